@@ -1,0 +1,139 @@
+#include "ini/IniFile.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "ini/IniDocument.h"
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+
+namespace kestrune {
+
+namespace {
+
+using DocPtr = std::shared_ptr<const ini::Document>;
+
+// Parsed files by path, each checked against the file's stamp at every call. A time of last write
+// less than 2.1 s old may not change on the next write (FAT keeps 2 s), so such a file's bytes are
+// compared as well.
+constexpr unsigned long long kTrustAfter = 21000000;
+constexpr size_t kMaxCached = 16;
+
+struct Cached {
+  files::Stamp stamp;
+  DocPtr doc;
+};
+
+std::unordered_map<std::wstring, Cached>& Cache() {
+  static std::unordered_map<std::wstring, Cached> cache;
+  return cache;
+}
+
+std::wstring CacheKey(const std::wstring& path) {
+  std::wstring key = path;
+  if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
+  return key;
+}
+
+const DocPtr& EmptyDocument() {
+  static const DocPtr empty = std::make_shared<ini::Document>(AnsiCharset());
+  return empty;
+}
+
+void Remember(const std::wstring& key, const files::Stamp& stamp, DocPtr doc) {
+  auto& cache = Cache();
+  if (cache.size() >= kMaxCached && cache.find(key) == cache.end()) cache.clear();
+  cache[key] = Cached{stamp, std::move(doc)};
+}
+
+DocPtr Load(const std::wstring& path) {
+  const std::wstring key = CacheKey(path);
+  const files::Stamp stamp = files::StampOf(path);
+  auto& cache = Cache();
+  auto it = cache.find(key);
+  if (!stamp.exists) {
+    if (it != cache.end()) cache.erase(it);
+    return EmptyDocument();
+  }
+  std::string bytes;
+  bool haveBytes = false;
+  if (it != cache.end() && it->second.stamp == stamp) {
+    if (stamp.writeTime + kTrustAfter < files::Now()) return it->second.doc;
+    haveBytes = files::ReadAll(path, bytes);
+    if (haveBytes && bytes == it->second.doc->bytes()) return it->second.doc;
+  }
+  if (!haveBytes && !files::ReadAll(path, bytes)) return EmptyDocument();  // unreadable reads as empty
+  auto doc = std::make_shared<ini::Document>(std::move(bytes), AnsiCharset());
+  Remember(key, stamp, doc);
+  return doc;
+}
+
+}  // namespace
+
+std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key,
+                                 const std::wstring& def) const {
+  return Load(path_)->Get(section, key, def);
+}
+
+std::vector<std::wstring> IniFile::ReadSection(const std::wstring& section) const {
+  return Load(path_)->Keys(section);
+}
+
+std::vector<std::wstring> IniFile::ReadSectionValues(const std::wstring& section) const {
+  return Load(path_)->KeyValues(section);
+}
+
+bool IniFile::SectionExists(const std::wstring& section) const {
+  return Load(path_)->HasSection(section);
+}
+
+void IniFile::Store(const std::string& bytes) {
+  files::ReplaceAtomically(path_, bytes);
+  Remember(CacheKey(path_), files::StampOf(path_),
+           std::make_shared<ini::Document>(bytes, AnsiCharset()));
+}
+
+void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& value) {
+  DocPtr doc = Load(path_);
+  std::string bytes;
+  switch (doc->SetValue(section, key, value, bytes)) {
+    case ini::EditError::None:
+      break;
+    case ini::EditError::LineBreak:
+      throw UnableToWrite(path_);
+    case ini::EditError::Unencodable:
+      throw Error(L"Unable to write to " + path_ + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
+                  L"\" or its names hold characters that this file's code page cannot store");
+  }
+  const DWORD attributes = GetFileAttributesW(path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw UnableToWrite(path_);
+  if (files::Exists(path_) && bytes == doc->bytes()) return;  // the value is already there
+  Store(bytes);
+}
+
+void IniFile::EraseSection(const std::wstring& section) {
+  DocPtr doc = Load(path_);
+  std::string bytes;
+  const DWORD attributes = GetFileAttributesW(path_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw UnableToWrite(path_);
+  if (doc->RemoveSection(section, bytes)) Store(bytes);
+}
+
+void IniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
+  DocPtr doc = Load(path_);
+  std::string bytes;
+  if (!doc->RemoveKey(section, key, bytes)) return;
+  try {
+    Store(bytes);
+  } catch (const Error&) {
+    // A key that cannot be deleted stays; the caller goes on.
+  }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,40 @@
+#pragma once
+// Whole-file reads and atomic replacement, with a test mode that makes chosen writes fail.
+
+#include <functional>
+#include <string>
+
+namespace kestrune::files {
+
+// What identifies a version of a file cheaply: existence, size and time of last write.
+struct Stamp {
+  bool exists = false;
+  unsigned long long size = 0;
+  unsigned long long writeTime = 0;  // 100 ns units since 1601
+  unsigned long attributes = 0;
+  bool operator==(const Stamp& o) const {
+    return exists == o.exists && size == o.size && writeTime == o.writeTime;
+  }
+};
+
+Stamp StampOf(const std::wstring& path);
+unsigned long long Now();  // the clock in the units of Stamp::writeTime
+
+// False when the file does not exist or cannot be read.
+bool ReadAll(const std::wstring& path, std::string& bytes);
+
+// Writes the bytes to a temporary file in the same folder and puts it in place of `path`, keeping
+// the old file's attributes; the old file stays whole when anything fails. A read-only file is
+// refused. Throws Error "Unable to write to <path>".
+void ReplaceAtomically(const std::wstring& path, const std::string& bytes);
+
+bool Exists(const std::wstring& path);
+
+namespace testing {
+// Where a simulated failure strikes while a file is replaced.
+enum class Fault { None, CreateTemporary, WriteHalf, Replace };
+// Chooses, for each replacement, whether and where it fails. An empty function ends the test mode.
+void SetWriteFault(std::function<Fault(const std::wstring& path)> chooser);
+}  // namespace testing
+
+}  // namespace kestrune::files

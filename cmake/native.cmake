@@ -1,0 +1,22 @@
+# The native build: the plain parts of the program and their tests under the sanitizers.
+option(KESTRUNE_SANITIZE "AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+if(KESTRUNE_SANITIZE)
+  set(SAN -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${SAN})
+  add_link_options(${SAN})
+endif()
+
+add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_library(kestrune_pure STATIC ${KESTRUNE_PURE_SOURCES})
+target_include_directories(kestrune_pure PUBLIC ${CMAKE_SOURCE_DIR}/app)
+target_compile_options(kestrune_pure PRIVATE -Wall -Wextra)
+
+add_executable(native_tests
+  tests/ini/IniDocumentTest.cpp
+  tests/ini/HostileFilesTest.cpp
+)
+target_link_libraries(native_tests PRIVATE kestrune_pure gtest_main)
+target_compile_definitions(native_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+add_test(NAME native_tests COMMAND native_tests)
+set_tests_properties(native_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")

@@ -1,0 +1,27 @@
+# Sourced: a private Wine prefix and HOME inside the build tree, so nothing lands outside it.
+# KESTRUNE_WINE_ROOT may point elsewhere (the demo keeps its own prefix).
+_kestrune_top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export KESTRUNE_WINE_ROOT="${KESTRUNE_WINE_ROOT:-$_kestrune_top/build/wine}"
+export WINEPREFIX="$KESTRUNE_WINE_ROOT/prefix"
+export HOME="$KESTRUNE_WINE_ROOT/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export WINEDEBUG=-all
+# No menu entries or desktop files on the host, and no prompts for Mono or Gecko.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+export WINEARCH=win64
+if [ -x /usr/lib/wine/wine64 ]; then KESTRUNE_WINE=/usr/lib/wine/wine64; else KESTRUNE_WINE="$(command -v wine64 || command -v wine)"; fi
+export KESTRUNE_WINE
+
+# Creates the prefix on first use.
+kestrune_wine_prefix() {
+  mkdir -p "$HOME"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix in $WINEPREFIX ..." >&2
+    "$KESTRUNE_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -w
+  fi
+}
+
+# A persistent server for the run; its output must not hold the caller's pipes open.
+kestrune_wineserver_start() { wineserver -p </dev/null >/dev/null 2>&1; }
+kestrune_wineserver_stop() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
