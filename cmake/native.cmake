@@ -12,11 +12,9 @@ add_library(kestrune_pure STATIC ${KESTRUNE_PURE_SOURCES})
 target_include_directories(kestrune_pure PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_compile_options(kestrune_pure PRIVATE -Wall -Wextra)
 
-add_executable(native_tests
-  tests/ini/IniDocumentTest.cpp
-  tests/ini/HostileFilesTest.cpp
-)
+add_executable(native_tests ${KESTRUNE_PURE_TESTS})
 target_link_libraries(native_tests PRIVATE kestrune_pure gtest_main)
+target_include_directories(native_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(native_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 add_test(NAME native_tests COMMAND native_tests)
-set_tests_properties(native_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+set_tests_properties(native_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")

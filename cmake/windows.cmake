@@ -5,28 +5,37 @@ add_link_options(-static -municode)
 
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-add_library(kestrune_core STATIC
-  ${KESTRUNE_PURE_SOURCES}
-  app/ini/IniFile.cpp
-  app/platform/CodePage.cpp
-  app/platform/Files.cpp
-)
+# Every source under app/ but the entry point makes up the program's library.
+file(GLOB_RECURSE KESTRUNE_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+list(REMOVE_ITEM KESTRUNE_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+add_library(kestrune_core STATIC ${KESTRUNE_APP_SOURCES})
 target_include_directories(kestrune_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
+target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid gdi32 user32)
 
-add_executable(kestrune WIN32 app/main.cpp)
+file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.rc)
+add_executable(kestrune WIN32 app/main.cpp ${KESTRUNE_RESOURCES})
 target_link_libraries(kestrune PRIVATE kestrune_core)
-set_target_properties(kestrune PROPERTIES OUTPUT_NAME kestrune)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 
-# Test programs are console programs (-municode gives them wmain) linked with GoogleTest.
-function(kestrune_test name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE kestrune_core gtest)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  add_test(NAME ${name} COMMAND ${name})
-endfunction()
+# One test program per folder under tests/ (console programs; -municode gives them wmain).
+file(GLOB KESTRUNE_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${KESTRUNE_TEST_DIRS})
+  get_filename_component(name ${dir} NAME)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "fixtures" OR NOT sources)
+    continue()
+  endif()
+  add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(${name}_tests PRIVATE kestrune_core gtest)
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name}_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  add_test(NAME ${name}_tests COMMAND ${name}_tests)
+endforeach()
 
-kestrune_test(ini_tests tests/ini/IniFileTest.cpp tests/ini/ParityTest.cpp tests/TestMain.cpp)
-
-add_executable(ini_bench bench/ini_bench.cpp)
-target_link_libraries(ini_bench PRIVATE kestrune_core)
+# Benchmarks: built, never run by ctest.
+file(GLOB KESTRUNE_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(src ${KESTRUNE_BENCHES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE kestrune_core)
+endforeach()

@@ -226,9 +226,7 @@ std::vector<std::wstring> Document::KeyValues(std::wstring_view section) const {
 bool Document::EncodeText(std::wstring_view text, std::string& out) const {
   if (encoding_ == Encoding::Ansi) return charset_->Encode(text, out);
   for (wchar_t c : text) {
-    if constexpr (sizeof(wchar_t) > 2) {
-      if (static_cast<unsigned long>(c) > 0xFFFF) return false;
-    }
+    if (static_cast<unsigned long>(c) >> 16) return false;  // no UTF-16 unit (only where wchar_t is wider)
     out.push_back(static_cast<char>(c & 0xFF));
     out.push_back(static_cast<char>((c >> 8) & 0xFF));
   }
