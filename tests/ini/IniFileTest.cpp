@@ -93,6 +93,10 @@ TEST_F(IniFileTest, ListsSectionsAsTheyStand) {
   ini.EraseSection(L"Profiles");
   EXPECT_EQ(ReadBytes(path), "");
   EXPECT_FALSE(ini.SectionExists(L"profiles"));
+
+  // Letters beyond ASCII match regardless of case too.
+  ini.WriteString(L"\x00c4rger", L"\x00c9t\x00e9", L"1");
+  EXPECT_EQ(ini.ReadString(L"\x00e4RGER", L"\x00e9T\x00c9", L""), L"1");
 }
 
 TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKept) {
