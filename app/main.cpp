@@ -1,7 +1,49 @@
-// Placeholder entry until the main window exists.
+// Program entry: one copy per desktop, then the main window and the two dialogs, then the loop.
 #include <windows.h>
 
+#include "frmProfile.h"
+#include "platform/Desktop.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+namespace {
+
+// The running copy is known by this window's title, whatever the main window's caption says.
+constexpr const wchar_t* kMainWindowProperty = L"Kestrune.MainWindow";
+
+LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND CreateApplicationWindow() {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = ApplicationProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"KestruneApplication";
+  RegisterClassExW(&wc);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, kestrune::ui::kAppTitle, WS_POPUP, 0, 0, 0, 0,
+                         nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  MessageBoxW(nullptr, L"Kestrune", L"Kestrune", MB_OK);
-  return 0;
+  using namespace kestrune;
+  if (HWND running = desktop::FindTopWindow(ui::kAppTitle)) {
+    HWND main = static_cast<HWND>(GetPropW(running, kMainWindowProperty));
+    desktop::BringToFront(main ? main : running);
+    return 0;
+  }
+  HWND application = CreateApplicationWindow();
+  TfrmProfile frmProfile(ui::SystemServices(), desktop::ProgramPath());
+  int code = 0;
+  frmProfile.Guard([&] {
+    frmProfile.CreateAll();
+    SetPropW(application, kMainWindowProperty, frmProfile.hwnd());
+    frmProfile.Show();
+    code = ui::RunMessageLoop();
+  });
+  RemovePropW(application, kMainWindowProperty);
+  DestroyWindow(application);
+  return code;
 }

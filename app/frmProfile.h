@@ -1,0 +1,102 @@
+#pragma once
+// The main window: three tabs under one profile selector, the main menu, and the state that the
+// subsystems share. Its methods live in the folder of the subsystem they belong to.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ini/IniFile.h"
+#include "ui/Form.h"
+
+namespace kestrune {
+
+class TfrmUpdate;
+class TfrmNewButton;
+
+class TfrmProfile : public ui::Form {
+ public:
+  // `programPath`: the running program's file, whose folder is the install folder.
+  TfrmProfile(ui::Services& services, std::wstring programPath);
+  ~TfrmProfile() override;
+
+  // Creates the window (FormCreate runs) and then the two dialogs, hidden.
+  void CreateAll();
+
+  // Shared state, in the order the other parts know it.
+  wchar_t closeAfterApply = L'\0';
+  std::wstring attnRed, attnGreen, attnBlue;
+  std::wstring installDir;
+  std::wstring mainIniPath;
+  std::optional<IniFile> registryIni;
+  std::optional<IniFile> profileIni;
+  std::wstring profileIniPath;
+  std::wstring registryPath;
+  std::wstring buttonDir;
+  std::wstring buttonFilePath;
+  std::wstring buttonCopyPath;
+  std::wstring buttonSet;
+  std::optional<IniFile> buttonIni;
+  std::wstring newButtonName;
+  std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
+      addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring fontName;
+  unsigned char fontCharset = 0;
+  int fontSize = 0;
+  std::vector<std::wstring> aboutLines;
+  std::vector<std::wstring> updateLines;
+  std::optional<std::vector<std::wstring>> messages;  // released when the window closes
+  std::vector<std::wstring> buttonNames;
+  int activeToolbar = 0;
+
+  TfrmUpdate* frmUpdate() const { return frmUpdate_.get(); }
+  TfrmNewButton* frmNewButton() const { return frmNewButton_.get(); }
+  ui::ComboBox& ComboName() const { return Get<ui::ComboBox>(L"ComboName"); }
+  ui::PageControl& PageControl1() const { return Get<ui::PageControl>(L"PageControl1"); }
+
+  // Message text of a Messages key (0130 and on).
+  const std::wstring& Message(int key) const;
+
+  // Start-up and the main window.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void ComboNameChange();
+  void btnOKClick();
+  void btnExitClick();
+  void Close1Click();
+  void Update1Click();
+  void About1Click();
+  bool checkitems() const;
+
+  // Registry.
+  void AddToCombo();
+  // Language file and UI texts; fonts and hints.
+  void GetLang();
+  void Bolden();
+  void Fonts1Click();
+  void HideHints1Click();
+  void ShowHints1Click();
+  // Creation.
+  void btnApplyClick();
+  // Customize and Toolbar tabs.
+  void ComboChanger();
+
+ protected:
+  void OnShow() override { FormShow(); }
+  void OnClose() override { FormClose(); }
+  void OnFirstActivate() override { ComboNameChange(); }
+
+ private:
+  void WireEvents();
+
+  std::wstring programPath_;
+  std::unique_ptr<TfrmUpdate> frmUpdate_;
+  std::unique_ptr<TfrmNewButton> frmNewButton_;
+};
+
+// The window's layout and menu.
+const ui::FormSpec& ProfileFormSpec();
+
+}  // namespace kestrune

@@ -1,0 +1,154 @@
+#include "ui/Controls.h"
+
+#include <commctrl.h>
+
+namespace kestrune::ui {
+
+std::wstring Control::Caption() const {
+  int n = GetWindowTextLengthW(hwnd_);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(hwnd_, &text[0], n + 1);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+void Control::SetCaption(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+
+void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+RECT Control::BoundsInForm() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd_, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int Control::Top() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  return r.top;
+}
+
+void Control::SetTop(int y) {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Command(int code) {
+  if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+void CheckBox::SetChecked(bool checked) {
+  SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (OnClick) OnClick();
+}
+
+void CheckBox::Command(int code) {
+  if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+void ComboBox::Clear() { SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0); }
+
+void ComboBox::Add(const std::wstring& item) {
+  SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+std::vector<std::wstring> ComboBox::Items() const {
+  std::vector<std::wstring> items;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    LRESULT len = SendMessageW(hwnd(), CB_GETLBTEXTLEN, i, 0);
+    std::wstring s(static_cast<size_t>(len < 0 ? 0 : len) + 1, L'\0');
+    len = SendMessageW(hwnd(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<size_t>(len < 0 ? 0 : len));
+    items.push_back(std::move(s));
+  }
+  return items;
+}
+
+void ComboBox::SetItemIndex(int index) {
+  quiet_ = true;
+  SendMessageW(hwnd(), CB_SETCURSEL, index, 0);
+  quiet_ = false;
+}
+
+void ComboBox::SetText(const std::wstring& text) {
+  quiet_ = true;
+  SetWindowTextW(hwnd(), text.c_str());
+  quiet_ = false;
+}
+
+HWND ComboBox::EditWindow() const {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(hwnd(), &info);
+  return info.hwndItem;
+}
+
+void ComboBox::Command(int code) {
+  if (quiet_) return;
+  if (code == CBN_SELCHANGE) {
+    // The edit part still shows the old text at this point; show the pick before reporting it.
+    int index = ItemIndex();
+    if (index >= 0) SetText(Items()[static_cast<size_t>(index)]);
+    if (OnChange) OnChange();
+  } else if (code == CBN_EDITCHANGE) {
+    if (OnChange) OnChange();
+  }
+}
+
+void PageControl::AddPage(Control* page) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  std::wstring caption = page->name();
+  item.pszText = &caption[0];
+  SendMessageW(hwnd(), TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item));
+  pages_.push_back(page);
+}
+
+void PageControl::SetPageCaption(const Control& page, const std::wstring& caption) {
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i] != &page) continue;
+    std::wstring text = caption;
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = &text[0];
+    SendMessageW(hwnd(), TCM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  ArrangePages();
+}
+
+void PageControl::ArrangePages() {
+  RECT r;
+  GetClientRect(hwnd(), &r);
+  SendMessageW(hwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  MapWindowPoints(hwnd(), GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
+  for (Control* page : pages_)
+    SetWindowPos(page->hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+int PageControl::PageTop() const {
+  RECT r;
+  GetClientRect(hwnd(), &r);
+  SendMessageW(hwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  MapWindowPoints(hwnd(), GetAncestor(hwnd(), GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+  return r.top;
+}
+
+void PageControl::SetActivePage(const Control& page) {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i] == &page) SendMessageW(hwnd(), TCM_SETCURSEL, i, 0);
+  TabChanged();
+}
+
+void PageControl::TabChanged() {
+  const int active = ActivePageIndex();
+  for (size_t i = 0; i < pages_.size(); ++i)
+    ShowWindow(pages_[i]->hwnd(), static_cast<int>(i) == active ? SW_SHOWNA : SW_HIDE);
+  if (OnChange) OnChange();
+}
+
+}  // namespace kestrune::ui

@@ -1,0 +1,114 @@
+#pragma once
+// Control wrappers over the Windows common controls, with the behaviour the windows rely on.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrune::ui {
+
+enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo };
+
+// One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
+// relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
+struct ControlSpec {
+  Kind kind;
+  const wchar_t* name;
+  const wchar_t* parent;  // nullptr: the form itself
+  int x, y, w, h;
+  const wchar_t* caption = L"";
+};
+
+class Control {
+ public:
+  Control(HWND hwnd, std::wstring name, Kind kind) : hwnd_(hwnd), name_(std::move(name)), kind_(kind) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  const std::wstring& name() const { return name_; }
+  Kind kind() const { return kind_; }
+
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& text);
+  bool Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return IsWindowEnabled(hwnd_) != 0; }
+  void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+  const std::wstring& Hint() const { return hint_; }
+  // Rectangle in the client coordinates of the top-level window, in device pixels.
+  RECT BoundsInForm() const;
+  // Moves the control so that its top edge lies at `y` in the parent's client coordinates.
+  void SetTop(int y);
+  int Top() const;  // in the parent's client coordinates
+
+  // Raised by the form for clicks and changes; the form's default error handler guards it.
+  std::function<void()> OnClick;
+  std::function<void()> OnChange;
+
+  // Called by the form with the control's own WM_COMMAND notification.
+  virtual void Command(int code);
+
+ private:
+  friend class Form;
+  HWND hwnd_;
+  std::wstring name_;
+  Kind kind_;
+  std::wstring hint_;
+};
+
+// A check box or radio button; setting its state in code raises the same click as the user's.
+class CheckBox : public Control {
+ public:
+  using Control::Control;
+  bool Checked() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void SetChecked(bool checked);
+  void Command(int code) override;
+};
+
+// The editable drop-down: entries in the order added; OnChange for the user's typing and picking
+// only, never for the program's own changes.
+class ComboBox : public Control {
+ public:
+  using Control::Control;
+  void Clear();
+  void Add(const std::wstring& item);
+  std::vector<std::wstring> Items() const;
+  int Count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }
+  int ItemIndex() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }
+  void SetItemIndex(int index);
+  std::wstring Text() const { return Caption(); }
+  void SetText(const std::wstring& text);
+  HWND EditWindow() const;
+  void Command(int code) override;
+
+ private:
+  bool quiet_ = false;
+};
+
+// A tab control with one page window per tab.
+class PageControl : public Control {
+ public:
+  using Control::Control;
+  void AddPage(Control* page);
+  int ActivePageIndex() const { return static_cast<int>(SendMessageW(hwnd(), TCM_GETCURSEL, 0, 0)); }
+  Control& ActivePage() const { return *pages_.at(static_cast<size_t>(ActivePageIndex())); }
+  void SetActivePage(const Control& page);
+  void SetPageCaption(const Control& page, const std::wstring& caption);
+  const std::vector<Control*>& Pages() const { return pages_; }
+  // Lays the pages over the tab control's display area, which depends on the font.
+  void ArrangePages();
+  // Selects a page from a notification of the tab control itself.
+  void TabChanged();
+  // The top of the page area in the top-level window's client coordinates.
+  int PageTop() const;
+
+ private:
+  std::vector<Control*> pages_;
+};
+
+}  // namespace kestrune::ui

@@ -1,0 +1,146 @@
+#pragma once
+// A top-level window or dialog built from a layout table: its controls, menu, hints, font, modal
+// loop and the default error handler that keeps exceptions out of the window procedure.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Controls.h"
+#include "ui/Services.h"
+
+namespace kestrune::ui {
+
+struct MenuSpec {
+  const wchar_t* name;
+  const wchar_t* parent;  // nullptr: a menu of the menu bar
+  const wchar_t* hint;    // fixed hint, shown while the item is highlighted
+  bool visible;
+};
+
+struct FormSpec {
+  const wchar_t* name;
+  int clientWidth, clientHeight;  // 96-DPI pixels
+  DWORD style;
+  std::vector<ControlSpec> controls;
+  std::vector<MenuSpec> menu;
+  bool centered = false;
+};
+
+// Window styles of the forms.
+inline constexpr DWORD kFixedSingleWithMinimize = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+inline constexpr DWORD kFixedDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+struct MenuItem {
+  std::wstring name, caption, hint;
+  bool visible = true;
+  int id = 0;
+  MenuItem* parent = nullptr;
+  std::function<void()> OnClick;
+};
+
+class Form {
+ public:
+  explicit Form(Services& services) : services_(services) {}
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // Creates the window hidden, with every control of the table. `isMain`: closing ends the program.
+  void Create(const FormSpec& spec, HWND owner, bool isMain);
+  HWND hwnd() const { return hwnd_; }
+  Services& services() const { return services_; }
+
+  Control& operator[](const std::wstring& name) const;
+  template <class T>
+  T& Get(const std::wstring& name) const { return static_cast<T&>((*this)[name]); }
+  bool Has(const std::wstring& name) const { return byName_.count(name) != 0; }
+
+  MenuItem& Menu(const std::wstring& name);
+  void SetMenuCaption(const std::wstring& name, const std::wstring& caption);
+  void SetMenuVisible(const std::wstring& name, bool visible);
+  // Runs a menu item's command as a click on it would.
+  void ClickMenu(const std::wstring& name);
+
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& caption);
+
+  void Show();
+  // Shows the window modally over its owner until ModalResult is set; returns the result.
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+  // Closes the window as its close box does.
+  void Close();
+  bool Closed() const { return hwnd_ == nullptr; }
+
+  bool ShowHints() const { return showHints_; }
+  void SetShowHints(bool show);
+  void SetHint(Control& control, const std::wstring& hint);
+  // The hint window that shows the hints of this window's controls.
+  HWND HintWindow() const { return tips_; }
+
+  const FontChoice& Font() const { return font_; }
+  // The window's font; every control follows it but those given a font of their own.
+  void SetFont(const FontChoice& font);
+  void SetControlFont(Control& control, const FontChoice& font);
+  FontChoice ControlFont(const Control& control) const;
+
+  int Scale(int px) const { return MulDiv(px, dpi_, 96); }
+
+  // The default error handler: runs `handler`, showing any exception it raises in an error box.
+  void Guard(const std::function<void()>& handler);
+
+  // Keyboard handling of the message loop for this window (tab navigation, page switching).
+  bool PreTranslate(MSG& msg);
+
+ protected:
+  virtual void OnShow() {}
+  // Runs whenever the window closes; an exception keeps it open.
+  virtual void OnClose() {}
+  // The first time the window becomes active.
+  virtual void OnFirstActivate() {}
+  virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+  void BuildMenu();
+  void ApplyFonts();
+  void MenuHint(UINT id, UINT flags, HMENU menu);
+  Control* FindByHwnd(HWND hwnd) const;
+
+  Services& services_;
+  HWND hwnd_ = nullptr;
+  HWND owner_ = nullptr;
+  bool isMain_ = false;
+  int dpi_ = 96;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::map<std::wstring, Control*> byName_;
+  std::map<HWND, Control*> byHwnd_;
+  std::vector<std::unique_ptr<MenuItem>> menu_;
+  HMENU menuBar_ = nullptr;
+  HWND tips_ = nullptr;
+  HWND menuTip_ = nullptr;
+  bool showHints_ = true;
+  FontChoice font_{L"MS Sans Serif", 8, 1, false, false};
+  HFONT hfont_ = nullptr;
+  std::map<const Control*, std::pair<FontChoice, HFONT>> ownFonts_;
+  int modalResult_ = 0;
+  bool modal_ = false;
+  bool activated_ = false;
+  bool closeFailed_ = false;
+  HWND lastFocus_ = nullptr;
+};
+
+// Runs the program's message loop until the main window closes.
+int RunMessageLoop();
+// Handles and dispatches every message waiting, without blocking (for tests).
+void PumpMessages();
+
+}  // namespace kestrune::ui

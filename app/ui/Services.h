@@ -1,0 +1,39 @@
+#pragma once
+// Message boxes, the system dialogs and the shell services the windows use, behind one interface
+// so that a test can answer them and record what was shown.
+
+#include <windows.h>
+
+#include <string>
+
+namespace kestrune::ui {
+
+enum class MsgKind { Warning, Error, Information, Confirm, AppError };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+
+// A font as the font dialog and the interface font see it.
+struct FontChoice {
+  std::wstring face;
+  int size = 8;              // points
+  unsigned char charset = 1;
+  bool bold = false, italic = false;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // Returns IDOK, IDCANCEL, IDYES or IDNO.
+  virtual int Message(HWND owner, const std::wstring& text, MsgKind kind, MsgButtons buttons) = 0;
+  // False when the user cancels; `font` holds the choice otherwise.
+  virtual bool PickFont(HWND owner, FontChoice& font, int minSize, int maxSize) = 0;
+  // Opens a web or "mailto:" address with the shell's default action.
+  virtual void OpenAddress(const std::wstring& address) = 0;
+};
+
+// The real boxes and dialogs of the system.
+Services& SystemServices();
+
+// Title of the program's own windows and of the default error handler's box.
+inline constexpr const wchar_t* kAppTitle = L"Kestrune";
+
+}  // namespace kestrune::ui
