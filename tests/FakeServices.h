@@ -1,0 +1,47 @@
+#pragma once
+// Answers message boxes and system dialogs for window tests, and records what was shown.
+#include <deque>
+#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Services.h"
+
+namespace kestrune::testing {
+
+struct Shown {
+  std::wstring text;
+  ui::MsgKind kind;
+  ui::MsgButtons buttons;
+};
+
+class FakeServices : public ui::Services {
+ public:
+  int Message(HWND, const std::wstring& text, ui::MsgKind kind, ui::MsgButtons buttons) override {
+    shown.push_back({text, kind, buttons});
+    if (onMessage) onMessage(shown.back());
+    if (answers.empty()) return buttons == ui::MsgButtons::YesNo ? IDYES : IDOK;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  bool PickFont(HWND, ui::FontChoice& font, int minSize, int maxSize) override {
+    fontOffered = font;
+    fontLimits = {minSize, maxSize};
+    if (!fontAnswer) return false;
+    font = *fontAnswer;
+    return true;
+  }
+  void OpenAddress(const std::wstring& address) override { opened.push_back(address); }
+
+  std::vector<Shown> shown;
+  std::deque<int> answers;
+  std::function<void(const Shown&)> onMessage;
+  std::optional<ui::FontChoice> fontAnswer;
+  ui::FontChoice fontOffered;
+  std::pair<int, int> fontLimits{0, 0};
+  std::vector<std::wstring> opened;
+};
+
+}  // namespace kestrune::testing
