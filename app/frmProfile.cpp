@@ -25,16 +25,21 @@ const ui::FormSpec& ProfileFormSpec() {
           {Kind::Label, L"LblNewPro", L"tabProfiles", 8, 8, 240, 16, L"New Profile Name"},
           {Kind::CheckBox, L"chkLink", L"tabProfiles", 8, 276, 16, 17},
           {Kind::Label, L"lblLink", L"tabProfiles", 28, 278, 200, 16, L"Desktop icon"},
+          {Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"},
           {Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"},
           {Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"},
           {Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"},
           // Customize Opera
           {Kind::Label, L"Label4", L"tabCustom", 8, 8, 240, 16, L"Profile Name"},
+          {Kind::Label, L"Label1", L"tabCustom", 268, 8, 230, 16, L"Windows Caption"},
+          {Kind::Edit, L"EditTitle", L"tabCustom", 268, 24, 230, 21},
           {Kind::Button, L"btnOKEdit", L"tabCustom", 260, 270, 75, 25, L"OK"},
           {Kind::Button, L"btnApplyEdit", L"tabCustom", 342, 270, 75, 25, L"Apply"},
           {Kind::Button, L"btnExit2", L"tabCustom", 424, 270, 75, 25, L"&Exit"},
           // Customize Toolbar
           {Kind::Label, L"Label7", L"tabButtons", 8, 8, 240, 16, L"Profile Name"},
+          {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 240, 16, L"Full Button Set"},
+          {Kind::Label, L"lblSimple", L"tabButtons", 260, 56, 240, 16, L"Simple Button Set"},
           {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 270, 75, 25, L"Apply"},
           {Kind::Button, L"btnExit3", L"tabButtons", 424, 270, 75, 25, L"&Exit"},
           // The selector stands on the window itself, above all three pages.
@@ -61,7 +66,8 @@ TfrmProfile::~TfrmProfile() = default;
 void TfrmProfile::CreateAll() {
   Create(ProfileFormSpec(), nullptr, true);
   WireEvents();
-  FormCreate();
+  // As with any handler, an error stops FormCreate where it is; the window opens all the same.
+  Guard([this] { FormCreate(); });
   frmUpdate_ = std::make_unique<TfrmUpdate>(*this);
   frmNewButton_ = std::make_unique<TfrmNewButton>(*this);
 }

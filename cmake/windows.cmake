@@ -10,12 +10,19 @@ file(GLOB_RECURSE KESTRUNE_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app
 list(REMOVE_ITEM KESTRUNE_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 add_library(kestrune_core STATIC ${KESTRUNE_APP_SOURCES})
 target_include_directories(kestrune_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
-target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid gdi32 user32)
+target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid uxtheme gdi32 user32)
 
 file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.rc)
 add_executable(kestrune WIN32 app/main.cpp ${KESTRUNE_RESOURCES})
 target_link_libraries(kestrune PRIVATE kestrune_core)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+
+# The demo's stand-in for the browser: shows the settings file it was started with.
+add_executable(Opera WIN32 ${CMAKE_SOURCE_DIR}/tools/opera-standin/main.cpp)
+target_link_libraries(Opera PRIVATE shell32 user32 gdi32)
+
+# The source tree as Wine sees it (drive Z: is the host's root).
+string(REPLACE "/" "\\\\" KESTRUNE_SOURCE_DIR_W "Z:${CMAKE_SOURCE_DIR}")
 
 # One test program per folder under tests/ (console programs; -municode gives them wmain).
 file(GLOB KESTRUNE_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
@@ -28,7 +35,8 @@ foreach(dir ${KESTRUNE_TEST_DIRS})
   add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_link_libraries(${name}_tests PRIVATE kestrune_core gtest)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name}_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${name}_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+                             "KESTRUNE_SOURCE_DIR_W=L\"${KESTRUNE_SOURCE_DIR_W}\"")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
 endforeach()
 

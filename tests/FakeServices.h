@@ -33,7 +33,7 @@ class FakeServices : public ui::Services {
     font = *fontAnswer;
     return true;
   }
-  void OpenAddress(const std::wstring& address) override { opened.push_back(address); }
+  void OpenAddress(HWND, const std::wstring& address) override { opened.push_back(address); }
 
   std::vector<Shown> shown;
   std::deque<int> answers;

@@ -1,5 +1,6 @@
 #include "about/AboutBox.h"
 
+#include "about/Contact.h"
 #include "frmProfile.h"
 
 namespace kestrune {
@@ -7,20 +8,79 @@ namespace kestrune {
 namespace {
 
 const ui::FormSpec& Spec() {
-  static const ui::FormSpec spec{L"AboutBox", 322, 286, ui::kFixedDialog,
-                                 {{ui::Kind::Button, L"OKButton", nullptr, 123, 250, 75, 25, L"OK"}},
-                                 {},
-                                 true};
+  // The panel of the design is the box's own background. Creation order is the focus order.
+  static const ui::FormSpec spec{
+      L"AboutBox",
+      322,
+      286,
+      ui::kFixedDialog,
+      {
+          {ui::Kind::Button, L"OKButton", nullptr, 123, 252, 75, 25, L"OK"},
+          {ui::Kind::Memo, L"Memo1", nullptr, 8, 40, 305, 169, L"", ES_CENTER},
+          {ui::Kind::Label, L"PageLabel", nullptr, 1, 8, 320, 33, L"", SS_CENTER},
+          {ui::Kind::Label, L"MailLabel", nullptr, 0, 216, 321, 33, L"", SS_CENTER},
+      },
+      {},
+      true};
   return spec;
+}
+
+std::wstring JoinLines(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
+  return text;
 }
 
 }  // namespace
 
 TAboutBox::TAboutBox(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
   Create(Spec(), main.hwnd(), false);
+  SetShowHints(false);
+  (*this)[L"MailLabel"].SetCaption(contact::kSupportEmail);
+  ui::Control& ok = (*this)[L"OKButton"];
+  ok.OnClick = [this] { SetModalResult(IDOK); };
+  SetDefaultButton(ok);
+  SetCancelButton(ok);
+  (*this)[L"PageLabel"].OnClick = [this] { PageLabelClick(); };
+  (*this)[L"MailLabel"].OnClick = [this] { MailLabelClick(); };
+  (*this)[L"PageLabel"].OnMouseMove = [this] { PageLabelMouseMove(); };
+  (*this)[L"MailLabel"].OnMouseMove = [this] { MailLabelMouseMove(); };
+  OnMouseMove = [this] { Panel1MouseMove(); };
+  for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) (*this)[link].SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  FormCreate();
+}
+
+void TAboutBox::FormCreate() {
   SetFont(main_.Font());
+  ui::FontChoice link = Font();
+  link.bold = true;
+  link.italic = false;
+  link.size += 2;
+  ui::Control& page = (*this)[L"PageLabel"];
+  SetControlFont(page, link);
+  page.SetCaption(main_.homePageCaption);
+  page.SetTextColor(kLinkColor);
+  ui::Control& mail = (*this)[L"MailLabel"];
+  SetControlFont(mail, link);
+  mail.SetTextColor(kLinkColor);
+  ui::Control& ok = (*this)[L"OKButton"];
+  ok.SetCaption(main_[L"btnOK"].Caption());
+  SetHint(ok, main_[L"btnOK"].Hint());
   SetCaption(main_.aboutTitle);
-  (*this)[L"OKButton"].OnClick = [this] { SetModalResult(IDOK); };
+  (*this)[L"Memo1"].SetCaption(JoinLines(main_.aboutLines));
+}
+
+void TAboutBox::PageLabelClick() { services().OpenAddress(hwnd(), contact::kHomePage); }
+
+void TAboutBox::MailLabelClick() { services().OpenAddress(hwnd(), std::wstring(L"mailto:") + contact::kSupportEmail); }
+
+void TAboutBox::PageLabelMouseMove() { (*this)[L"PageLabel"].SetTextColor(kHoverColor); }
+
+void TAboutBox::MailLabelMouseMove() { (*this)[L"MailLabel"].SetTextColor(kHoverColor); }
+
+void TAboutBox::Panel1MouseMove() {
+  (*this)[L"PageLabel"].SetTextColor(kLinkColor);
+  (*this)[L"MailLabel"].SetTextColor(kLinkColor);
 }
 
 }  // namespace kestrune

@@ -11,8 +11,19 @@ class TAboutBox : public ui::Form {
  public:
   explicit TAboutBox(TfrmProfile& main);
 
+  void FormCreate();
+  void PageLabelClick();
+  void MailLabelClick();
+  void PageLabelMouseMove();
+  void MailLabelMouseMove();
+  void Panel1MouseMove();
+
  private:
   TfrmProfile& main_;
 };
+
+// The blue and red of the two links.
+inline constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+inline constexpr COLORREF kHoverColor = RGB(255, 0, 0);
 
 }  // namespace kestrune

@@ -37,6 +37,11 @@ void Control::SetTop(int y) {
   SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Control::SetTextColor(COLORREF color) {
+  textColor_ = color;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Control::Command(int code) {
   if (code == BN_CLICKED && OnClick) OnClick();
 }

@@ -20,6 +20,7 @@ struct ControlSpec {
   const wchar_t* parent;  // nullptr: the form itself
   int x, y, w, h;
   const wchar_t* caption = L"";
+  DWORD style = 0;  // added to the kind's own styles
 };
 
 class Control {
@@ -46,9 +47,17 @@ class Control {
   void SetTop(int y);
   int Top() const;  // in the parent's client coordinates
 
-  // Raised by the form for clicks and changes; the form's default error handler guards it.
+  // Raised by the form for clicks, changes and pointer moves; the default error handler guards them.
   std::function<void()> OnClick;
   std::function<void()> OnChange;
+  std::function<void()> OnMouseMove;
+
+  // Text colour of a label; CLR_INVALID: the system's.
+  COLORREF TextColor() const { return textColor_; }
+  void SetTextColor(COLORREF color);
+  // The pointer's shape over the control; nullptr: the class's own.
+  void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
+  HCURSOR Cursor() const { return cursor_; }
 
   // Called by the form with the control's own WM_COMMAND notification.
   virtual void Command(int code);
@@ -59,6 +68,8 @@ class Control {
   std::wstring name_;
   Kind kind_;
   std::wstring hint_;
+  COLORREF textColor_ = CLR_INVALID;
+  HCURSOR cursor_ = nullptr;
 };
 
 // A check box or radio button; setting its state in code raises the same click as the user's.

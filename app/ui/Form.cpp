@@ -146,6 +146,7 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
     }
     const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
+    style |= c.style;
     HWND h = CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), Scale(height), parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
     if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
@@ -161,6 +162,7 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
       EnableThemeDialogTexture(h, ETDT_ENABLETAB);
       pageControl->AddPage(control.get());
     }
+    SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
     controls_.push_back(std::move(control));
@@ -201,6 +203,12 @@ MenuItem& Form::Menu(const std::wstring& name) {
   for (auto& m : menu_)
     if (m->name == name) return *m;
   throw std::logic_error("no menu item named " + std::string(name.begin(), name.end()));
+}
+
+bool Form::HasMenu(const std::wstring& name) const {
+  for (auto& m : menu_)
+    if (m->name == name) return true;
+  return false;
 }
 
 void Form::BuildMenu() {
@@ -421,13 +429,14 @@ LRESULT CALLBACK Form::PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
-      // Let themed pages show through transparent labels and boxes.
-      LRESULT brush = DefWindowProcW(hwnd, msg, wp, lp);
+      auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA));
+      LRESULT standard = DefWindowProcW(hwnd, msg, wp, lp);
+      // Let themed pages show through labels and boxes.
       if (IsThemeActive()) {
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        standard = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
-      return brush;
+      return form ? form->ColorControl(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp), standard) : standard;
     }
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
@@ -436,10 +445,55 @@ LRESULT CALLBACK Form::PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); }
 
+LRESULT Form::ColorControl(HDC dc, HWND control, LRESULT standard) {
+  auto it = byHwnd_.find(control);
+  if (it != byHwnd_.end() && it->second->TextColor() != CLR_INVALID) ::SetTextColor(dc, it->second->TextColor());
+  return standard;
+}
+
+// Every control reports pointer moves and takes the pointer shape it was given.
+LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* control = reinterpret_cast<Control*>(data);
+  if (msg == WM_MOUSEMOVE && control->OnMouseMove) {
+    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
+      form->Guard(control->OnMouseMove);
+  } else if (msg == WM_SETCURSOR && control->Cursor()) {
+    ::SetCursor(control->Cursor());
+    return TRUE;
+  } else if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, ControlProc, 0);
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void Form::SetDefaultButton(Control& button) {
+  if (defaultButton_) SendMessageW(defaultButton_->hwnd(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  defaultButton_ = &button;
+  SendMessageW(button.hwnd(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   const HWND self = hwnd_;
   switch (msg) {
+    case DM_GETDEFID:
+      if (defaultButton_) return MAKELRESULT(GetDlgCtrlID(defaultButton_->hwnd()), DC_HASDEFID);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return ColorControl(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp),
+                          DefWindowProcW(self, msg, wp, lp));
+    case WM_MOUSEMOVE:
+      if (OnMouseMove) Guard(OnMouseMove);
+      return 0;
     case WM_COMMAND: {
+      // Enter and Esc from the dialog manager.
+      if ((LOWORD(wp) == IDOK && defaultButton_) || (LOWORD(wp) == IDCANCEL && cancelButton_)) {
+        Control* b = LOWORD(wp) == IDOK ? defaultButton_ : cancelButton_;
+        if (lp == 0 || reinterpret_cast<HWND>(lp) != b->hwnd()) {
+          Guard([&] { b->Command(BN_CLICKED); });
+          return 0;
+        }
+      }
       if (lp == 0 && HIWORD(wp) == 0) {  // a menu item
         for (auto& m : menu_)
           if (m->id == LOWORD(wp) && m->OnClick) Guard(m->OnClick);

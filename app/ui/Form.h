@@ -61,6 +61,7 @@ class Form {
   bool Has(const std::wstring& name) const { return byName_.count(name) != 0; }
 
   MenuItem& Menu(const std::wstring& name);
+  bool HasMenu(const std::wstring& name) const;
   void SetMenuCaption(const std::wstring& name, const std::wstring& caption);
   void SetMenuVisible(const std::wstring& name, bool visible);
   // Runs a menu item's command as a click on it would.
@@ -92,6 +93,12 @@ class Form {
 
   int Scale(int px) const { return MulDiv(px, dpi_, 96); }
 
+  // The buttons that Enter and Esc press.
+  void SetDefaultButton(Control& button);
+  void SetCancelButton(Control& button) { cancelButton_ = &button; }
+  // Raised for pointer moves over the window's own background.
+  std::function<void()> OnMouseMove;
+
   // The default error handler: runs `handler`, showing any exception it raises in an error box.
   void Guard(const std::function<void()>& handler);
 
@@ -109,6 +116,8 @@ class Form {
  private:
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  LRESULT ColorControl(HDC dc, HWND control, LRESULT standard);
   LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
   void BuildMenu();
   void ApplyFonts();
@@ -136,6 +145,9 @@ class Form {
   bool activated_ = false;
   bool closeFailed_ = false;
   HWND lastFocus_ = nullptr;
+  Control* defaultButton_ = nullptr;
+  Control* cancelButton_ = nullptr;
+  HBRUSH faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
 };
 
 // Runs the program's message loop until the main window closes.

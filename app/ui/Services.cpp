@@ -52,8 +52,8 @@ class RealServices final : public Services {
     return true;
   }
 
-  void OpenAddress(const std::wstring& address) override {
-    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  void OpenAddress(HWND owner, const std::wstring& address) override {
+    ShellExecuteW(owner, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 };
 

@@ -27,7 +27,7 @@ class Services {
   // False when the user cancels; `font` holds the choice otherwise.
   virtual bool PickFont(HWND owner, FontChoice& font, int minSize, int maxSize) = 0;
   // Opens a web or "mailto:" address with the shell's default action.
-  virtual void OpenAddress(const std::wstring& address) = 0;
+  virtual void OpenAddress(HWND owner, const std::wstring& address) = 0;
 };
 
 // The real boxes and dialogs of the system.

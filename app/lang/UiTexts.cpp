@@ -1,0 +1,353 @@
+#include "lang/UiTexts.h"
+
+#include <stdexcept>
+
+#include "ini/IniFile.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+
+#define KESTRUNE_SUPPORT L"support@kestrune.example"
+
+namespace kestrune::lang {
+
+const wchar_t* const kSupportAddress = KESTRUNE_SUPPORT;
+
+namespace {
+
+const wchar_t kDefaultFace[] = L"MS Sans Serif";
+const wchar_t kFrameLine[] = L"****************";
+
+const std::vector<UiTextEntry> kTable = {
+    {L"Control", L"Font", kDefaultFace, TextUse::Font, L"fontName", -1},
+    {L"Control", L"Size", L"8", TextUse::Font, L"fontSize", -1},
+    {L"Control", L"Charset", L"1", TextUse::Font, L"fontCharset", -1},
+    {L"Buttons", L"0001", L"Apply", TextUse::CaptionUnlessEmpty, L"btnApply", -1},
+    {L"Buttons", L"0001", L"Apply", TextUse::CaptionUnlessEmpty, L"btnApplyBtns", -1},
+    {L"Buttons", L"0001", L"Apply", TextUse::CaptionUnlessEmpty, L"btnApplyEdit", -1},
+    {L"Buttons", L"0002", L"&Delete", TextUse::Caption, L"btnDelete", -1},
+    {L"Buttons", L"0003", L"&Exit", TextUse::Caption, L"btnExit", -1},
+    {L"Buttons", L"0003", L"&Exit", TextUse::Caption, L"btnExit2", -1},
+    {L"Buttons", L"0003", L"&Exit", TextUse::Caption, L"btnExit3", -1},
+    {L"Buttons", L"0004", L"&Add", TextUse::Caption, L"btnAdd", -1},
+    {L"Buttons", L"0005", L"OK", TextUse::CaptionUnlessEmpty, L"btnOK", -1},
+    {L"Buttons", L"0005", L"OK", TextUse::CaptionUnlessEmpty, L"btnOKEdit", -1},
+    {L"Buttons", L"0006", L"&Remove", TextUse::Caption, L"btnRemove", -1},
+    {L"Buttons", L"0007", L"&Cancel", TextUse::Field, L"cancelCaption", -1},
+    {L"Buttons", L"0008", L"&Update", TextUse::Field, L"updateCaption", -1},
+    {L"Menu", L"0009", L"&File", TextUse::Caption, L"File1", -1},
+    {L"Menu", L"0010", L"&Update", TextUse::Caption, L"Update1", -1},
+    {L"Menu", L"0011", L"Hide &Hints", TextUse::Caption, L"HideHints1", -1},
+    {L"Menu", L"0012", L"Show &Hints", TextUse::Caption, L"ShowHints1", -1},
+    {L"Menu", L"0013", L"&Exit", TextUse::Caption, L"Close1", -1},
+    {L"Menu", L"0014", L"&Help", TextUse::Caption, L"Help1", -1},
+    {L"Menu", L"0015", L"&About", TextUse::Caption, L"About1", -1},
+    {L"Menu", L"0200", L"&Change Fonts", TextUse::Caption, L"Fonts1", -1},
+    {L"Tabs", L"0016", L"Manage &Profiles", TextUse::Caption, L"tabProfiles", -1},
+    {L"Tabs", L"0017", L"Customi&ze Opera", TextUse::Caption, L"tabCustom", -1},
+    {L"Tabs", L"0018", L"Customize &Toolbar", TextUse::Caption, L"tabButtons", -1},
+    {L"Forms", L"0019", L"Kestrune", TextUse::Caption, L"frmProfile", -1},
+    {L"Forms", L"0020", L"About Kestrune", TextUse::Field, L"aboutTitle", -1},
+    {L"Forms", L"0021", L"Kestrune Update", TextUse::Field, L"updateTitle", -1},
+    {L"Forms", L"0022", L"New Button Details", TextUse::Field, L"newButtonTitle", -1},
+    {L"Strings", L"0023", L"Full Button Set", TextUse::Caption, L"lblFull", -1},
+    {L"Strings", L"0024", L"Simple Button Set", TextUse::Caption, L"lblSimple", -1},
+    {L"Strings", L"0025", L"Space After", TextUse::Caption, L"lblSpace", -1},
+    {L"Strings", L"0026", L"Up/Down", TextUse::Caption, L"lblUp", -1},
+    {L"ButtonHints", L"0027", L"Create the new Profile", TextUse::Hint, L"btnApply", -1},
+    {L"ButtonHints", L"0028", L"Apply the changes for this Profiles toolbar", TextUse::Hint, L"btnApplyBtns", -1},
+    {L"ButtonHints", L"0029", L"Apply changes to this Profile", TextUse::Hint, L"btnApplyEdit", -1},
+    {L"ButtonHints", L"0030", L"Send selected Profile to the Recycle-Bin.", TextUse::Hint, L"btnDelete", -1},
+    {L"ButtonHints", L"0031", L"Exit without making any new changes", TextUse::Hint, L"btnExit", -1},
+    {L"ButtonHints", L"0031", L"Exit without making any new changes", TextUse::Hint, L"btnExit2", -1},
+    {L"ButtonHints", L"0031", L"Exit without making any new changes", TextUse::Hint, L"btnExit3", -1},
+    {L"ButtonHints", L"0032", L"Add a button to the toolbar", TextUse::Hint, L"btnAdd", -1},
+    {L"ButtonHints", L"0033", L"Create the new Profile and exit", TextUse::Hint, L"btnOK", -1},
+    {L"ButtonHints", L"0034", L"Apply changes to this Profile and exit", TextUse::Hint, L"btnOKEdit", -1},
+    {L"ButtonHints", L"0035", L"Remove the selected button from the toolbar", TextUse::Hint, L"btnRemove", -1},
+    {L"ButtonHints", L"0036", L"Reject", TextUse::Field, L"rejectHint", -1},
+    {L"ButtonHints", L"0037", L"Accept", TextUse::Field, L"acceptHint", -1},
+    {L"Hints", L"0038", L"The name \"Opera\" refers to the default install", TextUse::Hint, L"ComboName", -1},
+    {L"Hints", L"0039", L"This controls the space after the selected button", TextUse::Hint, L"spnSpace", -1},
+    {L"Hints", L"0040", L"Move the button Up (Left) or Down (Right)", TextUse::Hint, L"SpinButton1", -1},
+    {L"Hints", L"0041", L"Just copy enough information from the original setup to get the Profile up and running", TextUse::Hint, L"lblCopyEssential", -1},
+    {L"Hints", L"0042", L"Copy all settings from the current configuration except \"E-mail\", \"Messaging Accounts\", \"Advertisment Preferences\" and \"Personal Information\".", TextUse::Hint, L"lblCopyAll", -1},
+    {L"Hints", L"0043", L"Copy \"Personal Information\"", TextUse::Hint, L"lblPersonal", -1},
+    {L"Hints", L"0044", L"Only if you have any :)", TextUse::Hint, L"lblAdPrefs", -1},
+    {L"Hints", L"0045", L"Dont share the current E-mail accounts", TextUse::Hint, L"lblNewMail", -1},
+    {L"Hints", L"0046", L"Share the current E-mail accounts. Any new accounts you set-up will also be shared.", TextUse::Hint, L"lblShareMail", -1},
+    {L"Hints", L"0047", L"Use a seperate copy of the current bookmarks", TextUse::Hint, L"lblCopyCurrent", -1},
+    {L"Hints", L"0048", L"Share the current bookmarks", TextUse::Hint, L"lblUseSame", -1},
+    {L"Hints", L"0049", L"Start with an empty bookmarks file", TextUse::Hint, L"lblNewBlank", -1},
+    {L"Hints", L"0050", L"Start with an empty contact list", TextUse::Hint, L"lblNewContacts", -1},
+    {L"Hints", L"0051", L"Share the current contact list", TextUse::Hint, L"lblShareContacts", -1},
+    {L"Hints", L"0052", L"Make a seperate copy of the current contact list", TextUse::Hint, L"lblContacts", -1},
+    {L"Hints", L"0053", L"Copy the Instant Messaging account information from the existing setup", TextUse::Hint, L"lblIM", -1},
+    {L"Hints", L"0054", L"Create a seperate cache folder", TextUse::Hint, L"lblNewCache", -1},
+    {L"Hints", L"0055", L"Use the same cache folder as main account", TextUse::Hint, L"lblShareCache", -1},
+    {L"Hints", L"0056", L"This is used when you select \"Show Saved Window Setup\" From the startup screen", TextUse::Hint, L"lblOpWin", -1},
+    {L"Hints", L"0057", L"Create a seperate button file for this profile", TextUse::Hint, L"lblNewBut", -1},
+    {L"Hints", L"0058", L"If You have \"Pellavane\" Then you may not want to create an icon.", TextUse::Hint, L"lblLink", -1},
+    {L"Hints", L"0059", L"Changes the title on the Title Bar", TextUse::Hint, L"EditTitle", -1},
+    {L"Hints", L"0060", L"Select a Profile from the list", TextUse::Hint, L"Label4", -1},
+    {L"Hints", L"0061", L"Use a short name or identifier like the first name of the person", TextUse::Hint, L"LblNewPro", -1},
+    {L"Hints", L"0062", L"Changes the E-mail directory. Enter a new or existing path, or use the browse button", TextUse::Hint, L"DEMail", -1},
+    {L"Hints", L"0063", L"Changes the cache directory. Enter a new or existing path, or use the browse button", TextUse::Hint, L"DECache", -1},
+    {L"Hints", L"0064", L"Choose an image file", TextUse::Hint, L"FileNameEDitSplash", -1},
+    {L"Hints", L"0065", L"Turn off the Spash Screen that is displayed when Opera starts.", TextUse::Hint, L"lblSplash", -1},
+    {L"Hints", L"0066", L"Moves the splash screen text right off the screen", TextUse::Hint, L"lblSplTxt", -1},
+    {L"Hints", L"0067", L"Changes the colour of the Window-Bar caption of a background window when fully loaded", TextUse::Hint, L"ComboEditWinCol", -1},
+    {L"Hints", L"0068", L"Red, Green, Blue Values.", TextUse::Hint, L"LabelColor", -1},
+    {L"Hints", L"0069", L"Makes the buttons on the Window-Bar more \"3D\" looking", TextUse::Hint, L"lblWinBar", -1},
+    {L"Hints", L"0070", L"By Default Opera Covers the Taskbar in Full Screen Mode", TextUse::Hint, L"lblFSTB", -1},
+    {L"Hints", L"0072", L"Keep the items in the transfer window for *** days.", TextUse::Hint, L"SpnLog", -1},
+    {L"Hints", L"0073", L"The number of open windows listed at the bottom of the \"Window\" menu", TextUse::Hint, L"spnWinMax", -1},
+    {L"Strings", L"0074", L"New Profile Name", TextUse::Caption, L"LblNewPro", -1},
+    {L"Strings", L"0075", L"&Browser Configuration", TextUse::Caption, L"GBBrowsCon", -1},
+    {L"Strings", L"0076", L"E-&Mail Accounts", TextUse::Caption, L"GBEmail", -1},
+    {L"Strings", L"0077", L"Boo&kmarks", TextUse::Caption, L"GBBookMark", -1},
+    {L"Strings", L"0078", L"Contact &List", TextUse::Caption, L"GBContList", -1},
+    {L"Strings", L"0079", L"&Cache", TextUse::Caption, L"GBCache", -1},
+    {L"Strings", L"0080", L"M&iscellaneous", TextUse::Caption, L"GBMisc1", -1},
+    {L"Strings", L"0081", L"Copy Essential", TextUse::Caption, L"lblCopyEssential", -1},
+    {L"Strings", L"0082", L"Copy All", TextUse::Caption, L"lblCopyAll", -1},
+    {L"Strings", L"0083", L"Copy Personal Information", TextUse::Caption, L"lblPersonal", -1},
+    {L"Strings", L"0084", L"Copy Ad Preferences", TextUse::Caption, L"lblAdPrefs", -1},
+    {L"Strings", L"0085", L"New Blank (Private)", TextUse::Caption, L"lblNewMail", -1},
+    {L"Strings", L"0086", L"Share Common Accounts", TextUse::Caption, L"lblShareMail", -1},
+    {L"Strings", L"0087", L"Copy Current", TextUse::Caption, L"lblCopyCurrent", -1},
+    {L"Strings", L"0088", L"Use Same", TextUse::Caption, L"lblUseSame", -1},
+    {L"Strings", L"0088", L"Use Same", TextUse::Caption, L"lblShareContacts", -1},
+    {L"Strings", L"0089", L"New Blank", TextUse::Caption, L"lblNewBlank", -1},
+    {L"Strings", L"0089", L"New Blank", TextUse::Caption, L"lblNewContacts", -1},
+    {L"Strings", L"0092", L"Copy Current", TextUse::Caption, L"lblContacts", -1},
+    {L"Strings", L"0093", L"Copy IM Accounts", TextUse::Caption, L"lblIM", -1},
+    {L"Strings", L"0094", L"New Cache", TextUse::Caption, L"lblNewCache", -1},
+    {L"Strings", L"0095", L"Share Cache", TextUse::Caption, L"lblShareCache", -1},
+    {L"Strings", L"0096", L"Copy Saved Window Setup file", TextUse::Caption, L"lblOpWin", -1},
+    {L"Strings", L"0097", L"Copy Button file", TextUse::Caption, L"lblNewBut", -1},
+    {L"Strings", L"0098", L"Crea&te Desktop Icon", TextUse::Caption, L"lblLink", -1},
+    {L"Strings", L"0099", L"&Common Locations", TextUse::Caption, L"GBLocations", -1},
+    {L"Strings", L"0100", L"&Splash Screen", TextUse::Caption, L"GBSplash", -1},
+    {L"Strings", L"0101", L"&Window Bar", TextUse::Caption, L"GBWin", -1},
+    {L"Strings", L"0102", L"&Miscellaneous", TextUse::Caption, L"GBMisc", -1},
+    {L"Strings", L"0103", L"E-Mail Directory", TextUse::Caption, L"Label2", -1},
+    {L"Strings", L"0104", L"Cache Directory", TextUse::Caption, L"Label5", -1},
+    {L"Strings", L"0105", L"Splash Screen Image", TextUse::Caption, L"Label6", -1},
+    {L"Strings", L"0106", L"Dont Show Splash Screen", TextUse::Caption, L"lblSplash", -1},
+    {L"Strings", L"0107", L"Hide Splash Screen Text", TextUse::Caption, L"lblSplTxt", -1},
+    {L"Strings", L"0108", L"Attention Colour", TextUse::Caption, L"Label3", -1},
+    {L"Strings", L"0109", L"Windows Style Window Bar", TextUse::Caption, L"lblWinBar", -1},
+    {L"Strings", L"0110", L"Show Taskbar in Full Screen Mode", TextUse::Caption, L"lblFSTB", -1},
+    {L"Strings", L"0112", L"Keep Download History (Days)", TextUse::Caption, L"Label16", -1},
+    {L"Strings", L"0113", L"Window Menu Max Items", TextUse::Caption, L"Label11", -1},
+    {L"Strings", L"0114", L"Profile Name", TextUse::Caption, L"Label4", -1},
+    {L"Strings", L"0114", L"Profile Name", TextUse::Caption, L"Label7", -1},
+    {L"Strings", L"0115", L"Windows Caption", TextUse::Caption, L"Label1", -1},
+    {L"Strings", L"0122", L"Button Name", TextUse::Caption, L"ListView1.Column1", -1},
+    {L"Strings", L"0122", L"Button Name", TextUse::Caption, L"ListView2.Column1", -1},
+    {L"Strings", L"0123", L"Space After", TextUse::Caption, L"ListView1.Column2", -1},
+    {L"Strings", L"0123", L"Space After", TextUse::Caption, L"ListView2.Column2", -1},
+    {L"Button Names", L"0300", L"New", TextUse::ListEntry, L"buttonNames", 0},
+    {L"Button Names", L"0301", L"Open", TextUse::ListEntry, L"buttonNames", 1},
+    {L"Button Names", L"0302", L"Save", TextUse::ListEntry, L"buttonNames", 2},
+    {L"Button Names", L"0303", L"Print", TextUse::ListEntry, L"buttonNames", 3},
+    {L"Button Names", L"0304", L"Copy", TextUse::ListEntry, L"buttonNames", 4},
+    {L"Button Names", L"0305", L"Find", TextUse::ListEntry, L"buttonNames", 5},
+    {L"Button Names", L"0306", L"Toggle Hotlist", TextUse::ListEntry, L"buttonNames", 6},
+    {L"Button Names", L"0307", L"Full Screen", TextUse::ListEntry, L"buttonNames", 7},
+    {L"Button Names", L"0308", L"Back", TextUse::ListEntry, L"buttonNames", 8},
+    {L"Button Names", L"0309", L"Reload/Stop", TextUse::ListEntry, L"buttonNames", 9},
+    {L"Button Names", L"0310", L"Forward", TextUse::ListEntry, L"buttonNames", 10},
+    {L"Button Names", L"0311", L"Home", TextUse::ListEntry, L"buttonNames", 11},
+    {L"Button Names", L"0312", L"GoTo", TextUse::ListEntry, L"buttonNames", 12},
+    {L"Button Names", L"0313", L"Active Bookmark Folder", TextUse::ListEntry, L"buttonNames", 13},
+    {L"Button Names", L"0314", L"Tile", TextUse::ListEntry, L"buttonNames", 14},
+    {L"Button Names", L"0315", L"Cascade", TextUse::ListEntry, L"buttonNames", 15},
+    {L"Button Names", L"0316", L"Special", TextUse::ListEntry, L"buttonNames", 16},
+    {L"Button Names", L"0317", L"Special2", TextUse::ListEntry, L"buttonNames", 17},
+    {L"Button Names", L"0318", L"Special3", TextUse::ListEntry, L"buttonNames", 18},
+    {L"Button Names", L"0319", L"Special4", TextUse::ListEntry, L"buttonNames", 19},
+    {L"Button Names", L"0320", L"Special5", TextUse::ListEntry, L"buttonNames", 20},
+    {L"Button Names", L"0321", L"Special6", TextUse::ListEntry, L"buttonNames", 21},
+    {L"Button Names", L"0322", L"Special7", TextUse::ListEntry, L"buttonNames", 22},
+    {L"Button Names", L"0323", L"Special8", TextUse::ListEntry, L"buttonNames", 23},
+    {L"Strings", L"0116", L"Add to Full", TextUse::Field, L"addToFullCaption", -1},
+    {L"Strings", L"0117", L"Add To Simple", TextUse::Field, L"addToSimpleCaption", -1},
+    {L"Strings", L"0118", L"Visit the Kestrune Homepage", TextUse::Field, L"homePageCaption", -1},
+    {L"Strings", L"0119", L"This will add any lines missing from the opera.ini file of your Profiles that were created with a previous version of Kestrune, Tallowick, or a previous version of Opera.", TextUse::ListEntry, L"updateLines", 0},
+    {L"Strings", L"0120", L"It will also add missing Profile names to the dropdown list of Profiles in Kestrune.", TextUse::ListEntry, L"updateLines", 2},
+    {L"Strings", L"0121", L"Check the boxes beside the Profiles you wish to update (all is my recommendation), then click Update.", TextUse::ListEntry, L"updateLines", 4},
+    {L"Strings", L"0201", L"Kestrune is freeware: you may use it and pass it on free of charge.", TextUse::ListEntry, L"aboutLines", 1},
+    {L"Strings", L"0202", L"", TextUse::ListEntry, L"aboutLines", 3},
+    {L"Strings", L"0203", L"", TextUse::ListEntry, L"aboutLines", 5},
+    {L"Strings", L"0204", L"", TextUse::ListEntry, L"aboutLines", 6},
+    {L"Strings", L"0205", L"", TextUse::ListEntry, L"aboutLines", 7},
+    {L"Messages", L"0130", L"You must enter a Profile name.", TextUse::ListEntry, L"messages", 0},
+    {L"Messages", L"0131", L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit it if you wish in the \"Customize Opera\" tab.", TextUse::ListEntry, L"messages", 1},
+    {L"Messages", L"0132", L"You may not use the name Opera 6.", TextUse::ListEntry, L"messages", 2},
+    {L"Messages", L"0133", L"You have already created a profile with the name \"", TextUse::ListEntry, L"messages", 3},
+    {L"Messages", L"0134", L"I cannot find Opera.exe where it is expected please contact " KESTRUNE_SUPPORT L" for help", TextUse::ListEntry, L"messages", 4},
+    {L"Messages", L"0135", L"The New Profile \"", TextUse::ListEntry, L"messages", 5},
+    {L"Messages", L"0136", L"\" has been successfully created.", TextUse::ListEntry, L"messages", 6},
+    {L"Messages", L"0137", L"This program MUST be installed in the same folder as Opera for it to work.", TextUse::ListEntry, L"messages", 7},
+    {L"Messages", L"0138", L"I suggest you uninstall it and re-install it there.", TextUse::ListEntry, L"messages", 8},
+    {L"Messages", L"0139", L"The Profile named Opera is the main Opera install. It Cannot be deleted.", TextUse::ListEntry, L"messages", 9},
+    {L"Messages", L"0140", L"No Profile selected.", TextUse::ListEntry, L"messages", 10},
+    {L"Messages", L"0141", L"Profile deleted! You can now delete the desktop icon.", TextUse::ListEntry, L"messages", 11},
+    {L"Messages", L"0142", L"No Profile deleted.", TextUse::ListEntry, L"messages", 12},
+    {L"Messages", L"0143", L"This is the first time you have run this version of Kestrune. If you have Profiles made with a previous version (Tallowick), or a previous version of Opera I recommend you update them now by pressing OK. You can update later by selecting File-Update", TextUse::ListEntry, L"messages", 13},
+    {L"Messages", L"0144", L"Changes to Profile \"", TextUse::ListEntry, L"messages", 14},
+    {L"Messages", L"0145", L"\" successful.", TextUse::ListEntry, L"messages", 15},
+    {L"Messages", L"0146", L"\" not made. Are you sure you have created it?", TextUse::ListEntry, L"messages", 16},
+    {L"Messages", L"0147", L"Changing the default buttonset is not recomended. Changing it will change the toolbar buttons for all Profiles using it. Do you want to create a new button information file file that will apply just to Opera default?", TextUse::ListEntry, L"messages", 17},
+    {L"Messages", L"0148", L"Creating a custom button file for Opera -", TextUse::ListEntry, L"messages", 18},
+    {L"Messages", L"0149", L"Creating a custom button file for this Profile -", TextUse::ListEntry, L"messages", 19},
+    {L"Messages", L"0150", L"Changes to Button File Saved.", TextUse::ListEntry, L"messages", 20},
+    {L"Messages", L"0151", L"You did not select anything to remove.", TextUse::ListEntry, L"messages", 21},
+    {L"Messages", L"0152", L"I cannot add this button as it is already on this toolbar", TextUse::ListEntry, L"messages", 22},
+    {L"Messages", L"0153", L"Profile \"", TextUse::ListEntry, L"messages", 23},
+    {L"Messages", L"0154", L"\" update successful.", TextUse::ListEntry, L"messages", 24},
+    {L"Messages", L"0155", L"\" update not successful.", TextUse::ListEntry, L"messages", 25},
+};
+
+struct FieldSlot {
+  const wchar_t* name;
+  std::wstring UiTexts::*member;
+};
+const FieldSlot kFields[] = {
+    {L"cancelCaption", &UiTexts::cancelCaption},
+    {L"updateCaption", &UiTexts::updateCaption},
+    {L"newButtonTitle", &UiTexts::newButtonTitle},
+    {L"updateTitle", &UiTexts::updateTitle},
+    {L"aboutTitle", &UiTexts::aboutTitle},
+    {L"rejectHint", &UiTexts::rejectHint},
+    {L"acceptHint", &UiTexts::acceptHint},
+    {L"addToFullCaption", &UiTexts::addToFullCaption},
+    {L"addToSimpleCaption", &UiTexts::addToSimpleCaption},
+    {L"homePageCaption", &UiTexts::homePageCaption},
+};
+
+struct ListSlot {
+  const wchar_t* name;
+  std::vector<std::wstring> UiTexts::*member;
+};
+const ListSlot kLists[] = {
+    {L"messages", &UiTexts::messages},
+    {L"buttonNames", &UiTexts::buttonNames},
+    {L"aboutLines", &UiTexts::aboutLines},
+    {L"updateLines", &UiTexts::updateLines},
+};
+
+std::wstring& FieldOf(UiTexts& texts, const std::wstring& name) {
+  for (const auto& f : kFields)
+    if (name == f.name) return texts.*f.member;
+  throw std::logic_error("unknown text field");
+}
+
+std::wstring& EntryOf(UiTexts& texts, const UiTextEntry& e) {
+  for (const auto& l : kLists) {
+    if (std::wstring(e.target) != l.name) continue;
+    auto& list = texts.*l.member;
+    if (e.index < 0 || static_cast<size_t>(e.index) >= list.size()) throw std::logic_error("list index");
+    return list[static_cast<size_t>(e.index)];
+  }
+  throw std::logic_error("unknown text list");
+}
+
+// A number of the font section, or `current` when the text is not a whole number: the load must
+// finish with every text in place, so a bad value costs only that one setting.
+int ReadNumber(const IniFile& ini, const wchar_t* key, int current) {
+  try {
+    return StrToInt(ini.ReadString(L"Control", key, std::to_wstring(current)));
+  } catch (const Error&) {
+    return current;
+  }
+}
+
+int ReadSize(const IniFile& ini, int current) {
+  const int size = ReadNumber(ini, L"Size", current);
+  return size > 0 ? size : current;
+}
+
+unsigned char ReadCharset(const IniFile& ini, unsigned char current) {
+  return static_cast<unsigned char>(ReadNumber(ini, L"Charset", current) & 0xFF);
+}
+
+}  // namespace
+
+const std::vector<UiTextEntry>& UiTextTable() { return kTable; }
+
+std::wstring TargetName(const UiTextEntry& e) {
+  switch (e.use) {
+    case TextUse::Caption:
+    case TextUse::CaptionUnlessEmpty:
+      return std::wstring(e.target) + L".Caption";
+    case TextUse::Hint:
+      return std::wstring(e.target) + L".Hint";
+    case TextUse::ListEntry:
+      return std::wstring(e.target) + L"[" + std::to_wstring(e.index) + L"]";
+    case TextUse::Font:
+    case TextUse::Field:
+      break;
+  }
+  return e.target;
+}
+
+UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles) {
+  UiTexts t;
+
+  // Face and size: Profiles.ini (the font dialog's choice) over the language file over the built-in
+  // font; the character set: the language file over Profiles.ini, since it belongs to the texts.
+  t.fontCharset = 1;
+  t.fontName = kDefaultFace;
+  t.fontSize = 8;
+  t.fontName = language.ReadString(L"Control", L"Font", t.fontName);
+  t.fontSize = ReadSize(language, t.fontSize);
+  if (files::Exists(profiles.FileName())) {
+    t.fontCharset = ReadCharset(profiles, t.fontCharset);
+    t.fontName = profiles.ReadString(L"Control", L"Font", t.fontName);
+    t.fontSize = ReadSize(profiles, t.fontSize);
+  }
+  t.fontCharset = ReadCharset(language, t.fontCharset);
+  // An empty face leaves the window with its own face.
+  if (t.fontName.empty()) t.fontName = kDefaultFace;
+
+  t.messages.assign(kMessageCount, std::wstring());
+  t.buttonNames.assign(kButtonNameCount, std::wstring());
+  t.updateLines.assign(kUpdateLineCount, std::wstring());
+  t.aboutLines.assign(kAboutLineCount, std::wstring());
+  t.aboutLines.front() = kFrameLine;
+  t.aboutLines.back() = kFrameLine;
+
+  for (const UiTextEntry& e : kTable) {
+    switch (e.use) {
+      case TextUse::Font:
+        break;
+      case TextUse::CaptionUnlessEmpty: {
+        std::wstring text = language.ReadString(e.section, e.key, L"");
+        t.captions[e.target] = text.empty() ? std::wstring(e.english) : std::move(text);
+        break;
+      }
+      case TextUse::Caption:
+        t.captions[e.target] = language.ReadString(e.section, e.key, e.english);
+        break;
+      case TextUse::Hint:
+        t.hints[e.target] = language.ReadString(e.section, e.key, e.english);
+        break;
+      case TextUse::Field:
+        FieldOf(t, e.target) = language.ReadString(e.section, e.key, e.english);
+        break;
+      case TextUse::ListEntry:
+        EntryOf(t, e) = language.ReadString(e.section, e.key, e.english);
+        break;
+    }
+  }
+  return t;
+}
+
+std::wstring JoinMessage(const std::vector<std::wstring>& messages, size_t lead, const std::wstring& name,
+                         size_t tail) {
+  return messages.at(lead) + name + messages.at(tail);
+}
+
+}  // namespace kestrune::lang

@@ -1,0 +1,115 @@
+#pragma once
+// The UI text table: every text the windows show, with its key in the language file Vazozur.ini
+// and its English default, and the load that turns the language file and the font settings of
+// Profiles.ini into plain values for `GetLang` to put on the controls.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+class IniFile;
+}
+
+namespace kestrune::lang {
+
+// The support contact e-mail address: named in the default of Messages/0134, shown by the About
+// box and written to the "PROFILE" section of settings files. One address for all three.
+extern const wchar_t* const kSupportAddress;
+
+enum class TextUse {
+  Font,                // "Control" Font, Size or Charset; its target is fontName, fontSize or fontCharset
+  Caption,             // caption of a main-window control (the window's title for "frmProfile")
+  CaptionUnlessEmpty,  // the same, but an absent or empty value keeps the built-in caption
+  Hint,                // hint of a main-window control
+  Field,               // one of the ten texts kept for the dialogs
+  ListEntry,           // entry `index` of the list named by target
+};
+
+struct UiTextEntry {
+  const wchar_t* section;
+  const wchar_t* key;
+  const wchar_t* english;  // the built-in text (for CaptionUnlessEmpty: the caption that stays)
+  TextUse use;
+  // Control ("btnApply", "ListView1.Column1" for a column title), field ("cancelCaption"), list
+  // ("messages") or font field ("fontSize").
+  const wchar_t* target;
+  int index;  // position in the list for ListEntry, else -1
+};
+
+// One entry per key and control it feeds (a key that serves several controls appears once per
+// control, in consecutive entries), in the order in which the load reads them.
+const std::vector<UiTextEntry>& UiTextTable();
+
+// What an entry feeds, as a short name: "btnApply.Caption", "ComboName.Hint", "cancelCaption",
+// "messages[5]", "fontSize".
+std::wstring TargetName(const UiTextEntry& entry);
+
+// Sizes of the four lists; they never depend on the language file.
+inline constexpr size_t kMessageCount = 26;     // Messages/0130 to 0155
+inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
+inline constexpr size_t kAboutLineCount = 9;
+inline constexpr size_t kUpdateLineCount = 5;
+
+// Indexes of `messages` (entry i holds Messages/0130 + i).
+enum Message : size_t {
+  kMsgNoName = 0,             // 0130
+  kMsgNameIsOpera = 1,        // 0131
+  kMsgNameIsOpera6 = 2,       // 0132
+  kMsgNameTakenLead = 3,      // 0133, ends with a double quote
+  kMsgNoOperaExe = 4,         // 0134
+  kMsgCreatedLead = 5,        // 0135, ends with a double quote
+  kMsgCreatedTail = 6,        // 0136, starts with one
+  kMsgInstallHere = 7,        // 0137
+  kMsgReinstall = 8,          // 0138
+  kMsgCannotDeleteOpera = 9,  // 0139
+  kMsgNoProfileSelected = 10, // 0140
+  kMsgDeleted = 11,           // 0141
+  kMsgNotDeleted = 12,        // 0142
+  kMsgFirstRun = 13,          // 0143
+  kMsgChangesLead = 14,       // 0144
+  kMsgChangesDone = 15,       // 0145
+  kMsgChangesNotMade = 16,    // 0146
+  kMsgDefaultButtonSet = 17,  // 0147
+  kMsgCustomForOpera = 18,    // 0148
+  kMsgCustomForProfile = 19,  // 0149
+  kMsgButtonFileSaved = 20,   // 0150
+  kMsgNothingToRemove = 21,   // 0151
+  kMsgButtonOnToolbar = 22,   // 0152
+  kMsgUpdateLead = 23,        // 0153
+  kMsgUpdateDone = 24,        // 0154
+  kMsgUpdateFailed = 25,      // 0155
+};
+
+// Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
+// in its map and every list has its full size.
+struct UiTexts {
+  // The interface font to give the main window: character set, face and size, in that order.
+  std::wstring fontName = L"MS Sans Serif";
+  int fontSize = 8;
+  unsigned char fontCharset = 1;
+
+  std::map<std::wstring, std::wstring> captions;  // by control name
+  std::map<std::wstring, std::wstring> hints;     // by control name
+
+  std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle;
+  std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
+
+  std::vector<std::wstring> messages;
+  std::vector<std::wstring> buttonNames;
+  std::vector<std::wstring> aboutLines;
+  std::vector<std::wstring> updateLines;
+};
+
+// The load of `GetLang`: `language` on Vazozur.ini, `profiles` on Profiles.ini (read only when that
+// file exists). Writes nothing and throws nothing for bad content: a font size or character set
+// that is not a whole number (or a size below 1) leaves the value it had before that read, and a
+// font face that ends up empty gives "MS Sans Serif".
+UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles);
+
+// A message made of two halves with a profile name between them, nothing added: the first half
+// ends with a double quote and the second starts with one, so the name stands in quotes.
+std::wstring JoinMessage(const std::vector<std::wstring>& messages, size_t lead, const std::wstring& name,
+                         size_t tail);
+
+}  // namespace kestrune::lang

@@ -1,0 +1,198 @@
+// The UI texts on the real controls, the font dialog and the hint commands of the main window.
+#include "MainWindowFixture.h"
+#include "lang/UiTexts.h"
+
+namespace kestrune::testing {
+namespace {
+
+// The text that an entry of the table puts on a control of the window, or nullopt when the control
+// or its use is not on the main window.
+std::wstring Shown(TfrmProfile& w, const lang::UiTextEntry& e) {
+  const std::wstring name = e.target;
+  if (e.use == lang::TextUse::Hint) return w[name].Hint();
+  if (name == L"frmProfile") return w.Caption();
+  if (w.HasMenu(name)) return w.Menu(name).caption;
+  ui::Control& c = w[name];
+  if (c.kind() == ui::Kind::Page) {
+    wchar_t text[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    auto& pages = w.PageControl1().Pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i] == &c) SendMessageW(w.PageControl1().hwnd(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  return c.Caption();
+}
+
+bool OnMainWindow(TfrmProfile& w, const lang::UiTextEntry& e) {
+  if (e.use != lang::TextUse::Caption && e.use != lang::TextUse::CaptionUnlessEmpty && e.use != lang::TextUse::Hint)
+    return false;
+  const std::wstring name = e.target;
+  return name == L"frmProfile" || w.Has(name) || w.HasMenu(name);
+}
+
+TEST_F(MainWindowTest, EnglishTextsWithoutALanguageFile) {
+  TfrmProfile& w = Open();
+  size_t checked = 0;
+  for (const lang::UiTextEntry& e : lang::UiTextTable()) {
+    if (!OnMainWindow(w, e)) continue;
+    EXPECT_EQ(Shown(w, e), e.english) << lang::TargetName(e).c_str();
+    ++checked;
+  }
+  EXPECT_GT(checked, 20u);
+  EXPECT_EQ(w.Caption(), L"Kestrune");
+  EXPECT_EQ(w[L"btnApply"].Caption(), L"Apply");
+  EXPECT_EQ(w[L"btnOK"].Caption(), L"OK");
+  EXPECT_EQ(w[L"btnDelete"].Caption(), L"&Delete");
+  EXPECT_EQ(w[L"btnExit"].Hint(), L"Exit without making any new changes");
+  EXPECT_EQ(w[L"btnOK"].Hint(), L"Create the new Profile and exit");
+  EXPECT_EQ(w.Font().face, L"MS Sans Serif");
+  EXPECT_EQ(w.Font().size, 8);
+  EXPECT_EQ(w.Font().charset, 1);
+  ASSERT_TRUE(w.messages.has_value());
+  EXPECT_EQ(w.messages->size(), 26u);
+  EXPECT_EQ(w.buttonNames.size(), 24u);
+  EXPECT_EQ(w.aboutLines.size(), 9u);
+  EXPECT_EQ(w.updateLines.size(), 5u);
+}
+
+TEST_F(MainWindowTest, TranslationReachesEveryControl) {
+  const std::wstring german = std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\lang\\Vazozur-de.ini";
+  ASSERT_TRUE(CopyFileW(german.c_str(), (dir + L"Vazozur.ini").c_str(), FALSE));
+  TfrmProfile& w = Open();
+  const IniFile translation(dir + L"Vazozur.ini");
+  for (const lang::UiTextEntry& e : lang::UiTextTable()) {
+    if (!OnMainWindow(w, e)) continue;
+    const std::wstring expected = translation.ReadString(e.section, e.key, L"<missing>");
+    EXPECT_EQ(Shown(w, e), expected) << lang::TargetName(e).c_str();
+  }
+}
+
+TEST_F(MainWindowTest, ApplyAndOkKeepTheirCaptionsUnlessGivenOne) {
+  Write(L"Vazozur.ini", "[Buttons]\r\n0001=\r\n0002=\r\n0005=&Fine\r\n");
+  TfrmProfile& w = Open();
+  for (const wchar_t* apply : {L"btnApply", L"btnApplyEdit", L"btnApplyBtns"}) EXPECT_EQ(w[apply].Caption(), L"Apply");
+  EXPECT_EQ(w[L"btnDelete"].Caption(), L"");
+  EXPECT_EQ(w[L"btnOK"].Caption(), L"&Fine");
+  EXPECT_EQ(w[L"btnOKEdit"].Caption(), L"&Fine");
+}
+
+// Pixel height of a font of `points` on this screen.
+int HeightOf(const ui::Form& f, int points) { return MulDiv(points, f.Scale(96), 72); }
+
+LOGFONTW ControlLogFont(const ui::Control& c) {
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c.hwnd(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf;
+}
+
+TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
+  Write(L"Vazozur.ini", "[Control]\r\nFont=Tahoma\r\nSize=10\r\nCharset=204\r\n");
+  Write(L"Profiles.ini", "[Control]\r\nSize=12\r\nCharset=0\r\n");
+  TfrmProfile& w = Open();
+  EXPECT_EQ(w.Font().face, L"Tahoma");
+  EXPECT_EQ(w.Font().size, 12);
+  EXPECT_EQ(w.Font().charset, 204);
+  LOGFONTW lf = ControlLogFont(w[L"btnExit"]);
+  EXPECT_EQ(lf.lfHeight, -HeightOf(w, 12));
+  EXPECT_EQ(lf.lfCharSet, 204);
+  EXPECT_STREQ(lf.lfFaceName, L"Tahoma");
+  // The six labels are bold, and the selector stands level with the caption field.
+  EXPECT_EQ(ControlLogFont(w[L"LblNewPro"]).lfWeight, FW_BOLD);
+  EXPECT_EQ(ControlLogFont(w[L"btnExit"]).lfWeight, FW_NORMAL);
+  RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
+  EXPECT_EQ(combo.top, title.top);
+}
+
+class FontsAndHints : public MainWindowTest {};
+
+TEST_F(FontsAndHints, CancelledFontDialogChangesNothing) {
+  Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n");
+  TfrmProfile& w = Open();
+  const std::string before = Read(L"Profiles.ini");
+  services.fontAnswer.reset();
+  ChooseMenu(L"Fonts1");
+  EXPECT_EQ(services.fontOffered.face, L"MS Sans Serif");
+  EXPECT_EQ(services.fontOffered.size, 8);
+  EXPECT_EQ(services.fontLimits, (std::pair<int, int>{6, 14}));
+  EXPECT_EQ(w.Font().face, L"MS Sans Serif");
+  EXPECT_EQ(Read(L"Profiles.ini"), before);
+}
+
+TEST_F(FontsAndHints, ChosenFontAppliesAtOnceAndIsStored) {
+  Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n");
+  TfrmProfile& w = Open();
+  services.fontAnswer = ui::FontChoice{L"Arial", 12, 0, false, true};
+  ChooseMenu(L"Fonts1");
+  LOGFONTW lf = ControlLogFont(w[L"btnExit"]);
+  EXPECT_STREQ(lf.lfFaceName, L"Arial");
+  EXPECT_TRUE(lf.lfItalic);
+  EXPECT_EQ(lf.lfHeight, -HeightOf(w, 12));
+  for (const wchar_t* label : {L"LblNewPro", L"Label4", L"Label1", L"Label7", L"lblFull", L"lblSimple"}) {
+    LOGFONTW b = ControlLogFont(w[label]);
+    EXPECT_STREQ(b.lfFaceName, L"Arial");
+    EXPECT_EQ(b.lfWeight, FW_BOLD);
+    EXPECT_FALSE(b.lfItalic);
+    EXPECT_EQ(b.lfHeight, -HeightOf(w, 12));
+  }
+  EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\n[Control]\r\nCharset=0\r\nFont=Arial\r\nSize=12\r\n");
+  // The font fields keep what the files said at start-up.
+  EXPECT_EQ(w.fontName, L"MS Sans Serif");
+  EXPECT_EQ(w.fontSize, 8);
+  RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
+  EXPECT_EQ(combo.top, title.top);
+}
+
+TEST_F(FontsAndHints, WithoutRegistryFontLastsForTheRunAndHintCommandsDoNothing) {
+  TfrmProfile& w = Open();
+  services.fontAnswer = ui::FontChoice{L"Arial", 12, 0, false, false};
+  ChooseMenu(L"Fonts1");
+  EXPECT_EQ(w.Font().face, L"Arial");
+  ChooseMenu(L"HideHints1");
+  EXPECT_TRUE(w.ShowHints());
+  EXPECT_TRUE(w.Menu(L"HideHints1").visible);
+  EXPECT_EQ(Read(L"Profiles.ini"), "<missing>");
+}
+
+TEST_F(FontsAndHints, HintCommandsSwitchAndRemember) {
+  Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n");
+  TfrmProfile& w = Open();
+  ChooseMenu(L"HideHints1");
+  EXPECT_FALSE(w.ShowHints());
+  EXPECT_FALSE(w.Menu(L"HideHints1").visible);
+  EXPECT_TRUE(w.Menu(L"ShowHints1").visible);
+  EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\nHints=No\r\n");
+  ChooseMenu(L"ShowHints1");
+  EXPECT_TRUE(w.ShowHints());
+  EXPECT_TRUE(w.Menu(L"HideHints1").visible);
+  EXPECT_FALSE(w.Menu(L"ShowHints1").visible);
+  EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\nHints=Yes\r\n");
+}
+
+TEST_F(MainWindowTest, BadProfileCountShowsTheErrorAndTheWindowOpensEmpty) {
+  Write(L"Opera6.ini", "[User Prefs]\r\n");
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=two\r\nNum1=Work\r\n");
+  TfrmProfile& w = Open();
+  ASSERT_FALSE(services.shown.empty());
+  EXPECT_EQ(services.shown[0].text, L"'two' is not a valid integer value.");
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
+  EXPECT_EQ(w.ComboName().Count(), 0);
+  EXPECT_EQ(w.ComboName().Text(), L"");
+  EXPECT_TRUE(IsWindowVisible(w.hwnd()));
+}
+
+TEST_F(MainWindowTest, SelectorListsTheRegistryAndThenOpera) {
+  Write(L"Opera6.ini", "[User Prefs]\r\n");
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=3\r\nNum0=Zero\r\nNum1=Work\r\nNum2=NULL\r\nNum3=\r\n");
+  TfrmProfile& w = Open();
+  EXPECT_EQ(w.ComboName().Items(), (std::vector<std::wstring>{L"Zero", L"Work", L"", L"Opera"}));
+  EXPECT_EQ(w.ComboName().Text(), L"Opera");
+  w.AddToCombo();
+  EXPECT_EQ(w.ComboName().Items(), (std::vector<std::wstring>{L"Zero", L"Work", L"", L"Opera"}));
+}
+
+}  // namespace
+}  // namespace kestrune::testing
