@@ -260,7 +260,7 @@ int ReadNumber(const IniFile& ini, const wchar_t* key, int current) {
   try {
     return StrToInt(ini.ReadString(L"Control", key, std::to_wstring(current)));
   } catch (const Error&) {
-    return current;
+    throw;
   }
 }
 

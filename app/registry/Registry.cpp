@@ -67,7 +67,7 @@ std::vector<std::wstring> ProfileNames(const IniFile& registry, bool defaultInst
   for (long long n : NumberedKeys(registry)) {
     if (n > count) break;
     std::wstring name = registry.ReadString(kProfiles, Num(n), kNull);
-    if (true) names.push_back(std::move(name));
+    if (name != kNull) names.push_back(std::move(name));
   }
   if (defaultInstallExists) names.push_back(kDefaultInstallName);
   return names;

@@ -125,6 +125,20 @@ void PageControl::SetPageCaption(const Control& page, const std::wstring& captio
   ArrangePages();
 }
 
+std::wstring PageControl::PageCaption(const Control& page) const {
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i] != &page) continue;
+    wchar_t text[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(hwnd(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  return {};
+}
+
 void PageControl::ArrangePages() {
   RECT r;
   GetClientRect(hwnd(), &r);

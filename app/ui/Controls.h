@@ -110,6 +110,7 @@ class PageControl : public Control {
   Control& ActivePage() const { return *pages_.at(static_cast<size_t>(ActivePageIndex())); }
   void SetActivePage(const Control& page);
   void SetPageCaption(const Control& page, const std::wstring& caption);
+  std::wstring PageCaption(const Control& page) const;
   const std::vector<Control*>& Pages() const { return pages_; }
   // Lays the pages over the tab control's display area, which depends on the font.
   void ArrangePages();

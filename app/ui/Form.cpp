@@ -36,6 +36,12 @@ HFONT MakeFont(const FontChoice& f, int dpi) {
                      f.face.c_str());
 }
 
+wchar_t UpperChar(wchar_t c) {
+  wchar_t buf[1] = {c};
+  CharUpperBuffW(buf, 1);
+  return buf[0];
+}
+
 std::wstring Narrow2Wide(const char* s) {
   std::wstring w;
   for (; *s; ++s) w.push_back(static_cast<unsigned char>(*s));
@@ -374,6 +380,26 @@ bool Form::PreTranslate(MSG& msg) {
       const int step = (GetKeyState(VK_SHIFT) & 0x8000) ? n - 1 : 1;
       Guard([&] { pc.SetActivePage(*pc.Pages()[static_cast<size_t>((pc.ActivePageIndex() + step) % n)]); });
       return true;
+    }
+  }
+  if (msg.message == WM_SYSCHAR) {
+    // Alt and the marked letter of a tab selects its page.
+    const wchar_t key = UpperChar(static_cast<wchar_t>(msg.wParam));
+    for (auto& c : controls_) {
+      if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;
+      auto& pc = static_cast<PageControl&>(*c);
+      for (Control* page : pc.Pages()) {
+        const std::wstring caption = pc.PageCaption(*page);
+        for (size_t i = 0; i + 1 < caption.size(); ++i) {
+          if (caption[i] != L'&') continue;
+          if (caption[i + 1] == L'&') { ++i; continue; }
+          if (UpperChar(caption[i + 1]) == key) {
+            Guard([&] { pc.SetActivePage(*page); });
+            return true;
+          }
+          break;
+        }
+      }
     }
   }
   return IsDialogMessageW(hwnd_, &msg) != 0;

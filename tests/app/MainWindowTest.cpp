@@ -236,6 +236,23 @@ TEST_F(MainWindowTest, ExitButtonsRestoreTheLauncherAndFileExitDoesNot) {
   EXPECT_FALSE(IsOpen());
 }
 
+TEST_F(MainWindowTest, KeyboardSwitchesPages) {
+  TfrmProfile& w = Open();
+  auto send = [&](UINT message, WPARAM key) {
+    MSG msg{w.ComboName().EditWindow(), message, key, 0};
+    if (!w.PreTranslate(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  send(WM_SYSCHAR, L'z');  // Customi&ze Opera
+  EXPECT_EQ(w.PageControl1().ActivePage().name(), L"tabCustom");
+  send(WM_SYSCHAR, L'T');  // Customize &Toolbar
+  EXPECT_EQ(w.PageControl1().ActivePage().name(), L"tabButtons");
+  send(WM_SYSCHAR, L'p');  // Manage &Profiles
+  EXPECT_EQ(w.PageControl1().ActivePage().name(), L"tabProfiles");
+}
+
 TEST_F(MainWindowTest, ExitWithoutLauncherSimplyCloses) {
   Open();
   Click(L"btnExit");

@@ -13,17 +13,7 @@ std::wstring Shown(TfrmProfile& w, const lang::UiTextEntry& e) {
   if (name == L"frmProfile") return w.Caption();
   if (w.HasMenu(name)) return w.Menu(name).caption;
   ui::Control& c = w[name];
-  if (c.kind() == ui::Kind::Page) {
-    wchar_t text[256] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    auto& pages = w.PageControl1().Pages();
-    for (size_t i = 0; i < pages.size(); ++i)
-      if (pages[i] == &c) SendMessageW(w.PageControl1().hwnd(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    return text;
-  }
+  if (c.kind() == ui::Kind::Page) return w.PageControl1().PageCaption(c);
   return c.Caption();
 }
 
