@@ -2,20 +2,20 @@
 
 #include <stdexcept>
 
+#include "about/Contact.h"
 #include "ini/IniFile.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
-#define KESTRUNE_SUPPORT L"support@kestrune.example"
-
 namespace kestrune::lang {
-
-const wchar_t* const kSupportAddress = KESTRUNE_SUPPORT;
 
 namespace {
 
 const wchar_t kDefaultFace[] = L"MS Sans Serif";
 const wchar_t kFrameLine[] = L"****************";
+// Built before the table, which points into it.
+const std::wstring kNoOperaExe =
+    std::wstring(L"I cannot find Opera.exe where it is expected please contact ") + contact::kSupportEmail + L" for help";
 
 const std::vector<UiTextEntry> kTable = {
     {L"Control", L"Font", kDefaultFace, TextUse::Font, L"fontName", -1},
@@ -186,7 +186,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0131", L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit it if you wish in the \"Customize Opera\" tab.", TextUse::ListEntry, L"messages", 1},
     {L"Messages", L"0132", L"You may not use the name Opera 6.", TextUse::ListEntry, L"messages", 2},
     {L"Messages", L"0133", L"You have already created a profile with the name \"", TextUse::ListEntry, L"messages", 3},
-    {L"Messages", L"0134", L"I cannot find Opera.exe where it is expected please contact " KESTRUNE_SUPPORT L" for help", TextUse::ListEntry, L"messages", 4},
+    {L"Messages", L"0134", kNoOperaExe.c_str(), TextUse::ListEntry, L"messages", 4},
     {L"Messages", L"0135", L"The New Profile \"", TextUse::ListEntry, L"messages", 5},
     {L"Messages", L"0136", L"\" has been successfully created.", TextUse::ListEntry, L"messages", 6},
     {L"Messages", L"0137", L"This program MUST be installed in the same folder as Opera for it to work.", TextUse::ListEntry, L"messages", 7},
@@ -260,7 +260,7 @@ int ReadNumber(const IniFile& ini, const wchar_t* key, int current) {
   try {
     return StrToInt(ini.ReadString(L"Control", key, std::to_wstring(current)));
   } catch (const Error&) {
-    throw;
+    return current;
   }
 }
 

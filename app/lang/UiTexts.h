@@ -13,10 +13,6 @@ class IniFile;
 
 namespace kestrune::lang {
 
-// The support contact e-mail address: named in the default of Messages/0134, shown by the About
-// box and written to the "PROFILE" section of settings files. One address for all three.
-extern const wchar_t* const kSupportAddress;
-
 enum class TextUse {
   Font,                // "Control" Font, Size or Charset; its target is fontName, fontSize or fontCharset
   Caption,             // caption of a main-window control (the window's title for "frmProfile")

@@ -6,6 +6,7 @@
 
 #include "LangTest.h"
 #include "TestFiles.h"
+#include "about/Contact.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
 
@@ -108,7 +109,7 @@ TEST_F(UiTextsTest, WithoutAnyFileEveryTextIsItsEnglishDefault) {
   EXPECT_EQ(t.addToSimpleCaption, L"Add To Simple");
   EXPECT_EQ(t.messages.at(kMsgNoName), L"You must enter a Profile name.");
   EXPECT_EQ(t.messages.at(kMsgNoOperaExe),
-            std::wstring(L"I cannot find Opera.exe where it is expected please contact ") + kSupportAddress + L" for help");
+            std::wstring(L"I cannot find Opera.exe where it is expected please contact ") + kestrune::contact::kSupportEmail + L" for help");
   EXPECT_EQ(t.messages.at(kMsgUpdateFailed), L"\" update not successful.");
   EXPECT_EQ(t.buttonNames.at(0), L"New");
   EXPECT_EQ(t.buttonNames.at(23), L"Special8");
