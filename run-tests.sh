@@ -3,6 +3,9 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top="$(cd "$(dirname "$0")" && pwd)"
+# Scratch files of the compiler, the wine server's socket folder and xvfb-run's authority file.
+export TMPDIR="$top/build/tmp"
+mkdir -p "$TMPDIR"
 source "$top/scripts/deps.sh"
 kestrune_need_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUN_PACKAGES[@]}"
 source "$top/scripts/build.sh"
