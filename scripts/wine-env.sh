@@ -22,6 +22,10 @@ kestrune_wine_prefix() {
   fi
 }
 
-# A persistent server for the run; its output must not hold the caller's pipes open.
-kestrune_wineserver_start() { wineserver -p </dev/null >/dev/null 2>&1; }
+# A persistent server for the run, and Wine's own background programs (services, devices) started
+# at once: neither may inherit the caller's pipes, or ctest would wait for them forever.
+kestrune_wineserver_start() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  "$KESTRUNE_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+}
 kestrune_wineserver_stop() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
