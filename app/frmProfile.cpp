@@ -112,22 +112,24 @@ void TfrmProfile::FormCreate() {
 }
 
 void TfrmProfile::FormShow() {
-  registryIni.emplace(registryPath);
-  const std::wstring updated = registryIni->ReadString(L"General", L"Updated", L"6");
-  const std::wstring hints = registryIni->ReadString(L"General", L"Hints", L"Yes");
-  if (hints == L"No") {
-    SetShowHints(false);
-    SetMenuVisible(L"HideHints1", false);
-    SetMenuVisible(L"ShowHints1", true);
+  std::wstring updated;
+  {
+    IniScope registry(registryIni, registryPath);
+    updated = registry->ReadString(L"General", L"Updated", L"6");
+    const std::wstring hints = registry->ReadString(L"General", L"Hints", L"Yes");
+    if (hints == L"No") {
+      SetShowHints(false);
+      SetMenuVisible(L"HideHints1", false);
+      SetMenuVisible(L"ShowHints1", true);
+    }
+    const std::wstring tab = registry->ReadString(L"General", L"Active Tab", L"tabProfiles");
+    if (tab == L"tabProfiles")
+      PageControl1().SetActivePage((*this)[L"tabProfiles"]);
+    else if (tab == L"tabButtons")
+      PageControl1().SetActivePage((*this)[L"tabButtons"]);
+    else
+      PageControl1().SetActivePage((*this)[L"tabCustom"]);
   }
-  const std::wstring tab = registryIni->ReadString(L"General", L"Active Tab", L"tabProfiles");
-  if (tab == L"tabProfiles")
-    PageControl1().SetActivePage((*this)[L"tabProfiles"]);
-  else if (tab == L"tabButtons")
-    PageControl1().SetActivePage((*this)[L"tabButtons"]);
-  else
-    PageControl1().SetActivePage((*this)[L"tabCustom"]);
-  registryIni.reset();
 
   // The name alone: the companion launcher sits in the working folder it was started from.
   const bool launcher = desktop::FileExists(L"Pellavane.exe");
@@ -140,10 +142,11 @@ void TfrmProfile::FormShow() {
 }
 
 void TfrmProfile::FormClose() {
-  registryIni.emplace(registryPath);
-  registryIni->WriteString(L"General", L"Updated", L"6");
-  registryIni->WriteString(L"General", L"Active Tab", PageControl1().ActivePage().name());
-  registryIni.reset();
+  {
+    IniScope registry(registryIni, registryPath);
+    registry->WriteString(L"General", L"Updated", L"6");
+    registry->WriteString(L"General", L"Active Tab", PageControl1().ActivePage().name());
+  }
   messages.reset();
 }
 

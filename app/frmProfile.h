@@ -15,6 +15,21 @@ namespace kestrune {
 class TfrmUpdate;
 class TfrmNewButton;
 
+// Opens one of the window's accessor fields for the length of a scope: they never stay open
+// between events, also when a handler stops with an error.
+class IniScope {
+ public:
+  IniScope(std::optional<IniFile>& slot, const std::wstring& path) : slot_(slot) { slot_.emplace(path); }
+  ~IniScope() { slot_.reset(); }
+  IniScope(const IniScope&) = delete;
+  IniScope& operator=(const IniScope&) = delete;
+  IniFile* operator->() const { return &*slot_; }
+  IniFile& operator*() const { return *slot_; }
+
+ private:
+  std::optional<IniFile>& slot_;
+};
+
 class TfrmProfile : public ui::Form {
  public:
   // `programPath`: the running program's file, whose folder is the install folder.
@@ -90,6 +105,7 @@ class TfrmProfile : public ui::Form {
 
  private:
   void WireEvents();
+  void SetHintsShown(bool shown);
 
   std::wstring programPath_;
   std::unique_ptr<TfrmUpdate> frmUpdate_;

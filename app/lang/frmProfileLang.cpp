@@ -13,10 +13,12 @@ constexpr const wchar_t* kBoldLabels[] = {L"LblNewPro", L"Label4", L"Label1", L"
 }  // namespace
 
 void TfrmProfile::GetLang() {
-  const IniFile language(installDir + L"Vazozur.ini");
-  registryIni.emplace(registryPath);
-  lang::UiTexts texts = lang::LoadUiTexts(language, *registryIni);
-  registryIni.reset();
+  lang::UiTexts texts;
+  {
+    const IniFile language(installDir + L"Vazozur.ini");
+    IniScope registry(registryIni, registryPath);
+    texts = lang::LoadUiTexts(language, *registry);
+  }
 
   fontName = texts.fontName;
   fontSize = texts.fontSize;
@@ -78,32 +80,28 @@ void TfrmProfile::Fonts1Click() {
   if (!services().PickFont(hwnd(), font, 6, 14)) return;
   SetFont(font);
   if (desktop::FileExists(registryPath)) {
-    registryIni.emplace(registryPath);
-    struct Release {
-      std::optional<IniFile>& ini;
-      ~Release() { ini.reset(); }
-    } release{registryIni};
-    registryIni->WriteString(L"Control", L"Charset", std::to_wstring(font.charset));
-    registryIni->WriteString(L"Control", L"Font", font.face);
-    registryIni->WriteString(L"Control", L"Size", std::to_wstring(font.size));
+    IniScope registry(registryIni, registryPath);
+    registry->WriteString(L"Control", L"Charset", std::to_wstring(font.charset));
+    registry->WriteString(L"Control", L"Font", font.face);
+    registry->WriteString(L"Control", L"Size", std::to_wstring(font.size));
   }
   Bolden();
 }
 
-void TfrmProfile::HideHints1Click() {
-  if (!desktop::FileExists(registryPath)) return;
-  IniFile(registryPath).WriteString(L"General", L"Hints", L"No");
-  SetShowHints(false);
-  SetMenuVisible(L"HideHints1", false);
-  SetMenuVisible(L"ShowHints1", true);
-}
+void TfrmProfile::HideHints1Click() { SetHintsShown(false); }
 
-void TfrmProfile::ShowHints1Click() {
+void TfrmProfile::ShowHints1Click() { SetHintsShown(true); }
+
+// Both hint commands do nothing at all without Profiles.ini.
+void TfrmProfile::SetHintsShown(bool shown) {
   if (!desktop::FileExists(registryPath)) return;
-  IniFile(registryPath).WriteString(L"General", L"Hints", L"Yes");
-  SetShowHints(true);
-  SetMenuVisible(L"HideHints1", true);
-  SetMenuVisible(L"ShowHints1", false);
+  {
+    IniScope registry(registryIni, registryPath);
+    registry->WriteString(L"General", L"Hints", shown ? L"Yes" : L"No");
+  }
+  SetShowHints(shown);
+  SetMenuVisible(L"HideHints1", shown);
+  SetMenuVisible(L"ShowHints1", !shown);
 }
 
 }  // namespace kestrune

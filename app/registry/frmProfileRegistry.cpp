@@ -11,12 +11,8 @@ void TfrmProfile::AddToCombo() {
   combo.SetText(L"");
   std::vector<std::wstring> names;
   {
-    registryIni.emplace(registryPath);
-    struct Release {
-      std::optional<IniFile>& ini;
-      ~Release() { ini.reset(); }
-    } release{registryIni};
-    names = registry::ProfileNames(*registryIni, mainIniPath != L"Null");
+    IniScope registry(registryIni, registryPath);
+    names = registry::ProfileNames(*registry, mainIniPath != L"Null");
   }
   for (const std::wstring& name : names) combo.Add(name);
   if (mainIniPath != L"Null") {

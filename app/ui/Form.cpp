@@ -253,13 +253,7 @@ void Form::ClickMenu(const std::wstring& name) {
   });
 }
 
-std::wstring Form::Caption() const {
-  int n = GetWindowTextLengthW(hwnd_);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  n = GetWindowTextW(hwnd_, &text[0], n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
+std::wstring Form::Caption() const { return WindowText(hwnd_); }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 

@@ -6,12 +6,6 @@
 namespace kestrune::testing {
 namespace {
 
-LOGFONTW FontOf(const ui::Control& c) {
-  LOGFONTW lf{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c.hwnd(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  return lf;
-}
-
 TEST_F(MainWindowTest, AboutBoxShowsTheTextsOfTheTable) {
   Write(L"Vazozur.ini", "[Buttons]\r\n0005=&Fine\r\n");
   TfrmProfile& w = Open();
@@ -43,13 +37,13 @@ TEST_F(MainWindowTest, LinksAreBoldBlueAndTwoPointsLarger) {
     w.SetFont(f);
     TAboutBox about(w);
     for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) {
-      LOGFONTW lf = FontOf(about[link]);
+      LOGFONTW lf = ControlLogFont(about[link]);
       EXPECT_EQ(lf.lfHeight, -MulDiv(size + 2, about.Scale(96), 72)) << size;
       EXPECT_EQ(lf.lfWeight, FW_BOLD);
       EXPECT_FALSE(lf.lfItalic);
       EXPECT_EQ(about[link].TextColor(), RGB(0, 0, 255));
     }
-    EXPECT_EQ(FontOf(about[L"OKButton"]).lfHeight, -MulDiv(size, about.Scale(96), 72));
+    EXPECT_EQ(ControlLogFont(about[L"OKButton"]).lfHeight, -MulDiv(size, about.Scale(96), 72));
   }
 }
 

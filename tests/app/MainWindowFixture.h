@@ -11,6 +11,13 @@
 
 namespace kestrune::testing {
 
+// The font a control draws its text with.
+inline LOGFONTW ControlLogFont(const ui::Control& c) {
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c.hwnd(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf;
+}
+
 class MainWindowTest : public ::testing::Test {
  public:
   void SetUp() override {

@@ -73,12 +73,6 @@ TEST_F(MainWindowTest, ApplyAndOkKeepTheirCaptionsUnlessGivenOne) {
 // Pixel height of a font of `points` on this screen.
 int HeightOf(const ui::Form& f, int points) { return MulDiv(points, f.Scale(96), 72); }
 
-LOGFONTW ControlLogFont(const ui::Control& c) {
-  LOGFONTW lf{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c.hwnd(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  return lf;
-}
-
 TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
   Write(L"Vazozur.ini", "[Control]\r\nFont=Tahoma\r\nSize=10\r\nCharset=204\r\n");
   Write(L"Profiles.ini", "[Control]\r\nSize=12\r\nCharset=0\r\n");
