@@ -109,19 +109,16 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
       throw Error(L"Unable to write to " + path_ + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
                   L"\" or its names hold characters that this file's code page cannot store");
   }
-  const DWORD attributes = GetFileAttributesW(path_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    throw UnableToWrite(path_);
-  if (files::Exists(path_) && bytes == doc->bytes()) return;  // the value is already there
+  // A write the file would refuse fails even when the value is already there.
+  files::RefuseReadOnly(path_);
+  if (files::Exists(path_) && bytes == doc->bytes()) return;
   Store(bytes);
 }
 
 void IniFile::EraseSection(const std::wstring& section) {
   DocPtr doc = Load(path_);
   std::string bytes;
-  const DWORD attributes = GetFileAttributesW(path_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    throw UnableToWrite(path_);
+  files::RefuseReadOnly(path_);
   if (doc->RemoveSection(section, bytes)) Store(bytes);
 }
 

@@ -99,12 +99,16 @@ bool ReadAll(const std::wstring& path, std::string& bytes) {
   return true;
 }
 
+void RefuseReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    throw UnableToWrite(path);
+}
+
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
+  RefuseReadOnly(path);
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
-  // Wine running as root would replace a read-only file; Windows refuses, and so do we.
-  if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    throw UnableToWrite(path);
 
   const testing::Fault fault = FaultFor(path);
   std::wstring temp(MAX_PATH + 1, L'\0');
@@ -118,7 +122,8 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
     Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (fault == testing::Fault::WriteHalf) {
-      ok = h.valid() && WriteBytes(h.get(), bytes.data(), bytes.size() / 2) && false;
+      if (h.valid()) WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
+      ok = false;  // as if the disk filled up half-way
     } else {
       ok = h.valid() && WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
     }

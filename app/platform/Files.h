@@ -30,6 +30,10 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes);
 
 bool Exists(const std::wstring& path);
 
+// Throws "Unable to write to <path>" for a read-only file (or a folder in its place). Windows
+// refuses to replace such a file; Wine running as root would not, so the check is ours.
+void RefuseReadOnly(const std::wstring& path);
+
 namespace testing {
 // Where a simulated failure strikes while a file is replaced.
 enum class Fault { None, CreateTemporary, WriteHalf, Replace };
