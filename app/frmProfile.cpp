@@ -9,9 +9,9 @@ namespace kestrune {
 
 using ui::Kind;
 
-const ui::FormSpec& ProfileFormSpec() {
+const ui::FormLayout& ProfileFormLayout() {
   // 96-DPI pixels. Page contents are relative to their page; the page area starts below the tabs.
-  static const ui::FormSpec spec{
+  static const ui::FormLayout layout{
       L"frmProfile",
       515,
       334,
@@ -55,7 +55,7 @@ const ui::FormSpec& ProfileFormSpec() {
           {L"Help1", nullptr, nullptr, true},
           {L"About1", L"Help1", nullptr, true},
       }};
-  return spec;
+  return layout;
 }
 
 TfrmProfile::TfrmProfile(ui::Services& services, std::wstring programPath)
@@ -64,7 +64,7 @@ TfrmProfile::TfrmProfile(ui::Services& services, std::wstring programPath)
 TfrmProfile::~TfrmProfile() = default;
 
 void TfrmProfile::CreateAll() {
-  Create(ProfileFormSpec(), nullptr, true);
+  Create(ProfileFormLayout(), nullptr, true);
   WireEvents();
   // As with any handler, an error stops FormCreate where it is; the window opens all the same.
   Guard([this] { FormCreate(); });

@@ -113,6 +113,6 @@ class TfrmProfile : public ui::Form {
 };
 
 // The window's layout and menu.
-const ui::FormSpec& ProfileFormSpec();
+const ui::FormLayout& ProfileFormLayout();
 
 }  // namespace kestrune

@@ -7,9 +7,9 @@ namespace kestrune {
 
 namespace {
 
-const ui::FormSpec& Spec() {
+const ui::FormLayout& Layout() {
   // The panel of the design is the box's own background. Creation order is the focus order.
-  static const ui::FormSpec spec{
+  static const ui::FormLayout layout{
       L"AboutBox",
       322,
       286,
@@ -22,7 +22,7 @@ const ui::FormSpec& Spec() {
       },
       {},
       true};
-  return spec;
+  return layout;
 }
 
 std::wstring JoinLines(const std::vector<std::wstring>& lines) {
@@ -34,7 +34,7 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
 }  // namespace
 
 TAboutBox::TAboutBox(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
-  Create(Spec(), main.hwnd(), false);
+  Create(Layout(), main.hwnd(), false);
   SetShowHints(false);
   (*this)[L"MailLabel"].SetCaption(contact::kSupportEmail);
   ui::Control& ok = (*this)[L"OKButton"];

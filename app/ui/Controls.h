@@ -17,7 +17,7 @@ enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageCon
 
 // One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
 // relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
-struct ControlSpec {
+struct ControlLayout {
   Kind kind;
   const wchar_t* name;
   const wchar_t* parent;  // nullptr: the form itself

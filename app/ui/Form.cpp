@@ -62,7 +62,7 @@ Form::~Form() {
   for (auto& [control, font] : ownFonts_) DeleteObject(font.second);
 }
 
-void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
+void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   RegisterClasses();
   static bool registered = false;
   if (!registered) {
@@ -86,7 +86,7 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
 
-  for (const MenuSpec& m : spec.menu) {
+  for (const MenuLayout& m : layout.menu) {
     auto item = std::make_unique<MenuItem>();
     item->name = m.name;
     item->hint = m.hint ? m.hint : L"";
@@ -97,18 +97,18 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
   }
   if (!menu_.empty()) menuBar_ = CreateMenu();
 
-  RECT r{0, 0, Scale(spec.clientWidth), Scale(spec.clientHeight)};
-  AdjustWindowRectEx(&r, spec.style, menuBar_ != nullptr, WS_EX_CONTROLPARENT);
+  RECT r{0, 0, Scale(layout.clientWidth), Scale(layout.clientHeight)};
+  AdjustWindowRectEx(&r, layout.style, menuBar_ != nullptr, WS_EX_CONTROLPARENT);
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (spec.centered) {
+  if (layout.centered) {
     RECT area;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     x = area.left + ((area.right - area.left) - (r.right - r.left)) / 2;
     y = area.top + ((area.bottom - area.top) - (r.bottom - r.top)) / 2;
   }
-  CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, spec.name, spec.style, x, y, r.right - r.left,
+  CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, layout.name, layout.style, x, y, r.right - r.left,
                   r.bottom - r.top, owner, menuBar_, GetModuleHandleW(nullptr), this);
-  if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(spec.name));
+  if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
 
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -124,7 +124,7 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
   SendMessageW(menuTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 
   int id = kFirstControlId;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlLayout& c : layout.controls) {
     HWND parent = hwnd_;
     PageControl* pageControl = nullptr;
     if (c.parent) {
@@ -182,7 +182,7 @@ void Form::Create(const FormSpec& spec, HWND owner, bool isMain) {
   // Pages lie above their tab control, and controls placed on the form after the page control
   // above its pages; the tab order follows.
   bool afterPages = false;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlLayout& c : layout.controls) {
     if (c.kind == Kind::PageControl) afterPages = true;
     else if (c.kind == Kind::Page || (afterPages && !c.parent))
       SetWindowPos((*this)[c.name].hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

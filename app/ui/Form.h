@@ -15,19 +15,19 @@
 
 namespace kestrune::ui {
 
-struct MenuSpec {
+struct MenuLayout {
   const wchar_t* name;
   const wchar_t* parent;  // nullptr: a menu of the menu bar
   const wchar_t* hint;    // fixed hint, shown while the item is highlighted
   bool visible;
 };
 
-struct FormSpec {
+struct FormLayout {
   const wchar_t* name;
   int clientWidth, clientHeight;  // 96-DPI pixels
   DWORD style;
-  std::vector<ControlSpec> controls;
-  std::vector<MenuSpec> menu;
+  std::vector<ControlLayout> controls;
+  std::vector<MenuLayout> menu;
   bool centered = false;
 };
 
@@ -51,7 +51,7 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   // Creates the window hidden, with every control of the table. `isMain`: closing ends the program.
-  void Create(const FormSpec& spec, HWND owner, bool isMain);
+  void Create(const FormLayout& layout, HWND owner, bool isMain);
   HWND hwnd() const { return hwnd_; }
   Services& services() const { return services_; }
 

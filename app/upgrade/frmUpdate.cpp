@@ -6,18 +6,18 @@ namespace kestrune {
 
 namespace {
 
-const ui::FormSpec& Spec() {
-  static const ui::FormSpec spec{L"frmUpdate", 400, 300, ui::kFixedDialog,
+const ui::FormLayout& Layout() {
+  static const ui::FormLayout layout{L"frmUpdate", 400, 300, ui::kFixedDialog,
                                  {{ui::Kind::Button, L"btnCancel", nullptr, 317, 267, 75, 25, L"Cancel"}},
                                  {},
                                  true};
-  return spec;
+  return layout;
 }
 
 }  // namespace
 
 TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
-  Create(Spec(), main.hwnd(), false);
+  Create(Layout(), main.hwnd(), false);
   (*this)[L"btnCancel"].OnClick = [this] { SetModalResult(IDCANCEL); };
 }
 
