@@ -8,9 +8,10 @@ kestrune_need_packages() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Installing: ${missing[*]}" >&2
+  # With their recommended packages: Wine's X libraries and fonts belong to what the tests run on.
   $sudo apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
 }
 
 KESTRUNE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest)
-KESTRUNE_RUN_PACKAGES=(wine wine64 xvfb xauth x11-utils)
+KESTRUNE_RUN_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils)
