@@ -149,8 +149,8 @@ void Document::Parse() {
         }
         // "=" and the blanks are single units in every code page, so the value can be found in the bytes.
         size_t at = line.begin;
-        while (unitAt(at) != '=') at += unit_;
-        at += unit_;
+        while (at < line.end && unitAt(at) != '=') at += unit_;
+        if (at < line.end) at += unit_;
         while (at < line.end && (unitAt(at) == ' ' || unitAt(at) == '\t' || unitAt(at) == '\v')) at += unit_;
         line.valueAt = at;
       }
@@ -233,6 +233,13 @@ bool Document::EncodeText(std::wstring_view text, std::string& out) const {
   return true;
 }
 
+void Document::EndLine(const Line& l, std::string& out) const {
+  // Ended: something follows its content, and whole units at that (a stray odd byte is no line end).
+  if (l.next > l.end && (l.next - l.end) % unit_ == 0) return;
+  if (out.size() % unit_ != 0) out.push_back('\0');  // the odd byte becomes a character of the line
+  out += LineEnd();
+}
+
 std::string Document::LineEnd() const {
   return unit_ == 1 ? std::string("\r\n") : std::string("\r\0\n\0", 4);
 }
@@ -276,17 +283,12 @@ EditError Document::SetValue(std::wstring_view section, std::wstring_view key, s
       if (lines_[i].kind == Kind::Key) after = i;
     const Line& l = lines_[after];
     out.assign(bytes_, 0, l.next);
-    if (l.next == l.end) out += LineEnd();
+    EndLine(l, out);
     out += entry;
     out.append(bytes_, l.next, std::string::npos);
   } else {
     out = bytes_;
-    bool ended = lines_.empty() || lines_.back().next != lines_.back().end;
-    if (unit_ == 2 && out.size() % 2 != 0) {
-      out.push_back('\0');  // the stray odd byte becomes a character of the last line
-      ended = false;
-    }
-    if (!ended) out += LineEnd();
+    if (!lines_.empty()) EndLine(lines_.back(), out);
     out += entry;
   }
   return EditError::None;

@@ -87,6 +87,8 @@ class Document {
   std::wstring Fold(std::wstring_view text) const;
   bool EncodeText(std::wstring_view text, std::string& out) const;
   std::string LineEnd() const;
+  // Appends a line end to `out` (the bytes up to the end of line `l`) unless the line has one.
+  void EndLine(const Line& l, std::string& out) const;
 
   const Charset* charset_;
   std::string bytes_;

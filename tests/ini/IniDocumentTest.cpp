@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, "[a]\r\nk=2\r\n"},
         EditCase{"UTF-16LE new key", Utf16(L"[a]\r\nk=1\r\n"), Op::Set, L"a", L"j", L"\x0101",
                  Utf16(L"[a]\r\nk=1\r\nj=\x0101\r\n")},
+        EditCase{"UTF-16LE new key after an odd byte", Utf16(L"[a]") + "X", Op::Set, L"a", L"k", L"v",
+                 Utf16(L"[a]") + "X" + std::string(1, '\0') + Utf16(L"\r\nk=v\r\n", false)},
         EditCase{"UTF-16LE new section after an odd byte",
                  Utf16(L"[a]") + "X", Op::Set, L"b", L"k", L"v", Utf16(L"[a]") + "X" + std::string(1, '\0') +
                  Utf16(L"\r\n[b]\r\nk=v\r\n", false)}));
