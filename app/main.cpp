@@ -16,7 +16,8 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND CreateApplicationWindow() {
-  WNDCLASSEXW wc{sizeof wc};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.lpfnWndProc = ApplicationProc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"KestruneApplication";

@@ -63,15 +63,12 @@ void TfrmProfile::GetLang() {
 }
 
 void TfrmProfile::Bolden() {
+  // A copy of the window's font in bold alone, made once for all six.
+  ui::FontChoice bold = Font();
+  bold.bold = true;
+  bold.italic = false;
   for (const wchar_t* name : kBoldLabels)
-    if (Has(name)) SetControlFont((*this)[name], Font());
-  for (const wchar_t* name : kBoldLabels) {
-    if (!Has(name)) continue;
-    ui::FontChoice bold = ControlFont((*this)[name]);
-    bold.bold = true;
-    bold.italic = false;
-    SetControlFont((*this)[name], bold);
-  }
+    if (Has(name)) SetControlFont((*this)[name], bold);
   ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
 }
 

@@ -11,16 +11,21 @@ struct Search {
 
 BOOL CALLBACK Visit(HWND hwnd, LPARAM lp) {
   auto* search = reinterpret_cast<Search*>(lp);
-  int n = GetWindowTextLengthW(hwnd);
-  if (n != static_cast<int>(search->title->size())) return TRUE;
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, &text[0], n + 1)));
-  if (text != *search->title) return TRUE;
+  if (GetWindowTextLengthW(hwnd) != static_cast<int>(search->title->size())) return TRUE;
+  if (WindowText(hwnd) != *search->title) return TRUE;
   search->found = hwnd;
   return FALSE;
 }
 
 }  // namespace
+
+std::wstring WindowText(HWND window) {
+  int n = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(window, &text[0], n + 1);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
 
 HWND FindTopWindow(const std::wstring& title) {
   Search search{&title, nullptr};

@@ -7,6 +7,8 @@
 
 namespace kestrune::desktop {
 
+// The text (title or caption) of any window.
+std::wstring WindowText(HWND window);
 // A top-level window whose title is exactly `title` (letter case counts), of any class.
 HWND FindTopWindow(const std::wstring& title);
 // Restores a minimised window and brings it to the foreground.

@@ -2,17 +2,11 @@
 
 #include <commctrl.h>
 
+#include "platform/Desktop.h"
+
 namespace kestrune::ui {
 
-std::wstring WindowText(HWND hwnd) {
-  int n = GetWindowTextLengthW(hwnd);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  n = GetWindowTextW(hwnd, &text[0], n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
-std::wstring Control::Caption() const { return WindowText(hwnd_); }
+std::wstring Control::Caption() const { return desktop::WindowText(hwnd_); }
 
 void Control::SetCaption(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
 

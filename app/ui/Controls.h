@@ -10,9 +10,6 @@
 
 namespace kestrune::ui {
 
-// The text of any window.
-std::wstring WindowText(HWND hwnd);
-
 enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo };
 
 // One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,

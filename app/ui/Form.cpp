@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/Desktop.h"
 #include "platform/Error.h"
 
 namespace kestrune::ui {
@@ -67,7 +68,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = StaticProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -253,7 +255,7 @@ void Form::ClickMenu(const std::wstring& name) {
   });
 }
 
-std::wstring Form::Caption() const { return WindowText(hwnd_); }
+std::wstring Form::Caption() const { return desktop::WindowText(hwnd_); }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 

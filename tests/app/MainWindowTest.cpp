@@ -239,7 +239,10 @@ TEST_F(MainWindowTest, ExitButtonsRestoreTheLauncherAndFileExitDoesNot) {
 TEST_F(MainWindowTest, KeyboardSwitchesPages) {
   TfrmProfile& w = Open();
   auto send = [&](UINT message, WPARAM key) {
-    MSG msg{w.ComboName().EditWindow(), message, key, 0};
+    MSG msg{};
+    msg.hwnd = w.ComboName().EditWindow();
+    msg.message = message;
+    msg.wParam = key;
     if (!w.PreTranslate(msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
