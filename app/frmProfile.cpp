@@ -11,50 +11,36 @@ using ui::Kind;
 
 const ui::FormLayout& ProfileFormLayout() {
   // 96-DPI pixels. Page contents are relative to their page; the page area starts below the tabs.
-  static const ui::FormLayout layout{
-      L"frmProfile",
-      515,
-      334,
-      ui::kFixedSingleWithMinimize,
-      {
-          {Kind::PageControl, L"PageControl1", nullptr, 0, 0, 515, 334},
-          {Kind::Page, L"tabProfiles", L"PageControl1", 0, 0, 0, 0},
-          {Kind::Page, L"tabCustom", L"PageControl1", 0, 0, 0, 0},
-          {Kind::Page, L"tabButtons", L"PageControl1", 0, 0, 0, 0},
-          // Manage Profiles
-          {Kind::Label, L"LblNewPro", L"tabProfiles", 8, 8, 240, 16, L"New Profile Name"},
-          {Kind::CheckBox, L"chkLink", L"tabProfiles", 8, 276, 16, 17},
-          {Kind::Label, L"lblLink", L"tabProfiles", 28, 278, 200, 16, L"Desktop icon"},
-          {Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"},
-          {Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"},
-          {Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"},
-          {Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"},
-          // Customize Opera
-          {Kind::Label, L"Label4", L"tabCustom", 8, 8, 240, 16, L"Profile Name"},
-          {Kind::Label, L"Label1", L"tabCustom", 268, 8, 230, 16, L"Windows Caption"},
-          {Kind::Edit, L"EditTitle", L"tabCustom", 268, 24, 230, 21},
-          {Kind::Button, L"btnOKEdit", L"tabCustom", 260, 270, 75, 25, L"OK"},
-          {Kind::Button, L"btnApplyEdit", L"tabCustom", 342, 270, 75, 25, L"Apply"},
-          {Kind::Button, L"btnExit2", L"tabCustom", 424, 270, 75, 25, L"&Exit"},
-          // Customize Toolbar
-          {Kind::Label, L"Label7", L"tabButtons", 8, 8, 240, 16, L"Profile Name"},
-          {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 240, 16, L"Full Button Set"},
-          {Kind::Label, L"lblSimple", L"tabButtons", 260, 56, 240, 16, L"Simple Button Set"},
-          {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 270, 75, 25, L"Apply"},
-          {Kind::Button, L"btnExit3", L"tabButtons", 424, 270, 75, 25, L"&Exit"},
-          // The selector stands on the window itself, above all three pages.
-          {Kind::Combo, L"ComboName", nullptr, 12, 50, 250, 21},
-      },
-      {
-          {L"File1", nullptr, nullptr, true},
-          {L"Update1", L"File1", L"Update Profiles Made with a Previous Version", true},
-          {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
-          {L"ShowHints1", L"File1", nullptr, false},
-          {L"Fonts1", L"File1", nullptr, true},
-          {L"Close1", L"File1", L"Close Kestrune", true},
-          {L"Help1", nullptr, nullptr, true},
-          {L"About1", L"Help1", nullptr, true},
-      }};
+  static const ui::FormLayout layout = [] {
+    ui::FormLayout l{
+        L"frmProfile",
+        515,
+        334,
+        ui::kFixedSingleWithMinimize,
+        {
+            {Kind::PageControl, L"PageControl1", nullptr, 0, 0, 515, 334},
+            {Kind::Page, L"tabProfiles", L"PageControl1", 0, 0, 0, 0},
+            {Kind::Page, L"tabCustom", L"PageControl1", 0, 0, 0, 0},
+            {Kind::Page, L"tabButtons", L"PageControl1", 0, 0, 0, 0},
+        },
+        {
+            {L"File1", nullptr, nullptr, true},
+            {L"Update1", L"File1", L"Update Profiles Made with a Previous Version", true},
+            {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
+            {L"ShowHints1", L"File1", nullptr, false},
+            {L"Fonts1", L"File1", nullptr, true},
+            {L"Close1", L"File1", L"Close Kestrune", true},
+            {L"Help1", nullptr, nullptr, true},
+            {L"About1", L"Help1", nullptr, true},
+        }};
+    for (auto page : {ProfilesPageLayout, CustomPageLayout, ButtonsPageLayout}) {
+      auto rows = page();
+      l.controls.insert(l.controls.end(), rows.begin(), rows.end());
+    }
+    // The selector stands on the window itself, above all three pages.
+    l.controls.push_back({Kind::Combo, L"ComboName", nullptr, 12, 50, 250, 21});
+    return l;
+  }();
   return layout;
 }
 
@@ -68,8 +54,16 @@ void TfrmProfile::CreateAll() {
   WireEvents();
   // As with any handler, an error stops FormCreate where it is; the window opens all the same.
   Guard([this] { FormCreate(); });
-  frmUpdate_ = std::make_unique<TfrmUpdate>(*this);
-  frmNewButton_ = std::make_unique<TfrmNewButton>(*this);
+}
+
+TfrmUpdate* TfrmProfile::frmUpdate() {
+  if (!frmUpdate_) frmUpdate_ = std::make_unique<TfrmUpdate>(*this);
+  return frmUpdate_.get();
+}
+
+TfrmNewButton* TfrmProfile::frmNewButton() {
+  if (!frmNewButton_) frmNewButton_ = std::make_unique<TfrmNewButton>(*this);
+  return frmNewButton_.get();
 }
 
 void TfrmProfile::WireEvents() {
@@ -86,6 +80,10 @@ void TfrmProfile::WireEvents() {
   Menu(L"Fonts1").OnClick = [this] { Fonts1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
+  WireCreation();
+  WireDeletion();
+  WireCustomTab();
+  WireButtonsTab();
 }
 
 const std::wstring& TfrmProfile::Message(int key) const {
@@ -166,7 +164,7 @@ void TfrmProfile::btnExitClick() {
 void TfrmProfile::Close1Click() { Close(); }
 
 void TfrmProfile::Update1Click() {
-  frmUpdate_->ShowModal();
+  frmUpdate()->ShowModal();
   AddToCombo();
 }
 

@@ -65,8 +65,9 @@ class TfrmProfile : public ui::Form {
   std::vector<std::wstring> buttonNames;
   int activeToolbar = 0;
 
-  TfrmUpdate* frmUpdate() const { return frmUpdate_.get(); }
-  TfrmNewButton* frmNewButton() const { return frmNewButton_.get(); }
+  // The two dialogs live for the whole run; each is built the first time it is needed.
+  TfrmUpdate* frmUpdate();
+  TfrmNewButton* frmNewButton();
   ui::ComboBox& ComboName() const { return Get<ui::ComboBox>(L"ComboName"); }
   ui::PageControl& PageControl1() const { return Get<ui::PageControl>(L"PageControl1"); }
 
@@ -85,18 +86,35 @@ class TfrmProfile : public ui::Form {
   void About1Click();
   bool checkitems() const;
 
-  // Registry.
+  // Registry (registry/).
   void AddToCombo();
-  // Language file and UI texts; fonts and hints.
+
+  // Deletion (registry/).
+  void WireDeletion();
+
+  // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
   void Bolden();
   void Fonts1Click();
   void HideHints1Click();
   void ShowHints1Click();
-  // Creation.
+
+  // Creation (creation/).
+  void WireCreation();
   void btnApplyClick();
-  // Customize and Toolbar tabs.
+
+  // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();
+
+  // Customize tab (settings/).
+  void WireCustomTab();
+  // The first half of ComboChanger: the settings file, the toolbar paths and the tab's rows.
+  void LoadCustomTab();
+
+  // Toolbar tab (toolbar/).
+  void WireButtonsTab();
+  // The second half of ComboChanger: the two button lists.
+  void LoadButtonsTab();
 
  protected:
   void OnShow() override { FormShow(); }
@@ -112,7 +130,10 @@ class TfrmProfile : public ui::Form {
   std::unique_ptr<TfrmNewButton> frmNewButton_;
 };
 
-// The window's layout and menu.
+// The window's layout and menu, made of the frame and one table per page.
 const ui::FormLayout& ProfileFormLayout();
+std::vector<ui::ControlLayout> ProfilesPageLayout();  // creation/
+std::vector<ui::ControlLayout> CustomPageLayout();    // settings/
+std::vector<ui::ControlLayout> ButtonsPageLayout();   // toolbar/
 
 }  // namespace kestrune

@@ -22,4 +22,7 @@ void TfrmProfile::AddToCombo() {
   ComboChanger();
 }
 
+// Profile deletion.
+void TfrmProfile::WireDeletion() {}
+
 }  // namespace kestrune

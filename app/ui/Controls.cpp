@@ -51,6 +51,58 @@ void CheckBox::Command(int code) {
   if (code == BN_CLICKED && OnClick) OnClick();
 }
 
+void SpinEdit::SetRange(int min, int max) {
+  min_ = min;
+  max_ = max;
+  SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
+}
+
+int SpinEdit::Value() const {
+  const std::wstring text = Text();
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  if (i == text.size() || i > 10) return min_;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9' || v > 10000000000LL) return min_;
+    v = v * 10 + (text[i] - L'0');
+  }
+  if (negative) v = -v;
+  return static_cast<int>(v < min_ ? min_ : v > max_ ? max_ : v);
+}
+
+void SpinEdit::SetValue(int value) {
+  SetText(std::to_wstring(value < min_ ? min_ : value > max_ ? max_ : value));
+}
+
+void SpinEdit::SetMaxLength(int chars) { SendMessageW(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(chars), 0); }
+
+void SpinEdit::SetVisible(bool visible) {
+  Control::SetVisible(visible);
+  ShowWindow(arrows_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void SpinEdit::SetEnabled(bool enabled) {
+  Control::SetEnabled(enabled);
+  EnableWindow(arrows_, enabled);
+}
+
+void SpinEdit::Command(int code) {
+  if (code == EN_CHANGE && OnChange) OnChange();
+}
+
+// The arrows and the arrow keys step from the value the text holds now, whoever wrote it.
+bool SpinEdit::Notify(NMHDR* header, LRESULT& result) {
+  if (header->hwndFrom != arrows_ || header->code != UDN_DELTAPOS) return false;
+  const int delta = reinterpret_cast<NMUPDOWN*>(header)->iDelta;
+  const int value = Value();
+  const int next = delta > 0 ? (value >= max_ ? max_ : value + 1) : (value <= min_ ? min_ : value - 1);
+  if (next != value || Text() != std::to_wstring(value)) SetValue(next);
+  result = 1;  // the control's own step would use its stale position
+  return true;
+}
+
 void ComboBox::Clear() { SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0); }
 
 void ComboBox::Add(const std::wstring& item) {

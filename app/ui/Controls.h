@@ -10,7 +10,7 @@
 
 namespace kestrune::ui {
 
-enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo };
+enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit };
 
 // One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
 // relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
@@ -37,9 +37,9 @@ class Control {
   std::wstring Caption() const;
   void SetCaption(const std::wstring& text);
   bool Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
-  void SetVisible(bool visible);
+  virtual void SetVisible(bool visible);
   bool Enabled() const { return IsWindowEnabled(hwnd_) != 0; }
-  void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+  virtual void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
   const std::wstring& Hint() const { return hint_; }
   // Rectangle in the client coordinates of the top-level window, in device pixels.
   RECT BoundsInForm() const;
@@ -61,6 +61,11 @@ class Control {
 
   // Called by the form with the control's own WM_COMMAND notification.
   virtual void Command(int code);
+  // Called by the form with a WM_NOTIFY from the control or a window it owns; true when handled,
+  // with the answer in `result`.
+  virtual bool Notify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
+  // Windows of the control besides hwnd() whose notifications it takes (an up-down's arrows).
+  virtual std::vector<HWND> OwnedWindows() const { return {}; }
 
  private:
   friend class Form;
@@ -99,6 +104,32 @@ class ComboBox : public Control {
 
  private:
   bool quiet_ = false;
+};
+
+// An edit box with up-down arrows holding a whole number within a range. Setting a value outside
+// the range stores the nearest bound; a text that is not a whole number reads as the minimum.
+// OnChange follows every change of the text, the program's own included.
+class SpinEdit : public Control {
+ public:
+  SpinEdit(HWND edit, HWND arrows, std::wstring name) : Control(edit, std::move(name), Kind::SpinEdit), arrows_(arrows) {}
+  void SetRange(int min, int max);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Value() const;
+  void SetValue(int value);
+  std::wstring Text() const { return Caption(); }
+  void SetText(const std::wstring& text) { SetCaption(text); }
+  void SetMaxLength(int chars);
+  HWND Arrows() const { return arrows_; }
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void Command(int code) override;
+  bool Notify(NMHDR* header, LRESULT& result) override;
+  std::vector<HWND> OwnedWindows() const override { return {arrows_}; }
+
+ private:
+  HWND arrows_;
+  int min_ = 0, max_ = 100;
 };
 
 // A tab control with one page window per tab.

@@ -152,6 +152,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
       case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP; break;
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
+      case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
     }
     const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
     style |= c.style;
@@ -164,6 +165,18 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
       case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
       case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
+      case Kind::SpinEdit: {
+        // The arrows sit inside the layout's rectangle, at the right of the edit box.
+        HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                      WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
+                                          UDS_HOTTRACK,
+                                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                      GetModuleHandleW(nullptr), nullptr);
+        if (!arrows) throw Error(L"Unable to create the control " + std::wstring(c.name));
+        SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(h), 0);
+        control = std::make_unique<SpinEdit>(h, arrows, c.name);
+        break;
+      }
       default: control = std::make_unique<Control>(h, c.name, c.kind); break;
     }
     if (c.kind == Kind::Page) {
@@ -173,6 +186,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
     SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
+    for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
     controls_.push_back(std::move(control));
   }
   for (auto& c : controls_) {
@@ -537,6 +551,13 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (hdr->code == TCN_SELCHANGE)
         if (Control* c = FindByHwnd(hdr->hwndFrom))
           if (c->kind() == Kind::PageControl) Guard([&] { static_cast<PageControl*>(c)->TabChanged(); });
+      auto it = byHwnd_.find(hdr->hwndFrom);
+      if (it != byHwnd_.end()) {
+        LRESULT answer = 0;
+        bool handled = false;
+        Guard([&] { handled = it->second->Notify(hdr, answer); });
+        if (handled) return answer;
+      }
       break;
     }
     case WM_MENUSELECT:

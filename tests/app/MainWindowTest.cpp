@@ -58,7 +58,8 @@ TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
     const wchar_t* profileIni;
   };
   for (const Case& c : {Case{true, true, L"Opera6.ini", L"Opera6.ini"}, Case{false, true, L"Opera.ini", L"Opera.ini"},
-                        Case{false, false, nullptr, L"Opera.ini"}}) {
+                        // No default install: the empty selection's file, by the load's settings-file rule.
+                        Case{false, false, nullptr, L"Profiles//Opera.ini"}}) {
     DeleteFileW((dir + L"Opera6.ini").c_str());
     DeleteFileW((dir + L"Opera.ini").c_str());
     if (c.opera6) Write(L"Opera6.ini", "[User Prefs]\r\n");
