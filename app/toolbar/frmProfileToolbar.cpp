@@ -201,7 +201,18 @@ void TfrmProfile::btnApplyBtnsClick() {
 
   if (makeOwn) {
     const std::wstring ownPath = buttonDir + L"\\" + own;
-    files::TextCopy(buttonFilePath, ownPath);
+    if (CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL) {
+      // The same file under another spelling: a copy straight onto itself would empty it.
+      files::RefuseReadOnly(ownPath);
+      const std::wstring temporary = ownPath + L".new";
+      files::TextCopy(buttonFilePath, temporary);
+      if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporary.c_str());
+        throw UnableToWrite(ownPath);
+      }
+    } else {
+      files::TextCopy(buttonFilePath, ownPath);
+    }
     buttonSet = own;
     buttonFilePath = ownPath;
     if (desktop::FileExists(profileIniPath)) {
