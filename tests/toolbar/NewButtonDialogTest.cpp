@@ -70,9 +70,9 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
       {"an empty text is returned", 2, L"", L"Button1", false, 2, L""},
       {"cancel keeps the name", 1, L"Home", L"Button2", true, 0, L"earlier"},
   };
+  TfrmProfile& w = OpenOn(L"Opera");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmProfile& w = OpenOn(L"Opera");
     w.activeToolbar = c.before;
     w.newButtonName = L"earlier";
     TfrmNewButton& d = *w.frmNewButton();
@@ -81,7 +81,6 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
     EXPECT_NE(d.radSimple().Checked(), c.fullPreselected);
     EXPECT_EQ(w.activeToolbar, c.after);
     EXPECT_EQ(w.newButtonName, c.name);
-    win.reset();
   }
 }
 

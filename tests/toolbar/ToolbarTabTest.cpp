@@ -137,16 +137,16 @@ TEST_F(ToolbarTest, UpAndDownMoveTheSelectedButtonWithinItsSet) {
       {"nothing selected", 1, -1, false, kFull, -1},
       {"the other list chosen", 2, 0, false, kFull, 0},
   };
+  TfrmProfile& w = OpenOn(L"Opera");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmProfile& w = OpenOn(L"Opera");
+    Choose(L"Opera");  // the file's order again
     ClickItem(c.chosen == 1 ? w.ListView1() : w.ListView2(), -1);
     w.ListView1().Select(c.selected);
     if (c.up) w.SpinButton1UpClick(); else w.SpinButton1DownClick();
     EXPECT_EQ(Rows(w.ListView1()), c.full);
     EXPECT_EQ(w.ListView1().Selected(), c.selectedAfter);
     EXPECT_EQ(Rows(w.ListView2()), kSimple);
-    win.reset();
   }
 }
 
