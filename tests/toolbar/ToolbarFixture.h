@@ -71,13 +71,19 @@ class ToolbarTest : public MainWindowTest {
     for (int i = 0; i < list.Count(); ++i) rows.push_back(list.Text(i, 0) + L"|" + list.Text(i, 1) + L"|" + list.Text(i, 2));
     return rows;
   }
-  // A click on item `index` (-1: below the items), as the list reports it to its window.
+  // A mouse click on item `index` (-1: below the items).
   void ClickItem(ui::ListView& list, int index) {
-    list.Select(index);
-    NMITEMACTIVATE click{};
-    click.hdr = {list.hwnd(), static_cast<UINT_PTR>(GetDlgCtrlID(list.hwnd())), static_cast<UINT>(NM_CLICK)};
-    click.iItem = index;
-    SendMessageW(GetParent(list.hwnd()), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+    RECT r{};
+    if (index >= 0) {
+      r.left = LVIR_BOUNDS;
+      SendMessageW(list.hwnd(), LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+    } else {
+      GetClientRect(list.hwnd(), &r);
+      r.top = r.bottom - 6;
+    }
+    const LPARAM at = MAKELPARAM(r.left + 20, (r.top + r.bottom) / 2);
+    PostMessageW(list.hwnd(), WM_LBUTTONUP, 0, at);  // the list waits for it to tell a click from a drag
+    SendMessageW(list.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     ui::PumpMessages();
   }
   void Key(HWND window, WPARAM key) {
