@@ -81,6 +81,8 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
     EXPECT_NE(d.radSimple().Checked(), c.fullPreselected);
     EXPECT_EQ(w.activeToolbar, c.after);
     EXPECT_EQ(w.newButtonName, c.name);
+    EXPECT_EQ(d[L"Button1"].Caption(), L"OK");  // the main window's OK caption without a language file
+    EXPECT_EQ(d[L"Button2"].Caption(), L"&Cancel");
   }
 }
 
