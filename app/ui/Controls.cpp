@@ -256,7 +256,8 @@ int CALLBACK CompareCaptions(LPARAM a, LPARAM b, LPARAM captions) {
   const auto& texts = *reinterpret_cast<const std::vector<std::wstring>*>(captions);
   const std::wstring& x = texts[static_cast<size_t>(a)];
   const std::wstring& y = texts[static_cast<size_t>(b)];
-  return CompareStringW(LOCALE_USER_DEFAULT, 0, x.c_str(), static_cast<int>(x.size()), y.c_str(),
+  // Digits compare as numbers, so that "100" follows "99" as "10" follows "09".
+  return CompareStringW(LOCALE_USER_DEFAULT, SORT_DIGITSASNUMBERS, x.c_str(), static_cast<int>(x.size()), y.c_str(),
                         static_cast<int>(y.size())) - CSTR_EQUAL;
 }
 

@@ -156,8 +156,8 @@ class ListView : public Control {
   void Select(int index);  // -1: none
   // The first item whose caption equals `caption` exactly, -1 when none.
   int FindCaption(const std::wstring& caption) const;
-  // Sorts the items by caption with the user's locale-aware comparison; the selection stays with
-  // its item.
+  // Sorts the items by caption with the user's locale-aware comparison, runs of digits compared as
+  // numbers; the selection stays with its item.
   void SortByCaption();
   bool Notify(NMHDR* header, LRESULT& result) override;
 

@@ -1,6 +1,7 @@
 // The Toolbar tab with its real list views: the load, choosing, spacing, moving, removing and
 // adding buttons, by mouse and keyboard.
 #include "ToolbarFixture.h"
+#include "toolbar/ButtonFile.h"
 
 namespace kestrune::testing {
 namespace {
@@ -148,6 +149,25 @@ TEST_F(ToolbarTest, UpAndDownMoveTheSelectedButtonWithinItsSet) {
     EXPECT_EQ(w.ListView1().Selected(), c.selectedAfter);
     EXPECT_EQ(Rows(w.ListView2()), kSimple);
   }
+}
+
+TEST_F(ToolbarTest, MovesKeepTheOrderBeyondAHundredButtons) {
+  std::string entries = "[Main Button Bar]\r\n";
+  for (int i = 0; i < 102; ++i) entries += "Button " + std::to_string(i) + "=1;0;10000;" + std::to_string(i % 100) + "\r\n";
+  Write(L"Buttons\\standard.ini", entries);
+  TfrmProfile& w = OpenOn(L"Opera");
+  ClickItem(w.ListView1(), 0);
+  w.ListView1().Select(100);
+  w.SpinButton1UpClick();
+  w.SpinButton1DownClick();
+  w.SpinButton1DownClick();
+  RowList rows = Rows(w.ListView1());
+  ASSERT_EQ(rows.size(), 102u);
+  EXPECT_EQ(rows[99], L"99|New|99");
+  EXPECT_EQ(rows[100], L"100|New|1");
+  EXPECT_EQ(rows[101], L"101|New|0");
+  EXPECT_EQ(w.ListView1().Selected(), 101);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].substr(0, rows[i].find(L'|')), toolbar::PositionNumber(i));
 }
 
 TEST_F(ToolbarTest, TheArrowsWorkByMouseAndByKeyboard) {

@@ -33,8 +33,9 @@ TEST(ListView, ItemsFindAndSort) {
   testing::FakeServices services;
   ListProbe form(services);
   ListView& list = form.List();
-  for (const wchar_t* caption : {L"b", L"B", L"a", L"A", L"10", L"09"}) list.Add({caption, std::wstring(caption) + L"!"});
-  EXPECT_EQ(list.Count(), 6);
+  for (const wchar_t* caption : {L"b", L"B", L"a", L"A", L"100", L"10", L"99", L"09"})
+    list.Add({caption, std::wstring(caption) + L"!"});
+  EXPECT_EQ(list.Count(), 8);
   EXPECT_EQ(list.Text(2, 1), L"a!");
   EXPECT_EQ(list.FindCaption(L"A"), 3) << "case counts";
   EXPECT_EQ(list.FindCaption(L"c"), -1);
@@ -42,15 +43,15 @@ TEST(ListView, ItemsFindAndSort) {
 
   list.Select(0);  // "b"
   list.SortByCaption();
-  // The user's collation: digits first, then letters with lower case before upper case, unlike the
-  // code order A B a b.
-  EXPECT_EQ(Captions(list), (std::vector<std::wstring>{L"09", L"10", L"a", L"A", L"b", L"B"}));
+  // The user's collation: numbers first, in numeric order, then letters with lower case before upper
+  // case, unlike the code order A B a b.
+  EXPECT_EQ(Captions(list), (std::vector<std::wstring>{L"09", L"10", L"99", L"100", L"a", L"A", L"b", L"B"}));
   EXPECT_EQ(list.Text(list.Selected(), 0), L"b");
   EXPECT_EQ(list.Text(list.Selected(), 1), L"b!") << "sub-items travel with their item";
 
   list.SetText(1, 0, L"x");
   list.Delete(0);
-  EXPECT_EQ(Captions(list), (std::vector<std::wstring>{L"x", L"a", L"A", L"b", L"B"}));
+  EXPECT_EQ(Captions(list), (std::vector<std::wstring>{L"x", L"99", L"100", L"a", L"A", L"b", L"B"}));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Text(0, 0), L"");
