@@ -19,12 +19,10 @@ std::wstring TrimBlanksAndControls(const std::wstring& text) {
   return text.substr(b, e - b);
 }
 
-// One pass over the keys, appending the entries that `inSet` takes.
-void ReadPass(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, bool (*inSet)(const std::wstring&),
-              std::vector<ButtonItem>& items) {
-  for (size_t n = 0;; ++n) {
-    const std::wstring entry = bar.Read(ButtonKey(n));
-    if (entry.empty()) return;
+// One pass over the entries, appending those that `inSet` takes.
+void ReadPass(const std::vector<std::wstring>& entries, const std::vector<std::wstring>& buttonNames,
+              bool (*inSet)(const std::wstring&), std::vector<ButtonItem>& items) {
+  for (const std::wstring& entry : entries) {
     if (!inSet(entry)) continue;
     items.emplace_back();
     items.back().name = GetButtonName(EntryCode(entry), buttonNames);
@@ -60,9 +58,16 @@ std::wstring FullEntry(int code, const std::wstring& spaceAfter) {
   return L"1;0;" + std::to_wstring(code) + L";" + spaceAfter;
 }
 
+// Both passes see the same keys, so each is read once.
 void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, ButtonSets& sets) {
-  ReadPass(bar, buttonNames, InFullSet, sets.full);
-  ReadPass(bar, buttonNames, InSimpleSet, sets.simple);
+  std::vector<std::wstring> entries;
+  for (size_t n = 0;; ++n) {
+    std::wstring entry = bar.Read(ButtonKey(n));
+    if (entry.empty()) break;
+    entries.push_back(std::move(entry));
+  }
+  ReadPass(entries, buttonNames, InFullSet, sets.full);
+  ReadPass(entries, buttonNames, InSimpleSet, sets.simple);
 }
 
 void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonNames, const ButtonSets& sets) {
