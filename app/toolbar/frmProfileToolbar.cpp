@@ -205,10 +205,12 @@ void TfrmProfile::btnApplyBtnsClick() {
       // The same file under another spelling: a copy straight onto itself would empty it.
       files::RefuseReadOnly(ownPath);
       const std::wstring temporary = ownPath + L".new";
-      files::TextCopy(buttonFilePath, temporary);
-      if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      try {
+        files::TextCopy(buttonFilePath, temporary);
+        if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(ownPath);
+      } catch (...) {
         DeleteFileW(temporary.c_str());
-        throw UnableToWrite(ownPath);
+        throw;
       }
     } else {
       files::TextCopy(buttonFilePath, ownPath);
