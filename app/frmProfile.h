@@ -115,6 +115,17 @@ class TfrmProfile : public ui::Form {
   void WireButtonsTab();
   // The second half of ComboChanger: the two button lists.
   void LoadButtonsTab();
+  void ListView1Click();
+  void ListView2Click();
+  void spnSpaceChange();
+  void SpinButton1UpClick();
+  void SpinButton1DownClick();
+  void btnRemoveClick();
+  void btnAddClick();
+  void btnApplyBtnsClick();
+  // The full set and the simple set.
+  ui::ListView& ListView1() const { return Get<ui::ListView>(L"ListView1"); }
+  ui::ListView& ListView2() const { return Get<ui::ListView>(L"ListView2"); }
 
  protected:
   void OnShow() override { FormShow(); }

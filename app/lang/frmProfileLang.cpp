@@ -40,6 +40,9 @@ void TfrmProfile::GetLang() {
         c.SetCaption(caption);
     } else if (HasMenu(name)) {
       SetMenuCaption(name, caption);
+    } else if (const size_t dot = name.find(L".Column"); dot != std::wstring::npos && Has(name.substr(0, dot))) {
+      // A column title of a list view: "ListView1.Column1".
+      Get<ui::ListView>(name.substr(0, dot)).SetColumnTitle(std::stoi(name.substr(dot + 7)), caption);
     }
   }
   for (const auto& [name, hint] : texts.hints)

@@ -4,27 +4,73 @@
 
 namespace kestrune {
 
-namespace {
+using ui::Kind;
 
-const ui::FormLayout& Layout() {
-  static const ui::FormLayout layout{L"frmNewButton", 300, 260, ui::kFixedDialog,
-                                 {{ui::Kind::Button, L"btnCancel", nullptr, 217, 227, 75, 25, L"Cancel"}},
-                                 {},
-                                 true};
+const ui::FormLayout& NewButtonFormLayout() {
+  static const ui::FormLayout layout{
+      L"frmNewButton",
+      165,
+      114,
+      WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+      {
+          {Kind::Combo, L"CmboButton", nullptr, 8, 8, 149, 21},
+          {Kind::Radio, L"radFull", nullptr, 12, 40, 16, 17, L"", WS_GROUP},
+          {Kind::Label, L"lblFull", nullptr, 32, 41, 125, 16, L"Add to Full"},
+          {Kind::Radio, L"radSimple", nullptr, 12, 62, 16, 17},
+          {Kind::Label, L"lblSimple", nullptr, 32, 63, 125, 16, L"Add To Simple"},
+          {Kind::Button, L"Button1", nullptr, 4, 85, 75, 25, L"OK", WS_GROUP},
+          {Kind::Button, L"Button2", nullptr, 86, 85, 75, 25, L"&Cancel"},
+      },
+      {}};
   return layout;
 }
 
-}  // namespace
-
 TfrmNewButton::TfrmNewButton(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
-  Create(Layout(), main.hwnd(), false);
-  (*this)[L"btnCancel"].OnClick = [this] { SetModalResult(IDCANCEL); };
+  Create(NewButtonFormLayout(), main.hwnd(), false);
+  (*this)[L"Button1"].OnClick = [this] { Button1Click(); };
+  (*this)[L"Button2"].OnClick = [this] { Button2Click(); };
 }
 
-void TfrmNewButton::OnShow() {
-  SetFont(main_.Font());
+void TfrmNewButton::Execute() {
+  if (ShowModal() != IDOK) main_.activeToolbar = 0;
+}
+
+void TfrmNewButton::FormShow() {
+  ui::ComboBox& combo = CmboButton();
+  combo.Clear();
+  for (const std::wstring& name : main_.buttonNames) combo.Add(name);
+  combo.SetText(main_.buttonNames.empty() ? std::wstring() : main_.buttonNames.front());
+  (*this)[L"Button1"].SetCaption(main_[L"btnOK"].Caption());
+  (*this)[L"Button2"].SetCaption(main_.cancelCaption);
+  SetHint((*this)[L"Button1"], main_.acceptHint);
+  SetHint((*this)[L"Button2"], main_.rejectHint);
   SetCaption(main_.newButtonTitle);
-  (*this)[L"btnCancel"].SetCaption(main_.cancelCaption);
+  (*this)[L"lblFull"].SetCaption(main_.addToFullCaption);
+  (*this)[L"lblSimple"].SetCaption(main_.addToSimpleCaption);
+  SetFont(main_.Font());
+  const bool full = main_.activeToolbar == 1;
+  radFull().SetChecked(full);
+  radSimple().SetChecked(!full);
+
+  // Centred over the main window.
+  RECT owner, self;
+  GetWindowRect(main_.hwnd(), &owner);
+  GetWindowRect(hwnd(), &self);
+  const int w = self.right - self.left, h = self.bottom - self.top;
+  SetWindowPos(hwnd(), nullptr, owner.left + (owner.right - owner.left - w) / 2,
+               owner.top + (owner.bottom - owner.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(combo.hwnd());
+}
+
+void TfrmNewButton::Button1Click() {
+  main_.activeToolbar = radFull().Checked() ? 1 : 2;
+  main_.newButtonName = CmboButton().Text();
+  SetModalResult(IDOK);
+}
+
+void TfrmNewButton::Button2Click() {
+  main_.activeToolbar = 0;
+  SetModalResult(IDCANCEL);
 }
 
 }  // namespace kestrune

@@ -1,22 +1,237 @@
-// The Customize Toolbar tab.
+// The Customize Toolbar tab: the two button sets of the selection's button file.
 #include "frmProfile.h"
+#include "ini/IniFile.h"
+#include "platform/Copy.h"
+#include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "toolbar/ButtonFile.h"
+#include "toolbar/frmNewButton.h"
 
 namespace kestrune {
 
 using ui::Kind;
 
+namespace {
+
+// Columns of both lists.
+constexpr int kCaption = 0, kName = 1, kSpace = 2;
+
+// The section of the open button file. A delete is refused like a write on a read-only file,
+// since the accessor itself lets a failed delete pass.
+class IniButtonBar : public toolbar::ButtonBar {
+ public:
+  explicit IniButtonBar(IniFile& ini) : ini_(ini) {}
+  std::wstring Read(const std::wstring& key) const override {
+    return ini_.ReadString(toolbar::kButtonSection, key, L"");
+  }
+  void Write(const std::wstring& key, const std::wstring& value) override {
+    ini_.WriteString(toolbar::kButtonSection, key, value);
+  }
+  void Delete(const std::wstring& key) override {
+    files::RefuseReadOnly(ini_.FileName());
+    ini_.DeleteKey(toolbar::kButtonSection, key);
+    if (!Read(key).empty()) throw UnableToWrite(ini_.FileName());
+  }
+
+ private:
+  IniFile& ini_;
+};
+
+void Fill(ui::ListView& list, const std::vector<toolbar::ButtonItem>& items) {
+  for (size_t i = 0; i < items.size(); ++i) list.Add({toolbar::PositionNumber(i), items[i].name, items[i].spaceAfter});
+}
+
+std::vector<toolbar::ButtonItem> ItemsOf(const ui::ListView& list) {
+  std::vector<toolbar::ButtonItem> items;
+  for (int i = 0, n = list.Count(); i < n; ++i) items.push_back({list.Text(i, kName), list.Text(i, kSpace)});
+  return items;
+}
+
+// Swaps the selected item's place with its neighbour `step` away, when there is one.
+void Move(ui::ListView& list, int step) {
+  const int selected = list.Selected();
+  if (selected < 0) return;
+  const int p = StrToInt(list.Text(selected, kCaption));
+  if (p + step < 0 || p + step > list.Count() - 1) return;
+  const std::wstring q = toolbar::PositionNumber(static_cast<size_t>(p + step));
+  const int other = list.FindCaption(q);
+  if (other < 0) return;
+  const std::wstring former = list.Text(selected, kCaption);
+  list.SetText(selected, kCaption, q);
+  list.SetText(other, kCaption, former);
+  list.SortByCaption();
+}
+
+}  // namespace
+
 std::vector<ui::ControlLayout> ButtonsPageLayout() {
   return {
       {Kind::Label, L"Label7", L"tabButtons", 8, 8, 240, 16, L"Profile Name"},
-      {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 240, 16, L"Full Button Set"},
-      {Kind::Label, L"lblSimple", L"tabButtons", 260, 56, 240, 16, L"Simple Button Set"},
+      {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 182, 16, L"Full Button Set"},
+      {Kind::ListView, L"ListView1", L"tabButtons", 8, 74, 182, 188},
+      {Kind::Label, L"lblSimple", L"tabButtons", 198, 56, 182, 16, L"Simple Button Set"},
+      {Kind::ListView, L"ListView2", L"tabButtons", 198, 74, 182, 188},
+      {Kind::Label, L"lblSpace", L"tabButtons", 392, 74, 110, 16, L"Space After"},
+      {Kind::SpinEdit, L"spnSpace", L"tabButtons", 392, 92, 50, 21},
+      {Kind::Label, L"lblUp", L"tabButtons", 392, 124, 110, 16, L"Up/Down"},
+      {Kind::UpDown, L"SpinButton1", L"tabButtons", 392, 142, 20, 40},
+      {Kind::Button, L"btnAdd", L"tabButtons", 392, 205, 75, 25, L"Add"},
+      {Kind::Button, L"btnRemove", L"tabButtons", 392, 237, 75, 25, L"Remove"},
       {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 270, 75, 25, L"Apply"},
       {Kind::Button, L"btnExit3", L"tabButtons", 424, 270, 75, 25, L"&Exit"},
   };
 }
 
-void TfrmProfile::WireButtonsTab() {}
+void TfrmProfile::WireButtonsTab() {
+  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
+    list->AddColumn(L"Number", Scale(1));  // the position number, practically hidden
+    list->AddColumn(L"Button Name", Scale(135));
+    list->AddColumn(L"Space After", Scale(25));
+  }
+  auto& space = Get<ui::SpinEdit>(L"spnSpace");
+  space.SetRange(0, 99);
+  space.SetMaxLength(2);
+  space.SetValue(0);
+  ListView1().OnClick = [this] { ListView1Click(); };
+  ListView2().OnClick = [this] { ListView2Click(); };
+  space.OnChange = [this] { spnSpaceChange(); };
+  auto& arrows = Get<ui::UpDown>(L"SpinButton1");
+  arrows.OnUp = [this] { SpinButton1UpClick(); };
+  arrows.OnDown = [this] { SpinButton1DownClick(); };
+  (*this)[L"btnRemove"].OnClick = [this] { btnRemoveClick(); };
+  (*this)[L"btnAdd"].OnClick = [this] { btnAddClick(); };
+  (*this)[L"btnApplyBtns"].OnClick = [this] { btnApplyBtnsClick(); };
+}
 
-void TfrmProfile::LoadButtonsTab() {}
+// A selection without a settings file shows no buttons: the paths still name the file of the
+// selection loaded before.
+void TfrmProfile::LoadButtonsTab() {
+  ListView1().Clear();
+  ListView2().Clear();
+  if (!desktop::FileExists(profileIniPath) || !desktop::FileExists(buttonFilePath)) return;
+  IniScope ini(buttonIni, buttonFilePath);
+  toolbar::ButtonSets sets;
+  try {
+    toolbar::ReadButtonSets(IniButtonBar(*ini), buttonNames, sets);
+  } catch (const Error&) {
+    Fill(ListView1(), sets.full);  // what was read before the bad entry stays shown
+    Fill(ListView2(), sets.simple);
+    throw;
+  }
+  Fill(ListView1(), sets.full);
+  Fill(ListView2(), sets.simple);
+}
+
+void TfrmProfile::ListView1Click() {
+  activeToolbar = 1;
+  const int selected = ListView1().Selected();
+  if (selected >= 0) Get<ui::SpinEdit>(L"spnSpace").SetText(ListView1().Text(selected, kSpace));
+}
+
+void TfrmProfile::ListView2Click() {
+  activeToolbar = 2;
+  const int selected = ListView2().Selected();
+  if (selected >= 0) Get<ui::SpinEdit>(L"spnSpace").SetText(ListView2().Text(selected, kSpace));
+}
+
+void TfrmProfile::spnSpaceChange() {
+  ui::ListView* list = activeToolbar == 1 ? &ListView1() : activeToolbar == 2 ? &ListView2() : nullptr;
+  if (!list) return;
+  const int selected = list->Selected();
+  if (selected >= 0) list->SetText(selected, kSpace, Get<ui::SpinEdit>(L"spnSpace").Text());
+}
+
+void TfrmProfile::SpinButton1UpClick() {
+  if (activeToolbar == 1) Move(ListView1(), -1);
+  if (activeToolbar == 2) Move(ListView2(), -1);
+}
+
+void TfrmProfile::SpinButton1DownClick() {
+  if (activeToolbar == 1) Move(ListView1(), +1);
+  if (activeToolbar == 2) Move(ListView2(), +1);
+}
+
+void TfrmProfile::btnRemoveClick() {
+  if (activeToolbar != 1 && activeToolbar != 2) {
+    services().Message(hwnd(), Message(151), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    return;
+  }
+  ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
+  const int selected = list.Selected();
+  if (selected < 0) return;
+  list.Delete(selected);
+  for (int i = 0, n = list.Count(); i < n; ++i) list.SetText(i, kCaption, toolbar::PositionNumber(static_cast<size_t>(i)));
+}
+
+void TfrmProfile::btnAddClick() {
+  frmNewButton()->Execute();
+  if (activeToolbar != 1 && activeToolbar != 2) return;
+  ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
+  for (int i = 0, n = list.Count(); i < n; ++i) {
+    if (list.Text(i, kName) == newButtonName) {
+      services().Message(hwnd(), Message(152), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      return;
+    }
+  }
+  const int index = list.Add({toolbar::PositionNumber(static_cast<size_t>(list.Count())), newButtonName, L"3"});
+  SendMessageW(list.hwnd(), LVM_ENSUREVISIBLE, index, FALSE);
+}
+
+void TfrmProfile::btnApplyBtnsClick() {
+  const std::wstring name = ComboName().Text();
+  // No settings file, no button file of its own: the paths would be those of another selection.
+  if (!desktop::FileExists(profileIniPath)) {
+    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    return;
+  }
+  const std::wstring own = toolbar::OwnButtonSet(name);
+  bool makeOwn = false;
+  if (buttonSet != own) {
+    if (name == L"Opera") {
+      if (services().Message(hwnd(), Message(147), ui::MsgKind::Confirm, ui::MsgButtons::YesNo) == IDYES) {
+        services().Message(hwnd(), Message(148) + own, ui::MsgKind::Information, ui::MsgButtons::Ok);
+        makeOwn = true;
+      }
+    } else {
+      services().Message(hwnd(), Message(149) + own, ui::MsgKind::Information, ui::MsgButtons::Ok);
+      makeOwn = true;
+    }
+  }
+
+  if (makeOwn) {
+    const std::wstring ownPath = buttonDir + L"\\" + own;
+    if (CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL) {
+      // The same file under another spelling: a copy straight onto itself would empty it.
+      files::RefuseReadOnly(ownPath);
+      const std::wstring temporary = ownPath + L".new";
+      try {
+        files::TextCopy(buttonFilePath, temporary);
+        if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(ownPath);
+      } catch (...) {
+        DeleteFileW(temporary.c_str());
+        throw;
+      }
+    } else {
+      files::TextCopy(buttonFilePath, ownPath);
+    }
+    buttonSet = own;
+    buttonFilePath = ownPath;
+    if (desktop::FileExists(profileIniPath)) {
+      IniScope ini(profileIni, profileIniPath);
+      ini->WriteString(L"USER PREFS", L"Button Set", buttonSet);
+    }
+    const std::wstring list = installDir + L"Profiles/" + name + L"/button.dat";
+    if (desktop::FileExists(list)) files::ExtendButtonList(list, list, buttonDir + L"\\" + buttonSet);
+  }
+
+  if (desktop::FileExists(buttonFilePath)) {
+    IniScope ini(buttonIni, buttonFilePath);
+    IniButtonBar bar(*ini);
+    toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
+    services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
+  }
+  ComboChanger();
+}
 
 }  // namespace kestrune

@@ -152,6 +152,211 @@ void ComboBox::Command(int code) {
   }
 }
 
+ListView::ListView(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::ListView) {
+  SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+               LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+}
+
+void ListView::AddColumn(const std::wstring& title, int width) {
+  std::wstring text = title;
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  col.pszText = &text[0];
+  col.cx = width;
+  col.iSubItem = columns_;
+  SendMessageW(hwnd(), LVM_INSERTCOLUMNW, columns_, reinterpret_cast<LPARAM>(&col));
+  ++columns_;
+}
+
+void ListView::SetColumnTitle(int column, const std::wstring& title) {
+  std::wstring text = title;
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = &text[0];
+  SendMessageW(hwnd(), LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&col));
+}
+
+std::wstring ListView::ColumnTitle(int column) const {
+  wchar_t text[256] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = text;
+  col.cchTextMax = 256;
+  SendMessageW(hwnd(), LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&col));
+  return text;
+}
+
+int ListView::ColumnWidth(int column) const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void ListView::Clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
+
+int ListView::Add(const std::vector<std::wstring>& texts) {
+  std::wstring caption = texts.empty() ? std::wstring() : texts[0];
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = Count();
+  item.pszText = &caption[0];
+  const int index = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  for (size_t column = 1; column < texts.size(); ++column) SetText(index, static_cast<int>(column), texts[column]);
+  return index;
+}
+
+void ListView::Delete(int index) { SendMessageW(hwnd(), LVM_DELETEITEM, index, 0); }
+
+std::wstring ListView::Text(int index, int column) const {
+  std::wstring buffer(256, L'\0');
+  for (;;) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = &buffer[0];
+    item.cchTextMax = static_cast<int>(buffer.size());
+    const LRESULT len = SendMessageW(hwnd(), LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
+    if (len < static_cast<LRESULT>(buffer.size()) - 1) {
+      buffer.resize(static_cast<size_t>(len < 0 ? 0 : len));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void ListView::SetText(int index, int column, const std::wstring& text) {
+  std::wstring copy = text;
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = &copy[0];
+  SendMessageW(hwnd(), LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
+}
+
+int ListView::Selected() const {
+  return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void ListView::Select(int index) {
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  if (index < 0) return;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+  SendMessageW(hwnd(), LVM_ENSUREVISIBLE, index, FALSE);
+}
+
+int ListView::FindCaption(const std::wstring& caption) const {
+  for (int i = 0, n = Count(); i < n; ++i)
+    if (Text(i, 0) == caption) return i;
+  return -1;
+}
+
+namespace {
+
+int CALLBACK CompareCaptions(LPARAM a, LPARAM b, LPARAM captions) {
+  const auto& texts = *reinterpret_cast<const std::vector<std::wstring>*>(captions);
+  const std::wstring& x = texts[static_cast<size_t>(a)];
+  const std::wstring& y = texts[static_cast<size_t>(b)];
+  // Digits compare as numbers, so that "100" follows "99" as "10" follows "09".
+  return CompareStringW(LOCALE_USER_DEFAULT, SORT_DIGITSASNUMBERS, x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                        static_cast<int>(y.size())) - CSTR_EQUAL;
+}
+
+}  // namespace
+
+// The comparison sees the captions as they were when the sort began, by each item's data.
+void ListView::SortByCaption() {
+  std::vector<std::wstring> captions;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    captions.push_back(Text(i, 0));
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    item.lParam = i;
+    SendMessageW(hwnd(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(hwnd(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&captions), reinterpret_cast<LPARAM>(CompareCaptions));
+  const int selected = Selected();
+  if (selected >= 0) SendMessageW(hwnd(), LVM_ENSUREVISIBLE, selected, FALSE);
+}
+
+bool ListView::Notify(NMHDR* header, LRESULT& result) {
+  if (header->hwndFrom != hwnd() || (header->code != NM_CLICK && header->code != kKeySelect)) return false;
+  if (OnClick) OnClick();
+  result = 0;
+  return true;
+}
+
+// A key that moves the selection is reported once the list has moved it.
+LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, KeyProc, 1);
+  } else if (msg == WM_KEYDOWN) {
+    const int before = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    const int after = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (after != before && IsWindow(hwnd)) {
+      NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), kKeySelect};
+      SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
+    return r;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+UpDown::UpDown(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::UpDown) {
+  // The position stays in the middle of the range, so that both arrows always step.
+  SendMessageW(hwnd, UDM_SETRANGE32, 0, 100);
+  SendMessageW(hwnd, UDM_SETPOS32, 0, 50);
+  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+}
+
+bool UpDown::Notify(NMHDR* header, LRESULT& result) {
+  if (header->hwndFrom != hwnd() || header->code != UDN_DELTAPOS) return false;
+  const int delta = reinterpret_cast<NMUPDOWN*>(header)->iDelta;
+  result = 1;  // the position does not move
+  if (delta > 0 && OnUp) OnUp();
+  if (delta < 0 && OnDown) OnDown();
+  return true;
+}
+
+// With the focus, Up and Down press the arrows; a focus rectangle shows where the focus is.
+LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, KeyProc, 1);
+      break;
+    case WM_GETDLGCODE:
+      return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (wp == VK_UP || wp == VK_DOWN) {
+        NMUPDOWN nm{};
+        nm.hdr = {hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), static_cast<UINT>(UDN_DELTAPOS)};
+        nm.iPos = 50;
+        nm.iDelta = wp == VK_UP ? 1 : -1;
+        SendMessageW(GetParent(hwnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case WM_PAINT: {
+      const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      if (GetFocus() == hwnd) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        InflateRect(&rc, -2, -2);
+        HDC dc = GetDC(hwnd);
+        DrawFocusRect(dc, &rc);
+        ReleaseDC(hwnd, dc);
+      }
+      return r;
+    }
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
 void PageControl::AddPage(Control* page) {
   TCITEMW item{};
   item.mask = TCIF_TEXT;

@@ -10,7 +10,7 @@
 
 namespace kestrune::ui {
 
-enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit };
+enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit, ListView, UpDown };
 
 // One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
 // relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
@@ -130,6 +130,56 @@ class SpinEdit : public Control {
  private:
   HWND arrows_;
   int min_ = 0, max_ = 100;
+};
+
+// A report-style list view: whole-row selection of at most one item, kept visible while the list
+// has no focus. Items are rows of texts: the caption (column 0) and the sub-items. OnClick follows a
+// click into the list and a move of the selection by the keyboard.
+class ListView : public Control {
+ public:
+  ListView(HWND hwnd, std::wstring name);
+  void AddColumn(const std::wstring& title, int width);  // width in device pixels
+  void SetColumnTitle(int column, const std::wstring& title);
+  std::wstring ColumnTitle(int column) const;
+  int ColumnWidth(int column) const;
+
+  void Clear();
+  // Appends an item; returns its index.
+  int Add(const std::vector<std::wstring>& texts);
+  int Count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
+  void Delete(int index);
+  // Column 0 is the caption.
+  std::wstring Text(int index, int column) const;
+  void SetText(int index, int column, const std::wstring& text);
+  // The selected item, -1 when none.
+  int Selected() const;
+  void Select(int index);  // -1: none
+  // The first item whose caption equals `caption` exactly, -1 when none.
+  int FindCaption(const std::wstring& caption) const;
+  // Sorts the items by caption with the user's locale-aware comparison, runs of digits compared as
+  // numbers; the selection stays with its item.
+  void SortByCaption();
+  bool Notify(NMHDR* header, LRESULT& result) override;
+
+  // Sent to the parent, as a WM_NOTIFY, when the keyboard has moved the selection.
+  static constexpr UINT kKeySelect = 0x8000 + 1;
+
+ private:
+  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  int columns_ = 0;
+};
+
+// A pair of arrow buttons without a buddy window. OnUp and OnDown follow clicks on the arrows and,
+// while it has the focus, the Up and Down keys.
+class UpDown : public Control {
+ public:
+  UpDown(HWND hwnd, std::wstring name);
+  std::function<void()> OnUp;
+  std::function<void()> OnDown;
+  bool Notify(NMHDR* header, LRESULT& result) override;
+
+ private:
+  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
 };
 
 // A tab control with one page window per tab.

@@ -153,6 +153,12 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP; break;
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
       case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+      case Kind::ListView:
+        cls = WC_LISTVIEWW;
+        style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+        ex = WS_EX_CLIENTEDGE;
+        break;
+      case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
     }
     const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
     style |= c.style;
@@ -165,6 +171,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
       case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
       case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
+      case Kind::ListView: control = std::make_unique<ListView>(h, c.name); break;
+      case Kind::UpDown: control = std::make_unique<UpDown>(h, c.name); break;
       case Kind::SpinEdit: {
         // The arrows sit inside the layout's rectangle, at the right of the edit box.
         HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,

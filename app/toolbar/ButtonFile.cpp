@@ -1,0 +1,87 @@
+#include "toolbar/ButtonFile.h"
+
+#include "platform/Error.h"
+#include "toolbar/ButtonCatalogue.h"
+
+namespace kestrune::toolbar {
+
+namespace {
+
+// Characters from position `from` (1-based), at most `count`, as far as the text goes.
+std::wstring Copy(const std::wstring& text, size_t from, size_t count) {
+  return from - 1 < text.size() ? text.substr(from - 1, count) : std::wstring();
+}
+
+std::wstring TrimBlanksAndControls(const std::wstring& text) {
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] <= L' ') ++b;
+  while (e > b && text[e - 1] <= L' ') --e;
+  return text.substr(b, e - b);
+}
+
+// One pass over the entries, appending those that `inSet` takes.
+void ReadPass(const std::vector<std::wstring>& entries, const std::vector<std::wstring>& buttonNames,
+              bool (*inSet)(const std::wstring&), std::vector<ButtonItem>& items) {
+  for (const std::wstring& entry : entries) {
+    if (!inSet(entry)) continue;
+    items.emplace_back();
+    items.back().name = GetButtonName(EntryCode(entry), buttonNames);
+    items.back().spaceAfter = EntrySpaceAfter(entry);
+  }
+}
+
+}  // namespace
+
+std::wstring ButtonKey(size_t n) { return L"Button " + std::to_wstring(n); }
+
+std::wstring PositionNumber(size_t index) {
+  const std::wstring digits = std::to_wstring(index);
+  return digits.size() == 1 ? L"0" + digits : digits;
+}
+
+bool InFullSet(const std::wstring& entry) { return entry.size() >= 1 && entry[0] == L'1'; }
+
+bool InSimpleSet(const std::wstring& entry) { return entry.size() >= 3 && entry[2] == L'1'; }
+
+int EntryCode(const std::wstring& entry) { return StrToInt(Copy(entry, 5, 5)); }
+
+std::wstring EntrySpaceAfter(const std::wstring& entry) {
+  if (entry.size() >= 12) return std::to_wstring(StrToInt(TrimBlanksAndControls(Copy(entry, 11, 2))));
+  return Copy(entry, 11, 1);
+}
+
+std::wstring SimpleEntry(int code, const std::wstring& spaceAfter) {
+  return L"0;1;" + std::to_wstring(code) + L";" + spaceAfter;
+}
+
+std::wstring FullEntry(int code, const std::wstring& spaceAfter) {
+  return L"1;0;" + std::to_wstring(code) + L";" + spaceAfter;
+}
+
+// Both passes see the same keys, so each is read once.
+void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, ButtonSets& sets) {
+  std::vector<std::wstring> entries;
+  for (size_t n = 0;; ++n) {
+    std::wstring entry = bar.Read(ButtonKey(n));
+    if (entry.empty()) break;
+    entries.push_back(std::move(entry));
+  }
+  ReadPass(entries, buttonNames, InFullSet, sets.full);
+  ReadPass(entries, buttonNames, InSimpleSet, sets.simple);
+}
+
+void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonNames, const ButtonSets& sets) {
+  size_t n = 0;
+  for (const ButtonItem& item : sets.simple)
+    bar.Write(ButtonKey(n++), SimpleEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
+  for (const ButtonItem& item : sets.full)
+    bar.Write(ButtonKey(n++), FullEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
+  for (; !bar.Read(ButtonKey(n)).empty(); ++n) {
+    bar.Delete(ButtonKey(n));
+    if (!bar.Read(ButtonKey(n)).empty()) return;  // a delete that did not take would loop for ever
+  }
+}
+
+std::wstring OwnButtonSet(const std::wstring& selection) { return selection + L"_buttons.ini"; }
+
+}  // namespace kestrune::toolbar
