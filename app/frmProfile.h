@@ -110,6 +110,15 @@ class TfrmProfile : public ui::Form {
   void WireCustomTab();
   // The first half of ComboChanger: the settings file, the toolbar paths and the tab's rows.
   void LoadCustomTab();
+  void BtnApplyEditClick();
+  void btnOKEditClick();
+  void ComboEditWinColButtonClick();
+  void ChkSplashClick();
+  // The tab's own state: the colour dialog `ColDl` keeps its current colour between openings.
+  struct CustomTabState {
+    COLORREF colDlColor = RGB(0, 0, 255);
+  };
+  CustomTabState customTab;
 
   // Toolbar tab (toolbar/).
   void WireButtonsTab();

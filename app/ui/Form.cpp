@@ -483,6 +483,11 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp,
 
 LRESULT Form::ColorControl(HDC dc, HWND control, LRESULT standard) {
   auto it = byHwnd_.find(control);
+  if (it != byHwnd_.end() && it->second->BackColor() != CLR_INVALID) {
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, it->second->BackColor());
+    standard = reinterpret_cast<LRESULT>(it->second->BackBrush());
+  }
   if (it != byHwnd_.end() && it->second->TextColor() != CLR_INVALID) ::SetTextColor(dc, it->second->TextColor());
   return standard;
 }
