@@ -141,7 +141,9 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
       case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
       case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
-      case Kind::GroupBox: style |= BS_GROUPBOX; break;
+      // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
+      // transparent, it does not clip them away.
+      case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
       case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
       case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
       case Kind::Memo:
