@@ -25,6 +25,7 @@ constexpr PathField kPathFields[] = {{L"DEMail", L"DEMailBrowse", true},
                                      {L"DECache", L"DECacheBrowse", true},
                                      {L"FileNameEDitSplash", L"FileNameEDitSplashBrowse", false}};
 
+
 // The tab's controls and the three colour fields, addressed by the rows of the settings table.
 class CustomTabView final : public settings::SettingsView {
  public:
@@ -32,9 +33,12 @@ class CustomTabView final : public settings::SettingsView {
 
   void SetText(const settings::SettingRow& row, const std::wstring& text) override {
     if (std::wstring* field = Field(row)) *field = text;
-    else w_[row.target].SetCaption(text);
+    else w_.ShowText(row.target, text);
   }
-  void SetNumber(const settings::SettingRow& row, int value) override { Spin(row).SetValue(value); }
+  void SetNumber(const settings::SettingRow& row, int value) override {
+    const ui::SpinEdit& spin = Spin(row);
+    w_.ShowText(row.target, std::to_wstring(value < spin.Min() ? spin.Min() : value > spin.Max() ? spin.Max() : value));
+  }
   void SetTicked(const settings::SettingRow& row, bool ticked) override {
     w_.Get<ui::CheckBox>(row.target).SetChecked(ticked);
   }
@@ -144,6 +148,13 @@ void TfrmProfile::WireCustomTab() {
       check.SetChecked(!check.Checked());
     };
   }
+  // What the program put on the text controls, so that a load sets only what changes: every
+  // message to a control costs time under Wine, and a load runs at every keystroke in the selector.
+  // Any change of a control's text that the program did not make through ShowText forgets it.
+  for (const wchar_t* name : {L"EditTitle", L"DEMail", L"DECache", L"FileNameEDitSplash", L"SpnLog", L"spnWinMax"}) {
+    const std::wstring key = name;
+    (*this)[name].OnChange = [this, key] { customTab.shown.erase(key); };
+  }
   for (const PathField& p : kPathFields) {
     ui::Control& field = (*this)[p.field];
     const bool folder = p.folder;
@@ -169,11 +180,10 @@ void TfrmProfile::LoadCustomTab() {
   profileIniPath = settings::SettingsFileOf(installDir, mainIniPath, ComboName().Text(), desktop::FileExists);
   if (!desktop::FileExists(profileIniPath)) {
     // The spin edits and the three colour texts keep what the last load left.
-    for (const wchar_t* field : {L"EditTitle", L"DEMail", L"DECache", L"FileNameEDitSplash"})
-      (*this)[field].SetCaption(L"");
+    for (const wchar_t* field : {L"EditTitle", L"DEMail", L"DECache", L"FileNameEDitSplash"}) ShowText(field, L"");
     for (const wchar_t* box : {L"ChkSplash", L"ChkWinBar", L"ChkFSTB", L"ChkSplTxt"})
       Get<ui::CheckBox>(box).SetChecked(false);
-    (*this)[L"LabelColor"].SetCaption(settings::ColourCaption(L"0", L"0", L"0"));
+    ShowText(L"LabelColor", settings::ColourCaption(L"0", L"0", L"0"));
     (*this)[L"ComboEditWinCol"].SetBackColor(settings::kWhite);
     customTab.colDlColor = settings::kBlue;
     return;
@@ -188,7 +198,19 @@ void TfrmProfile::LoadCustomTab() {
   const unsigned colour = settings::SwatchColour(attnRed, attnGreen, attnBlue);
   (*this)[L"ComboEditWinCol"].SetBackColor(colour);
   customTab.colDlColor = colour;
-  (*this)[L"LabelColor"].SetCaption(settings::ColourCaption(attnRed, attnGreen, attnBlue));
+  ShowText(L"LabelColor", settings::ColourCaption(attnRed, attnGreen, attnBlue));
+}
+
+void TfrmProfile::ShowText(const wchar_t* control, const std::wstring& text) {
+  auto known = customTab.shown.find(control);
+  if (known != customTab.shown.end() && known->second == text) return;
+  ui::Control& c = (*this)[control];
+  if (known == customTab.shown.end() && c.Caption() == text) {
+    customTab.shown[control] = text;
+    return;
+  }
+  c.SetCaption(text);
+  customTab.shown[control] = text;
 }
 
 void TfrmProfile::ChkSplashClick() {
@@ -250,7 +272,7 @@ void TfrmProfile::ComboEditWinColButtonClick() {
   attnRed = texts.red;
   attnGreen = texts.green;
   attnBlue = texts.blue;
-  (*this)[L"LabelColor"].SetCaption(settings::ColourCaption(attnRed, attnGreen, attnBlue));
+  ShowText(L"LabelColor", settings::ColourCaption(attnRed, attnGreen, attnBlue));
 }
 
 }  // namespace kestrune

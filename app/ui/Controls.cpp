@@ -40,6 +40,7 @@ void Control::SetTextColor(COLORREF color) {
 
 void Control::Command(int code) {
   if (code == BN_CLICKED && OnClick) OnClick();
+  if (code == EN_CHANGE && kind_ == Kind::Edit && OnChange) OnChange();
 }
 
 void Control::SetBackColor(COLORREF color) {

@@ -47,7 +47,8 @@ class Control {
   void SetTop(int y);
   int Top() const;  // in the parent's client coordinates
 
-  // Raised by the form for clicks, changes and pointer moves; the default error handler guards them.
+  // Raised by the form for clicks, changes (an edit box's text included) and pointer moves; the
+  // default error handler guards them.
   std::function<void()> OnClick;
   std::function<void()> OnChange;
   std::function<void()> OnMouseMove;

@@ -427,6 +427,24 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"P\" successful."});
 }
 
+TEST_F(CustomTab, ALoadReplacesEditsThatWereNotApplied) {
+  Profile(L"P", L"Opera6.ini", AllKeys({}));
+  TfrmProfile& w = OpenOnTab();
+  Type(L"P");
+  SetFocus(w[L"DEMail"].hwnd());
+  SendMessageW(w[L"DEMail"].hwnd(), WM_CHAR, L'x', 0);  // the user types
+  SetText(L"EditTitle", L"Unsaved");
+  NMUPDOWN up{{w.Get<ui::SpinEdit>(L"SpnLog").Arrows(), 0, UDN_DELTAPOS}, 30, 1};
+  SendMessageW(w.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&up));  // an arrow click
+  ASSERT_EQ(w.Get<ui::SpinEdit>(L"SpnLog").Text(), L"31");
+  Click(L"ChkWinBar");
+  Type(L"P");
+  EXPECT_EQ(Text(L"DEMail"), L"C:\\Mail");
+  EXPECT_EQ(Text(L"EditTitle"), L"Home");
+  EXPECT_EQ(w.Get<ui::SpinEdit>(L"SpnLog").Text(), L"30");
+  EXPECT_TRUE(Ticked(L"ChkWinBar"));
+}
+
 TEST_F(CustomTab, SpinEditsHoldTheirRangesAndReadBadTextAsZero) {
   Profile(L"P", L"Opera6.ini", AllKeys({}));
   TfrmProfile& w = OpenOnTab();
