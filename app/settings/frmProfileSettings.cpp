@@ -109,13 +109,14 @@ std::vector<ui::ControlLayout> CustomPageLayout() {
       {Kind::CheckBox, L"ChkWinBar", L"tabCustom", 270, 114, 15, 17},
       {Kind::Label, L"lblWinBar", L"tabCustom", 288, 115, 204, 16, L"Windows Style Window Bar"},
 
-      {Kind::GroupBox, L"GBMisc", L"tabCustom", 260, 146, 240, 100, L"&Miscellaneous"},
+      // The two labels of the spin edits have room for a second line of a longer translation.
+      {Kind::GroupBox, L"GBMisc", L"tabCustom", 260, 146, 240, 118, L"&Miscellaneous"},
       {Kind::CheckBox, L"ChkFSTB", L"tabCustom", 270, 166, 15, 17},
       {Kind::Label, L"lblFSTB", L"tabCustom", 288, 167, 204, 16, L"Show Taskbar in Full Screen Mode"},
-      {Kind::Label, L"Label16", L"tabCustom", 270, 194, 164, 16, L"Keep Download History (Days)"},
-      {Kind::SpinEdit, L"SpnLog", L"tabCustom", 436, 191, 56, 21},
-      {Kind::Label, L"Label11", L"tabCustom", 270, 220, 164, 16, L"Window Menu Max Items"},
-      {Kind::SpinEdit, L"spnWinMax", L"tabCustom", 436, 217, 56, 21},
+      {Kind::Label, L"Label16", L"tabCustom", 270, 196, 160, 28, L"Keep Download History (Days)"},
+      {Kind::SpinEdit, L"SpnLog", L"tabCustom", 436, 193, 56, 21},
+      {Kind::Label, L"Label11", L"tabCustom", 270, 229, 160, 28, L"Window Menu Max Items"},
+      {Kind::SpinEdit, L"spnWinMax", L"tabCustom", 436, 226, 56, 21},
 
       {Kind::Button, L"btnOKEdit", L"tabCustom", 260, 270, 75, 25, L"OK"},
       {Kind::Button, L"btnApplyEdit", L"tabCustom", 342, 270, 75, 25, L"Apply"},
