@@ -417,6 +417,17 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
 
+  // A folder name the file's code page cannot hold: refused when its turn comes, after the title
+  // was written, and the title goes back as well.
+  services.shown.clear();
+  SetText(L"DECache", L"C:\\\u65E5");
+  Click(L"btnApplyEdit");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text.rfind(L"Unable to write to " + dir + L"Profiles/P/Opera6.ini", 0), 0u)
+      << Narrow(services.shown[0].text);
+  EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
+  SetText(L"DECache", L"C:\\Mine");
+
   // Another program rewrites the file after the load: Apply writes the tab into the new content.
   testfiles::WriteBytes(path, "[User Prefs]\r\nTitle=Theirs\r\nAdded=by them\r\n");
   services.shown.clear();
