@@ -25,7 +25,6 @@ constexpr PathField kPathFields[] = {{L"DEMail", L"DEMailBrowse", true},
                                      {L"DECache", L"DECacheBrowse", true},
                                      {L"FileNameEDitSplash", L"FileNameEDitSplashBrowse", false}};
 
-
 // The tab's controls and the three colour fields, addressed by the rows of the settings table.
 class CustomTabView final : public settings::SettingsView {
  public:
