@@ -284,6 +284,15 @@ TEST_F(CustomTab, TheColourDialogNormalisesTheTextsConfirmedOrCancelled) {
   Click(L"ComboEditWinColButton");  // confirmed
   EXPECT_EQ(Text(L"LabelColor"), L"200 : 100 : 50");
   EXPECT_EQ(Swatch(), RGB(200, 100, 50));
+  // And the swatch shows it on the screen.
+  HWND swatch = w[L"ComboEditWinCol"].hwnd();
+  RedrawWindow(swatch, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT r;
+  GetClientRect(swatch, &r);
+  HDC dc = GetDC(swatch);
+  const COLORREF painted = GetPixel(dc, r.right / 2, r.bottom / 2);
+  ReleaseDC(swatch, dc);
+  EXPECT_EQ(painted, RGB(200, 100, 50));
   Click(L"ComboEditWinColButton");  // the dialog opens on its last colour
   EXPECT_EQ(services.colourOffered.back(), RGB(200, 100, 50));
   Click(L"btnApplyEdit");
