@@ -2,6 +2,7 @@
 // The main window: three tabs under one profile selector, the main menu, and the state that the
 // subsystems share. Its methods live in the folder of the subsystem they belong to.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,19 @@ class TfrmProfile : public ui::Form {
   void WireCustomTab();
   // The first half of ComboChanger: the settings file, the toolbar paths and the tab's rows.
   void LoadCustomTab();
+  void BtnApplyEditClick();
+  void btnOKEditClick();
+  void ComboEditWinColButtonClick();
+  void ChkSplashClick();
+  // Puts a text on one of the tab's controls unless it shows that text already.
+  void ShowText(const wchar_t* control, const std::wstring& text);
+  // The tab's own state: the colour dialog `ColDl` keeps its current colour between openings; the
+  // texts the program last put on the tab's text controls, each forgotten when the control changes.
+  struct CustomTabState {
+    COLORREF colDlColor = RGB(0, 0, 255);
+    std::map<std::wstring, std::wstring> shown;
+  };
+  CustomTabState customTab;
 
   // Toolbar tab (toolbar/).
   void WireButtonsTab();

@@ -34,6 +34,19 @@ class FakeServices : public ui::Services {
     return true;
   }
   void OpenAddress(HWND, const std::wstring& address) override { opened.push_back(address); }
+  // The three pickers record what they were opened on and answer from the queue below: an empty
+  // answer (or none) cancels.
+  bool PickColor(HWND, COLORREF& colour) override {
+    colourOffered.push_back(colour);
+    if (colourAnswers.empty()) return false;
+    auto a = colourAnswers.front();
+    colourAnswers.pop_front();
+    if (!a) return false;
+    colour = *a;
+    return true;
+  }
+  bool PickFolder(HWND, std::wstring& folder) override { return Pick(folder); }
+  bool PickFile(HWND, std::wstring& file) override { return Pick(file); }
 
   std::vector<Shown> shown;
   std::deque<int> answers;
@@ -42,6 +55,21 @@ class FakeServices : public ui::Services {
   ui::FontChoice fontOffered;
   std::pair<int, int> fontLimits{0, 0};
   std::vector<std::wstring> opened;
+  std::vector<COLORREF> colourOffered;
+  std::deque<std::optional<COLORREF>> colourAnswers;
+  std::vector<std::wstring> pathOffered;  // folder and file pickers, in the order opened
+  std::deque<std::optional<std::wstring>> pathAnswers;
+
+ private:
+  bool Pick(std::wstring& path) {
+    pathOffered.push_back(path);
+    if (pathAnswers.empty()) return false;
+    auto a = pathAnswers.front();
+    pathAnswers.pop_front();
+    if (!a) return false;
+    path = *a;
+    return true;
+  }
 };
 
 }  // namespace kestrune::testing

@@ -20,6 +20,10 @@ BOOL CALLBACK Visit(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 std::wstring WindowText(HWND window) {
+  // One message for the usual short text: every message to a control has its cost under Wine.
+  wchar_t small[256];
+  const int got = GetWindowTextW(window, small, 256);
+  if (got < 255) return std::wstring(small, static_cast<size_t>(got < 0 ? 0 : got));
   int n = GetWindowTextLengthW(window);
   std::wstring text(static_cast<size_t>(n) + 1, L'\0');
   n = GetWindowTextW(window, &text[0], n + 1);

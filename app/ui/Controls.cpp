@@ -40,9 +40,19 @@ void Control::SetTextColor(COLORREF color) {
 
 void Control::Command(int code) {
   if (code == BN_CLICKED && OnClick) OnClick();
+  if (code == EN_CHANGE && kind_ == Kind::Edit && OnChange) OnChange();
+}
+
+void Control::SetBackColor(COLORREF color) {
+  if (color == backColor_) return;
+  backColor_ = color;
+  if (backBrush_.brush) DeleteObject(backBrush_.brush);
+  backBrush_.brush = color == CLR_INVALID ? nullptr : CreateSolidBrush(color);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void CheckBox::SetChecked(bool checked) {
+  if (Checked() == checked) return;
   SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if (OnClick) OnClick();
 }

@@ -47,7 +47,8 @@ class Control {
   void SetTop(int y);
   int Top() const;  // in the parent's client coordinates
 
-  // Raised by the form for clicks, changes and pointer moves; the default error handler guards them.
+  // Raised by the form for clicks, changes (an edit box's text included) and pointer moves; the
+  // default error handler guards them.
   std::function<void()> OnClick;
   std::function<void()> OnChange;
   std::function<void()> OnMouseMove;
@@ -55,6 +56,10 @@ class Control {
   // Text colour of a label; CLR_INVALID: the system's.
   COLORREF TextColor() const { return textColor_; }
   void SetTextColor(COLORREF color);
+  // Background colour of a label or read-only edit; CLR_INVALID: the system's.
+  COLORREF BackColor() const { return backColor_; }
+  void SetBackColor(COLORREF color);
+  HBRUSH BackBrush() const { return backBrush_.brush; }
   // The pointer's shape over the control; nullptr: the class's own.
   void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
   HCURSOR Cursor() const { return cursor_; }
@@ -75,9 +80,20 @@ class Control {
   std::wstring hint_;
   COLORREF textColor_ = CLR_INVALID;
   HCURSOR cursor_ = nullptr;
+  COLORREF backColor_ = CLR_INVALID;
+  struct OwnedBrush {
+    HBRUSH brush = nullptr;
+    OwnedBrush() = default;
+    OwnedBrush(const OwnedBrush&) = delete;
+    OwnedBrush& operator=(const OwnedBrush&) = delete;
+    ~OwnedBrush() {
+      if (brush) DeleteObject(brush);
+    }
+  } backBrush_;
 };
 
-// A check box or radio button; setting its state in code raises the same click as the user's.
+// A check box or radio button; setting its state in code raises the same click as the user's, and
+// setting the state it already has raises nothing.
 class CheckBox : public Control {
  public:
   using Control::Control;

@@ -141,7 +141,9 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
       case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
       case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
-      case Kind::GroupBox: style |= BS_GROUPBOX; break;
+      // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
+      // transparent, it does not clip them away.
+      case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
       case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
       case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
       case Kind::Memo:
@@ -491,6 +493,11 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp,
 
 LRESULT Form::ColorControl(HDC dc, HWND control, LRESULT standard) {
   auto it = byHwnd_.find(control);
+  if (it != byHwnd_.end() && it->second->BackColor() != CLR_INVALID) {
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, it->second->BackColor());
+    standard = reinterpret_cast<LRESULT>(it->second->BackBrush());
+  }
   if (it != byHwnd_.end() && it->second->TextColor() != CLR_INVALID) ::SetTextColor(dc, it->second->TextColor());
   return standard;
 }

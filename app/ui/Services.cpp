@@ -2,10 +2,93 @@
 
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <optional>
+
+#include "platform/Desktop.h"
 
 namespace kestrune::ui {
 
 namespace {
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// COM for the length of one dialog, in the apartment the thread already has when it has one.
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+template <class T>
+struct ComPtr {
+  T* p = nullptr;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T* operator->() const { return p; }
+};
+
+// The item dialog in folder mode; nullopt when the system has none, so the caller falls back.
+std::optional<bool> PickFolderItemDialog(HWND owner, std::wstring& folder) {
+  ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.p))))
+    return std::nullopt;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  if (FAILED(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR)))
+    return std::nullopt;
+  if (IsFolder(folder)) {
+    ComPtr<IShellItem> start;
+    if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(&start.p))))
+      dialog->SetFolder(start.p);
+  }
+  const HRESULT shown = dialog->Show(owner);
+  if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return false;
+  if (FAILED(shown)) return std::nullopt;
+  ComPtr<IShellItem> item;
+  if (FAILED(dialog->GetResult(&item.p))) return false;
+  PWSTR path = nullptr;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return false;
+  folder = path;
+  CoTaskMemFree(path);
+  return true;
+}
+
+int CALLBACK BrowseStart(HWND dialog, UINT msg, LPARAM, LPARAM start) {
+  if (msg == BFFM_INITIALIZED && start) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
+  return 0;
+}
+
+bool PickFolderBrowser(HWND owner, std::wstring& folder) {
+  BROWSEINFOW bi{};
+  bi.hwndOwner = owner;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  bi.lpfn = BrowseStart;
+  const std::wstring start = folder;
+  bi.lParam = IsFolder(start) ? reinterpret_cast<LPARAM>(start.c_str()) : 0;
+  PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
+  if (!pidl) return false;
+  std::wstring path(32768, L'\0');
+  const bool ok = SHGetPathFromIDListEx(pidl, &path[0], static_cast<DWORD>(path.size()), GPFIDL_DEFAULT) != FALSE;
+  CoTaskMemFree(pidl);
+  if (!ok) return false;
+  path.resize(wcslen(path.c_str()));
+  folder = path;
+  return true;
+}
 
 class RealServices final : public Services {
  public:
@@ -55,6 +138,53 @@ class RealServices final : public Services {
   void OpenAddress(HWND owner, const std::wstring& address) override {
     ShellExecuteW(owner, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
+
+  bool PickColor(HWND owner, COLORREF& colour) override {
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.rgbResult = colour;
+    cc.lpCustColors = customColours_;  // kept for the run, as one dialog object would keep them
+    cc.Flags = CC_RGBINIT | CC_ANYCOLOR;
+    if (!::ChooseColorW(&cc)) return false;
+    colour = cc.rgbResult & 0x00FFFFFF;
+    return true;
+  }
+
+  bool PickFolder(HWND owner, std::wstring& folder) override {
+    ComScope com;
+    if (auto picked = PickFolderItemDialog(owner, folder)) return *picked;
+    return PickFolderBrowser(owner, folder);
+  }
+
+  bool PickFile(HWND owner, std::wstring& file) override {
+    std::wstring buffer(32768, L'\0');
+    std::wstring startFolder;
+    // The file's own folder with the file chosen, else the folder the text names.
+    if (desktop::FileExists(file)) {
+      startFolder = desktop::FolderOf(file);
+      lstrcpynW(&buffer[0], file.c_str(), static_cast<int>(buffer.size()));
+    } else if (IsFolder(file)) {
+      startFolder = file;
+    } else if (IsFolder(desktop::FolderOf(file))) {
+      startFolder = desktop::FolderOf(file);
+    }
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = nullptr;  // every file is offered
+    ofn.lpstrFile = &buffer[0];
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&ofn)) return false;
+    buffer.resize(wcslen(buffer.c_str()));
+    file = buffer;
+    return true;
+  }
+
+ private:
+  COLORREF customColours_[16] = {};
 };
 
 }  // namespace

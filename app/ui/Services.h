@@ -28,6 +28,15 @@ class Services {
   virtual bool PickFont(HWND owner, FontChoice& font, int minSize, int maxSize) = 0;
   // Opens a web or "mailto:" address with the shell's default action.
   virtual void OpenAddress(HWND owner, const std::wstring& address) = 0;
+  // The colour dialog, opened on `colour` (0x00BBGGRR). False when the user cancels, and `colour`
+  // is then left as it was; otherwise it holds the choice.
+  virtual bool PickColor(HWND owner, COLORREF& colour) = 0;
+  // The folder browser, starting in `folder` when that folder exists. False when the user cancels;
+  // otherwise `folder` holds the full path chosen.
+  virtual bool PickFolder(HWND owner, std::wstring& folder) = 0;
+  // The file-open dialog on all files, starting in the folder of `file` when it exists. False when
+  // the user cancels; otherwise `file` holds the full path chosen.
+  virtual bool PickFile(HWND owner, std::wstring& file) = 0;
 };
 
 // The real boxes and dialogs of the system.

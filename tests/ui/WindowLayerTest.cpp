@@ -80,6 +80,8 @@ TEST(WindowLayer, CheckBoxSetInCodeClicksLikeTheUser) {
   SendMessageW(check.hwnd(), BM_CLICK, 0, 0);
   EXPECT_FALSE(check.Checked());
   EXPECT_EQ(clicks, 2);
+  check.SetChecked(false);  // the state it has already: no click
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(WindowLayer, HandlerErrorsGoToTheErrorBoxAndNeverLeaveTheWindowProcedure) {

@@ -1,0 +1,129 @@
+#include "settings/CustomSettings.h"
+
+#include "platform/Error.h"
+
+namespace kestrune::settings {
+
+namespace {
+
+SettingRow TextRow(int row, const wchar_t* target, const wchar_t* section, const wchar_t* key, const wchar_t* def) {
+  return {row, target, section, key, def, Shown::Text};
+}
+
+SettingRow NumberRow(int row, const wchar_t* target, const wchar_t* section, const wchar_t* key, const wchar_t* def,
+                     int max) {
+  return {row, target, section, key, def, Shown::Number, 0, max};
+}
+
+SettingRow TickRow(int row, const wchar_t* target, const wchar_t* key, const wchar_t* def, const wchar_t* ticked,
+                   const wchar_t* unticked) {
+  return {row, target, L"User Prefs", key, def, Shown::Tick, 0, 0, ticked, unticked};
+}
+
+SettingRow ColourRow(int row, const wchar_t* target, const wchar_t* key, const wchar_t* def) {
+  return {row, target, L"Winbar Attention", key, def, Shown::Colour};
+}
+
+}  // namespace
+
+const std::array<SettingRow, 13>& SettingsTable() {
+  static const std::array<SettingRow, 13> table = {
+      TextRow(1, L"EditTitle", L"User Prefs", L"Title", L"Opera 5"),
+      TextRow(2, L"DEMail", L"Mail", L"Mail Root Directory", L""),
+      TextRow(3, L"DECache", L"User Prefs", L"Cache Directory4", L""),
+      TextRow(4, L"FileNameEDitSplash", L"User Prefs", L"Splash Image", L""),
+      NumberRow(5, L"SpnLog", L"TransferWindow", L"LogEntryDaysToLive", L"14", 365),
+      NumberRow(6, L"spnWinMax", L"User Prefs", L"Window Menu Max Item Count", L"9", 50),
+      // The "Dont Show Splash Screen" box: ticked stores "0".
+      TickRow(7, L"ChkSplash", L"Show Splash Screen", L"1", L"0", L"1"),
+      // An unticked box always writes the browser's usual position, whatever the file held.
+      TickRow(8, L"ChkSplTxt", L"Splash Text Position", L"20,80", L"2000,2000", L"180,200"),
+      TickRow(9, L"ChkWinBar", L"WindowBar Style", L"0", L"1", L"0"),
+      // The "Show Taskbar in Full Screen Mode" box: ticked stores "0".
+      TickRow(10, L"ChkFSTB", L"FullScreenCoverTaskbar", L"1", L"0", L"1"),
+      ColourRow(11, L"attnRed", L"Red", L"0"),
+      ColourRow(12, L"attnGreen", L"Green", L"0"),
+      ColourRow(13, L"attnBlue", L"Blue", L"255"),
+  };
+  return table;
+}
+
+const std::array<const SettingRow*, 13>& WriteOrder() {
+  static const std::array<const SettingRow*, 13> order = [] {
+    const auto& t = SettingsTable();
+    return std::array<const SettingRow*, 13>{&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6],
+                                             &t[9], &t[8], &t[7], &t[10], &t[11], &t[12]};
+  }();
+  return order;
+}
+
+void LoadRows(const SettingsFile& file, SettingsView& view) {
+  for (const SettingRow& row : SettingsTable()) {
+    std::wstring value = file.Read(row.section, row.key);
+    if (value.empty()) value = row.def;
+    switch (row.shown) {
+      case Shown::Text:
+      case Shown::Colour:
+        view.SetText(row, value);
+        break;
+      case Shown::Number:
+        view.SetNumber(row, StrToInt(value));
+        break;
+      case Shown::Tick:
+        view.SetTicked(row, value == row.tickedValue);
+        break;
+    }
+  }
+}
+
+std::vector<std::pair<const SettingRow*, std::wstring>> ValuesToWrite(const SettingsView& view) {
+  std::vector<std::pair<const SettingRow*, std::wstring>> values;
+  for (const SettingRow* row : WriteOrder()) {
+    std::wstring value;
+    switch (row->shown) {
+      case Shown::Text:
+      case Shown::Colour:
+        value = view.Text(*row);
+        break;
+      case Shown::Number:
+        value = std::to_wstring(view.Number(*row));
+        break;
+      case Shown::Tick:
+        value = view.Ticked(*row) ? row->tickedValue : row->untickedValue;
+        break;
+    }
+    values.emplace_back(row, std::move(value));
+  }
+  return values;
+}
+
+void WriteRows(const SettingsView& view, SettingsFile& file) {
+  for (const auto& [row, value] : ValuesToWrite(view)) file.Write(row->section, row->key, value);
+}
+
+std::wstring SettingsFileOf(const std::wstring& installDir, const std::wstring& mainIniPath, const std::wstring& name,
+                            const std::function<bool(const std::wstring&)>& fileExists) {
+  const std::wstring folder = installDir + L"Profiles/" + name;
+  std::wstring candidate = name != L"Opera" ? folder + L"/Opera6.ini" : mainIniPath;
+  if (!fileExists(candidate)) candidate = folder + L"/Opera.ini";
+  return candidate;
+}
+
+unsigned SwatchColour(const std::wstring& red, const std::wstring& green, const std::wstring& blue) {
+  auto low8 = [](const std::wstring& text) { return static_cast<unsigned>(StrToInt(text)) & 0xFFu; };
+  const unsigned r = low8(red);
+  const unsigned g = low8(green);
+  const unsigned b = low8(blue);
+  return r | (g << 8) | (b << 16);
+}
+
+std::wstring ColourCaption(const std::wstring& red, const std::wstring& green, const std::wstring& blue) {
+  return red + L" : " + green + L" : " + blue;
+}
+
+ColourTexts TextsOf(unsigned colour) {
+  return {std::to_wstring(colour & 0xFFu), std::to_wstring((colour >> 8) & 0xFFu),
+          std::to_wstring((colour >> 16) & 0xFFu)};
+}
+
+}  // namespace kestrune::settings
