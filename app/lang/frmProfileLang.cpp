@@ -73,7 +73,8 @@ void TfrmProfile::Bolden() {
 }
 
 void TfrmProfile::Fonts1Click() {
-  ui::FontChoice font = Font();
+  // The face asked for may not be installed: the dialog starts from the one the window really shows.
+  ui::FontChoice font = RealisedFont();
   if (!services().PickFont(hwnd(), font, 6, 14)) return;
   SetFont(font);
   if (desktop::FileExists(registryPath)) {

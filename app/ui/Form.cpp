@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -150,7 +151,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
         ex = WS_EX_CLIENTEDGE;
         break;
       case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
-      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP; break;
+      // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
+      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
       case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
     }
@@ -183,7 +185,11 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       EnableThemeDialogTexture(h, ETDT_ENABLETAB);
       pageControl->AddPage(control.get());
     }
+    control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
     SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
+    if (c.kind == Kind::Combo)  // the edit part takes the focus for the combo box
+      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow())
+        SetWindowSubclass(edit, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
     for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
@@ -192,6 +198,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   for (auto& c : controls_) {
     if (c->kind() != Kind::PageControl) continue;
     auto& pc = static_cast<PageControl&>(*c);
+    pc.pageShown_ = [this, &pc] { PageShown(pc); };
     pc.ArrangePages();
     pc.TabChanged();
   }
@@ -338,10 +345,14 @@ void Form::SetFont(const FontChoice& font) {
 
 void Form::SetControlFont(Control& control, const FontChoice& font) {
   auto it = ownFonts_.find(&control);
-  if (it != ownFonts_.end()) DeleteObject(it->second.second);
+  if (it != ownFonts_.end()) {
+    ForgetFont(it->second.second);
+    DeleteObject(it->second.second);
+  }
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
   SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), TRUE);
+  FitHeight(control, h);
 }
 
 FontChoice Form::ControlFont(const Control& control) const {
@@ -353,12 +364,177 @@ void Form::ApplyFonts() {
   HFONT old = hfont_;
   hfont_ = MakeFont(font_, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
-  for (auto& c : controls_)
-    if (!ownFonts_.count(c.get())) SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), TRUE);
+  for (auto& c : controls_) {
+    if (ownFonts_.count(c.get())) continue;
+    SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), TRUE);
+    FitHeight(*c, hfont_);
+  }
   SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
-  if (old) DeleteObject(old);
+  if (old) {
+    ForgetFont(old);
+    DeleteObject(old);
+  }
+}
+
+// A label is one line high in the layout when it has room for less than two lines of the form's
+// design font (8 points: 13 pixels a line at 96 DPI).
+constexpr int kOneLineLabelMax = 25;
+
+void Form::FitHeight(Control& c, HFONT font) {
+  const RECT& layout = c.layout_;
+  int height = 0;
+  switch (c.kind()) {
+    case Kind::Edit:
+    case Kind::SpinEdit: height = HeightsOf(font).field; break;
+    case Kind::Label:
+      if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
+      height = HeightsOf(font).text;
+      break;
+    case Kind::CheckBox:
+    case Kind::Radio: {
+      // Their box is drawn at the layout's size; a larger font only makes them taller.
+      const int needed = HeightsOf(font).text + Scale(2);
+      height = needed > layout.bottom - layout.top ? needed : layout.bottom - layout.top;
+      break;
+    }
+    default: return;  // a combo box takes its height from its font itself
+  }
+  RECT r;
+  GetWindowRect(c.hwnd(), &r);
+  int width = r.right - r.left;
+  if (c.kind() == Kind::SpinEdit) width = layout.right - layout.left;  // the arrows are placed again below
+  SetWindowPos(c.hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.kind() == Kind::SpinEdit) {
+    HWND arrows = static_cast<SpinEdit&>(c).Arrows();
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c.hwnd()), 0);
+  }
+}
+
+Form::LineHeights Form::HeightsOf(HFONT font) {
+  auto it = lineHeights_.find(font);
+  if (it != lineHeights_.end()) return it->second;
+  LineHeights h{};
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  h.text = tm.tmHeight;
+  // An edit field is as high as the system makes a drop-down combo box with the same font, so that
+  // the two stand level side by side.
+  HWND probe = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, Scale(100),
+                               Scale(200), hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (probe) {
+    SendMessageW(probe, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT r;
+    GetWindowRect(probe, &r);
+    h.field = r.bottom - r.top;
+    DestroyWindow(probe);
+  }
+  if (h.field <= h.text) h.field = h.text + 2 * GetSystemMetrics(SM_CYEDGE) + Scale(4);
+  lineHeights_[font] = h;
+  return h;
+}
+
+void Form::ForgetFont(HFONT font) { lineHeights_.erase(font); }
+
+FontChoice Form::RealisedFont() const {
+  FontChoice f = font_;
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, hfont_);
+  wchar_t face[LF_FACESIZE] = {};
+  if (GetTextFaceW(dc, LF_FACESIZE, face) > 0) f.face = face;
+  TEXTMETRICW tm{};
+  if (GetTextMetricsW(dc, &tm)) {
+    // A scalable face rounds its em height by a pixel either way; a bitmap face gives the nearest
+    // size it has.
+    const int em = tm.tmHeight - tm.tmInternalLeading;
+    if (std::abs(em - MulDiv(font_.size, dpi_, 72)) > 1) f.size = MulDiv(em, 72, dpi_);
+    f.charset = tm.tmCharSet;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return f;
+}
+
+void Form::FocusControl(Control& c) {
+  SetFocus(c.hwnd());
+  switch (c.kind()) {
+    case Kind::Edit:
+    case Kind::SpinEdit: SendMessageW(c.hwnd(), EM_SETSEL, 0, -1); break;
+    case Kind::Combo: SendMessageW(c.hwnd(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); break;
+    default: break;
+  }
+}
+
+bool Form::Focusable(const Control* c) const {
+  return c && IsWindowVisible(c->hwnd()) && IsWindowEnabled(c->hwnd()) &&
+         (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP);
+}
+
+Control* Form::PageOf(const Control& c) const {
+  for (HWND h = GetParent(c.hwnd()); h && h != hwnd_; h = GetParent(h)) {
+    auto it = byHwnd_.find(h);
+    if (it != byHwnd_.end() && it->second->kind() == Kind::Page) return it->second;
+  }
+  return nullptr;
+}
+
+void Form::NoteFocus(Control& c) {
+  lastFocus_ = &c;
+  if (Control* page = PageOf(c)) pageFocus_[page] = &c;
+}
+
+// The control of the page that had the focus last, else its first in the tab order.
+void Form::FocusPage(Control& page) {
+  auto it = pageFocus_.find(&page);
+  if (it != pageFocus_.end() && Focusable(it->second)) {
+    FocusControl(*it->second);
+    return;
+  }
+  for (HWND h = GetWindow(page.hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    auto c = byHwnd_.find(h);
+    if (c != byHwnd_.end() && c->second->hwnd() == h && Focusable(c->second)) {
+      FocusControl(*c->second);
+      return;
+    }
+  }
+  if (Focusable(activeControl_)) FocusControl(*activeControl_);
+}
+
+void Form::PageShown(PageControl& pages) {
+  // Before the window is active its activation places the focus; a user on the tabs stays there.
+  if (!hwnd_ || GetActiveWindow() != hwnd_ || GetFocus() == pages.hwnd()) return;
+  FocusPage(pages.ActivePage());
+}
+
+// Back from another window, a dialog or a message box: the control that had the focus if it is
+// still shown and enabled, else one of the page shown; at the first activation the active control.
+void Form::RestoreFocus() {
+  if (Focusable(lastFocus_)) {
+    FocusControl(*lastFocus_);
+    return;
+  }
+  if (!lastFocus_ && Focusable(activeControl_)) {
+    FocusControl(*activeControl_);
+    return;
+  }
+  for (auto& c : controls_) {
+    if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;
+    auto& pc = static_cast<PageControl&>(*c);
+    if (!pc.Pages().empty()) {
+      FocusPage(pc.ActivePage());
+      return;
+    }
+  }
+  for (auto& c : controls_)
+    if (!PageOf(*c) && Focusable(c.get()) && c->kind() != Kind::Page) {
+      FocusControl(*c);
+      return;
+    }
 }
 
 void Form::Guard(const std::function<void()>& handler) {
@@ -493,6 +669,9 @@ LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
   if (msg == WM_MOUSEMOVE && control->OnMouseMove) {
     if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
       form->Guard(control->OnMouseMove);
+  } else if (msg == WM_SETFOCUS) {
+    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
+      form->NoteFocus(*control);
   } else if (msg == WM_SETCURSOR && control->Cursor()) {
     ::SetCursor(control->Cursor());
     return TRUE;
@@ -567,10 +746,8 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       MenuHint(0, 0xFFFF, nullptr);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wp) == WA_INACTIVE) {
-        lastFocus_ = GetFocus();
-      } else {
-        if (lastFocus_ && IsChild(hwnd_, lastFocus_)) SetFocus(lastFocus_);
+      if (LOWORD(wp) != WA_INACTIVE) {
+        if (!HIWORD(wp)) RestoreFocus();  // not while minimised
         if (!activated_) {
           activated_ = true;
           Guard([&] { OnFirstActivate(); });
@@ -611,18 +788,22 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(self, msg, wp, lp);
 }
 
+namespace {
+
+// The keyboard handling of the window a message is for, then the usual dispatch.
+void Deliver(MSG& msg) {
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  for (Form* f : Forms())
+    if (f->hwnd() && f->hwnd() == root && f->PreTranslate(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+}  // namespace
+
 int RunMessageLoop() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    bool done = false;
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    for (Form* f : Forms())
-      if (f->hwnd() && f->hwnd() == root) done = f->PreTranslate(msg);
-    if (!done) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Deliver(msg);
   return static_cast<int>(msg.wParam);
 }
 
@@ -630,8 +811,7 @@ void PumpMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) break;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Deliver(msg);
   }
 }
 
