@@ -89,6 +89,7 @@ TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
   EXPECT_EQ(ControlLogFont(w[L"btnExit"]).lfWeight, FW_NORMAL);
   RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
   EXPECT_EQ(combo.top, title.top);
+  EXPECT_EQ(combo.bottom, title.bottom);
 }
 
 class FontsAndHints : public MainWindowTest {};
@@ -154,6 +155,7 @@ TEST_F(FontsAndHints, ChosenFontAppliesAtOnceAndIsStored) {
   EXPECT_EQ(w.fontSize, 8);
   RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
   EXPECT_EQ(combo.top, title.top);
+  EXPECT_EQ(combo.bottom, title.bottom);
 }
 
 // Notes what the system's font dialog of this thread shows and presses its OK button.

@@ -1,0 +1,53 @@
+#pragma once
+// Real keystrokes for window tests: they go through the system's input queue and the program's
+// message loop, as the user's do.
+#include <windows.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "ui/Form.h"
+
+namespace kestrune::testing {
+
+// Lets the message loop handle what is waiting, and what the system still delivers.
+inline void Settle() {
+  for (int i = 0; i < 10; ++i) {
+    ui::PumpMessages();
+    Sleep(5);
+  }
+}
+
+// Presses the keys of a chord in order and lets them go in reverse, without handling them yet.
+inline void SendChord(std::initializer_list<WORD> chord) {
+  std::vector<INPUT> input;
+  for (WORD key : chord) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = key;
+    input.push_back(i);
+  }
+  for (auto it = chord.end(); it != chord.begin();) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *--it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    input.push_back(i);
+  }
+  SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+inline void Press(std::initializer_list<WORD> chord) {
+  SendChord(chord);
+  Settle();
+}
+
+// The window that has the focus, the edit part of a combo box counting as the box.
+inline HWND Focused() {
+  HWND f = GetFocus();
+  wchar_t cls[16] = {};
+  if (f) GetClassNameW(GetParent(f), cls, 16);
+  return std::wstring(cls) == L"ComboBox" ? GetParent(f) : f;
+}
+
+}  // namespace kestrune::testing
