@@ -63,13 +63,14 @@ void TfrmProfile::GetLang() {
 }
 
 void TfrmProfile::Bolden() {
+  // The selector is placed first: a label that a larger font would run into it rises above it.
+  ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
   // A copy of the window's font in bold alone, made once for all six.
   ui::FontChoice bold = Font();
   bold.bold = true;
   bold.italic = false;
   for (const wchar_t* name : kBoldLabels)
     if (Has(name)) SetControlFont((*this)[name], bold);
-  ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
 }
 
 void TfrmProfile::Fonts1Click() {

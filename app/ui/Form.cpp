@@ -385,12 +385,14 @@ constexpr int kOneLineLabelMax = 25;
 void Form::FitHeight(Control& c, HFONT font) {
   const RECT& layout = c.layout_;
   int height = 0;
+  int top = layout.top;
   switch (c.kind()) {
     case Kind::Edit:
     case Kind::SpinEdit: height = HeightsOf(font).field; break;
     case Kind::Label:
       if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
       height = HeightsOf(font).text;
+      top = LabelTop(c, height);
       break;
     case Kind::CheckBox:
     case Kind::Radio: {
@@ -405,11 +407,35 @@ void Form::FitHeight(Control& c, HFONT font) {
   GetWindowRect(c.hwnd(), &r);
   int width = r.right - r.left;
   if (c.kind() == Kind::SpinEdit) width = layout.right - layout.left;  // the arrows are placed again below
-  SetWindowPos(c.hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.kind() == Kind::Label)
+    SetWindowPos(c.hwnd(), nullptr, layout.left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    SetWindowPos(c.hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (c.kind() == Kind::SpinEdit) {
     HWND arrows = static_cast<SpinEdit&>(c).Arrows();
     SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c.hwnd()), 0);
   }
+}
+
+// A label keeps the layout's top unless its text would run into a control below it, beside it in
+// its parent or standing on the window over its page; then it rises by as much, up to the parent's top.
+int Form::LabelTop(const Control& label, int height) const {
+  const HWND parent = GetParent(label.hwnd());
+  POINT origin{0, 0};
+  MapWindowPoints(parent, hwnd_, &origin, 1);
+  const RECT& own = label.layout_;
+  const int top = own.top + origin.y, left = own.left + origin.x, right = own.right + origin.x;
+  int limit = top + height;
+  for (auto& o : controls_) {
+    if (o.get() == &label || o->kind() == Kind::Page || o->kind() == Kind::PageControl) continue;
+    const HWND op = GetParent(o->hwnd());
+    if (op != parent && op != hwnd_) continue;
+    const RECT r = o->BoundsInForm();
+    if (r.left >= right || r.right <= left || r.top < top) continue;
+    if (r.top < limit) limit = r.top;
+  }
+  const int risen = own.top - (top + height - limit);
+  return risen < 0 ? 0 : risen;
 }
 
 Form::LineHeights Form::HeightsOf(HFONT font) {

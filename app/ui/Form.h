@@ -137,6 +137,7 @@ class Form {
     int text, field;
   };
   LineHeights HeightsOf(HFONT font);
+  int LabelTop(const Control& label, int height) const;
   void ForgetFont(HFONT font);
   // Focus: remembered as it moves, put back on activation, moved with the page shown.
   void NoteFocus(Control& control);

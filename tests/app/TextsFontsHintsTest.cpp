@@ -90,6 +90,12 @@ TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
   RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
   EXPECT_EQ(combo.top, title.top);
   EXPECT_EQ(combo.bottom, title.bottom);
+  // The two bold labels over them stand level and clear of them.
+  RECT name = w[L"Label4"].BoundsInForm(), caption = w[L"Label1"].BoundsInForm();
+  EXPECT_LE(name.bottom, combo.top);
+  EXPECT_LE(caption.bottom, title.top);
+  EXPECT_EQ(name.top, caption.top);
+  EXPECT_GE(name.top, w.PageControl1().PageTop());
 }
 
 class FontsAndHints : public MainWindowTest {};

@@ -218,7 +218,9 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
     lastEdit = edit.bottom - edit.top;
     // A one-line label is one line of its text high; a taller one keeps the layout's height.
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
-    EXPECT_EQ(label.top, form.Scale(8));
+    // It stays where the layout put it while its text fits above the field below it, else it rises.
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_LE(label.bottom, edit.top);
     EXPECT_EQ(tall.bottom - tall.top, form.Scale(40));
     EXPECT_GE(check.bottom - check.top, TextHeight(form[L"Check"].hwnd()));
     EXPECT_GE(check.bottom - check.top, form.Scale(17));
@@ -227,6 +229,7 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
     label = InParent(form[L"Label"].hwnd());
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
     EXPECT_GT(label.bottom - label.top, TextHeight(form[L"Edit"].hwnd()));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
   }
 }
 
