@@ -38,6 +38,12 @@ HFONT MakeFont(const FontChoice& f, int dpi) {
                      f.face.c_str());
 }
 
+std::wstring FontKey(const FontChoice& f) {
+  return f.face + L"|" + std::to_wstring(f.size) + L"|" + std::to_wstring(f.charset) + (f.bold ? L"b" : L"") +
+         (f.italic ? L"i" : L"");
+}
+
+
 wchar_t UpperChar(wchar_t c) {
   wchar_t buf[1] = {c};
   CharUpperBuffW(buf, 1);
@@ -256,12 +262,27 @@ void Form::BuildMenu() {
       AppendMenuW(popups[m->parent], MF_STRING, static_cast<UINT_PTR>(m->id), m->caption.c_str());
     }
   }
-  if (hwnd_) DrawMenuBar(hwnd_);
+  if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
 }
 
 void Form::SetMenuCaption(const std::wstring& name, const std::wstring& caption) {
-  Menu(name).caption = caption;
-  BuildMenu();
+  MenuItem& m = Menu(name);
+  m.caption = caption;
+  if (!menuBar_ || !m.visible || (m.parent && !m.parent->visible)) return;
+  // In place: rebuilding the whole menu for every caption slows the start.
+  if (m.parent) {
+    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(m.id),
+                caption.c_str());
+  } else {
+    int position = 0;
+    for (auto& o : menu_) {
+      if (o.get() == &m) break;
+      if (!o->parent && o->visible) ++position;
+    }
+    ModifyMenuW(menuBar_, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                reinterpret_cast<UINT_PTR>(GetSubMenu(menuBar_, position)), caption.c_str());
+  }
+  if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
 }
 
 void Form::SetMenuVisible(const std::wstring& name, bool visible) {
@@ -282,6 +303,8 @@ void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, capti
 
 void Form::Show() {
   Guard([&] { OnShow(); });
+  // Menu captions set while the window was hidden give the menu bar its height now.
+  if (menuBar_ && !IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
 }
@@ -339,20 +362,19 @@ void Form::SetHint(Control& control, const std::wstring& hint) {
 }
 
 void Form::SetFont(const FontChoice& font) {
+  const bool same = hfont_ && font.face == font_.face && font.size == font_.size && font.charset == font_.charset &&
+                    font.bold == font_.bold && font.italic == font_.italic;
   font_ = font;
-  ApplyFonts();
+  if (!same) ApplyFonts();  // the controls show it already
 }
 
 void Form::SetControlFont(Control& control, const FontChoice& font) {
   auto it = ownFonts_.find(&control);
-  if (it != ownFonts_.end()) {
-    ForgetFont(it->second.second);
-    DeleteObject(it->second.second);
-  }
+  if (it != ownFonts_.end()) DeleteObject(it->second.second);
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
   SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), TRUE);
-  FitHeight(control, h);
+  FitHeight(control, font, h);
 }
 
 FontChoice Form::ControlFont(const Control& control) const {
@@ -364,40 +386,46 @@ void Form::ApplyFonts() {
   HFONT old = hfont_;
   hfont_ = MakeFont(font_, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  // A hidden window is painted whole when shown; redrawing each control now only costs time.
+  const BOOL redraw = IsWindowVisible(hwnd_);
   for (auto& c : controls_) {
     if (ownFonts_.count(c.get())) continue;
-    SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), TRUE);
-    FitHeight(*c, hfont_);
+    SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), redraw);
+    // A combo box of the window has just taken its height from the font: the edit fields' one.
+    if (c->kind() == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
+      RECT r;
+      GetWindowRect(c->hwnd(), &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
   }
+  for (auto& c : controls_)
+    if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
   SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
-  if (old) {
-    ForgetFont(old);
-    DeleteObject(old);
-  }
+  if (old) DeleteObject(old);
 }
 
 // A label is one line high in the layout when it has room for less than two lines of the form's
 // design font (8 points: 13 pixels a line at 96 DPI).
 constexpr int kOneLineLabelMax = 25;
 
-void Form::FitHeight(Control& c, HFONT font) {
+void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
   const RECT& layout = c.layout_;
   int height = 0;
   int top = layout.top;
   switch (c.kind()) {
     case Kind::Edit:
-    case Kind::SpinEdit: height = HeightsOf(font).field; break;
+    case Kind::SpinEdit: height = FieldHeightOf(choice, font); break;
     case Kind::Label:
       if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
-      height = HeightsOf(font).text;
+      height = TextHeightOf(choice, font);
       top = LabelTop(c, height);
       break;
     case Kind::CheckBox:
     case Kind::Radio: {
       // Their box is drawn at the layout's size; a larger font only makes them taller.
-      const int needed = HeightsOf(font).text + Scale(2);
+      const int needed = TextHeightOf(choice, font) + Scale(2);
       height = needed > layout.bottom - layout.top ? needed : layout.bottom - layout.top;
       break;
     }
@@ -438,19 +466,26 @@ int Form::LabelTop(const Control& label, int height) const {
   return risen < 0 ? 0 : risen;
 }
 
-Form::LineHeights Form::HeightsOf(HFONT font) {
-  auto it = lineHeights_.find(font);
-  if (it != lineHeights_.end()) return it->second;
-  LineHeights h{};
+
+int Form::TextHeightOf(const FontChoice& choice, HFONT font) {
+  LineHeights& h = lineHeights_[FontKey(choice)];
+  if (h.text) return h.text;
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
-  h.text = tm.tmHeight;
-  // An edit field is as high as the system makes a drop-down combo box with the same font, so that
-  // the two stand level side by side.
+  h.text = tm.tmHeight > 0 ? tm.tmHeight : 1;
+  return h.text;
+}
+
+// An edit field is as high as the system makes a drop-down combo box with the same font, so that
+// the two stand level side by side.
+int Form::FieldHeightOf(const FontChoice& choice, HFONT font) {
+  const int text = TextHeightOf(choice, font);
+  LineHeights& h = lineHeights_[FontKey(choice)];
+  if (h.field) return h.field;
   HWND probe = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, Scale(100),
                                Scale(200), hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (probe) {
@@ -460,12 +495,9 @@ Form::LineHeights Form::HeightsOf(HFONT font) {
     h.field = r.bottom - r.top;
     DestroyWindow(probe);
   }
-  if (h.field <= h.text) h.field = h.text + 2 * GetSystemMetrics(SM_CYEDGE) + Scale(4);
-  lineHeights_[font] = h;
-  return h;
+  if (h.field <= text) h.field = text + 2 * GetSystemMetrics(SM_CYEDGE) + Scale(4);
+  return h.field;
 }
-
-void Form::ForgetFont(HFONT font) { lineHeights_.erase(font); }
 
 FontChoice Form::RealisedFont() const {
   FontChoice f = font_;

@@ -132,13 +132,11 @@ class Form {
   void BuildMenu();
   void ApplyFonts();
   // Sets the height of a one-line control from the font it shows.
-  void FitHeight(Control& control, HFONT font);
-  struct LineHeights {
-    int text, field;
-  };
-  LineHeights HeightsOf(HFONT font);
+  void FitHeight(Control& control, const FontChoice& choice, HFONT font);
+  // The height of a line of text and of a one-line field in a font, each measured once per font.
+  int TextHeightOf(const FontChoice& choice, HFONT font);
+  int FieldHeightOf(const FontChoice& choice, HFONT font);
   int LabelTop(const Control& label, int height) const;
-  void ForgetFont(HFONT font);
   // Focus: remembered as it moves, put back on activation, moved with the page shown.
   void NoteFocus(Control& control);
   void RestoreFocus();
@@ -172,7 +170,10 @@ class Form {
   Control* lastFocus_ = nullptr;
   Control* activeControl_ = nullptr;
   std::map<const Control*, Control*> pageFocus_;
-  std::map<HFONT, LineHeights> lineHeights_;
+  struct LineHeights {
+    int text = 0, field = 0;  // 0: not measured yet
+  };
+  std::map<std::wstring, LineHeights> lineHeights_;  // by the font's description
   Control* defaultButton_ = nullptr;
   Control* cancelButton_ = nullptr;
   HBRUSH faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);

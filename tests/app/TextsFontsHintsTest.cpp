@@ -5,13 +5,26 @@
 namespace kestrune::testing {
 namespace {
 
+// What the window's menu bar really shows for an item; the caption kept for it while it is hidden.
+std::wstring MenuText(TfrmProfile& w, const std::wstring& name) {
+  const ui::MenuItem& m = w.Menu(name);
+  if (!m.visible) return m.caption;
+  wchar_t text[256] = {};
+  HMENU bar = GetMenu(w.hwnd());
+  if (m.parent)
+    GetMenuStringW(bar, static_cast<UINT>(m.id), text, 256, MF_BYCOMMAND);
+  else
+    GetMenuStringW(bar, name == L"File1" ? 0 : 1, text, 256, MF_BYPOSITION);
+  return text;
+}
+
 // The text that an entry of the table puts on a control of the window, or nullopt when the control
 // or its use is not on the main window.
 std::wstring Shown(TfrmProfile& w, const lang::UiTextEntry& e) {
   const std::wstring name = e.target;
   if (e.use == lang::TextUse::Hint) return w[name].Hint();
   if (name == L"frmProfile") return w.Caption();
-  if (w.HasMenu(name)) return w.Menu(name).caption;
+  if (w.HasMenu(name)) return MenuText(w, name);
   ui::Control& c = w[name];
   if (c.kind() == ui::Kind::Page) return w.PageControl1().PageCaption(c);
   return c.Caption();
