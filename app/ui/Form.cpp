@@ -573,7 +573,7 @@ void Form::PageShown(PageControl& pages) {
 // still shown and enabled, else one of the page shown; at the first activation the active control.
 void Form::RestoreFocus() {
   if (Focusable(lastFocus_)) {
-    FocusControl(*lastFocus_);
+    SetFocus(lastFocus_->hwnd());  // as it was, caret and selection included
     return;
   }
   if (!lastFocus_ && Focusable(activeControl_)) {

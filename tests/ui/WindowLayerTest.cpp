@@ -273,5 +273,24 @@ TEST(WindowLayer, FocusReturnsToThePageShownWhenAMessageBoxCloses) {
   }
 }
 
+TEST(WindowLayer, FocusComesBackWithTheCaretWhereItWas) {
+  testing::FakeServices services;
+  Paged form(services);
+  form.Show();
+  testing::Settle();
+  Control& edit = form[L"Spin"];
+  edit.OnChange = [&] {
+    if (edit.Caption() != L"12") return;
+    SetTimer(nullptr, 0, 50, EnterInBox);
+    SystemServices().Message(form.hwnd(), L"text", MsgKind::Warning, MsgButtons::Ok);
+  };
+  form.FocusControl(edit);
+  testing::Press({'1'});
+  testing::Press({'2'});
+  testing::Settle();
+  testing::Press({'3'});
+  EXPECT_EQ(edit.Caption(), L"123") << "the text was selected again and typed over";
+}
+
 }  // namespace
 }  // namespace kestrune::ui
