@@ -36,7 +36,7 @@ void TfrmProfile::GetLang() {
       ui::Control& c = (*this)[name];
       if (c.kind() == ui::Kind::Page)
         PageControl1().SetPageCaption(c, caption);
-      else
+      else if (c.Caption() != caption)  // the layout's placeholder is often the text already
         c.SetCaption(caption);
     } else if (HasMenu(name)) {
       SetMenuCaption(name, caption);

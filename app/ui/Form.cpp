@@ -433,6 +433,8 @@ void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
   }
   RECT r;
   GetWindowRect(c.hwnd(), &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(c.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+  if (r.bottom - r.top == height && (c.kind() != Kind::Label || r.top == top)) return;  // as it is
   int width = r.right - r.left;
   if (c.kind() == Kind::SpinEdit) width = layout.right - layout.left;  // the arrows are placed again below
   if (c.kind() == Kind::Label)
