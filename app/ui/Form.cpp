@@ -530,9 +530,22 @@ void Form::FocusControl(Control& c) {
   }
 }
 
-bool Form::Focusable(const Control* c) const {
+// A radio button that takes the focus checks itself, so only a checked one is given the focus.
+bool Form::Focusable(const Control* c, bool tabStop) const {
+  if (c && c->kind() == Kind::Radio && !static_cast<const CheckBox*>(c)->Checked()) return false;
   return c && IsWindowVisible(c->hwnd()) && IsWindowEnabled(c->hwnd()) &&
-         (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP);
+         (!tabStop || (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP));
+}
+
+// The Tab key stops at the checked radio button of a group only: the dialog manager's Tab gives the
+// focus to a radio button, which then checks itself and would change the user's choice.
+void Form::RadioTabStops() {
+  for (auto& c : controls_) {
+    if (c->kind() != Kind::Radio) continue;
+    const LONG style = GetWindowLongW(c->hwnd(), GWL_STYLE);
+    const LONG wanted = static_cast<CheckBox&>(*c).Checked() ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+    if (wanted != style) SetWindowLongW(c->hwnd(), GWL_STYLE, wanted);
+  }
 }
 
 Control* Form::PageOf(const Control& c) const {
@@ -550,6 +563,7 @@ void Form::NoteFocus(Control& c) {
 
 // The control of the page that had the focus last, else its first in the tab order.
 void Form::FocusPage(Control& page) {
+  RadioTabStops();
   auto it = pageFocus_.find(&page);
   if (it != pageFocus_.end() && Focusable(it->second)) {
     FocusControl(*it->second);
@@ -557,7 +571,7 @@ void Form::FocusPage(Control& page) {
   }
   for (HWND h = GetWindow(page.hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     auto c = byHwnd_.find(h);
-    if (c != byHwnd_.end() && c->second->hwnd() == h && Focusable(c->second)) {
+    if (c != byHwnd_.end() && c->second->hwnd() == h && Focusable(c->second, true)) {
       FocusControl(*c->second);
       return;
     }
@@ -591,7 +605,7 @@ void Form::RestoreFocus() {
     }
   }
   for (auto& c : controls_)
-    if (!PageOf(*c) && Focusable(c.get()) && c->kind() != Kind::Page) {
+    if (!PageOf(*c) && Focusable(c.get(), true) && c->kind() != Kind::Page) {
       FocusControl(*c);
       return;
     }
@@ -618,6 +632,7 @@ void Form::Guard(const std::function<void()>& handler) {
 
 bool Form::PreTranslate(MSG& msg) {
   if (!hwnd_) return false;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) RadioTabStops();
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
     for (auto& c : controls_) {
       if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;

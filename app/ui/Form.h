@@ -142,7 +142,9 @@ class Form {
   void RestoreFocus();
   void PageShown(PageControl& pages);
   void FocusPage(Control& page);
-  bool Focusable(const Control* control) const;
+  // Shown and enabled; `tabStop`: also one that the Tab key stops at.
+  bool Focusable(const Control* control, bool tabStop = false) const;
+  void RadioTabStops();
   Control* PageOf(const Control& control) const;
   void MenuHint(UINT id, UINT flags, HMENU menu);
   Control* FindByHwnd(HWND hwnd) const;

@@ -159,6 +159,9 @@ class Paged : public Form {
                                     {Kind::Button, L"Ask", L"One", 8, 60, 75, 25},
                                     {Kind::CheckBox, L"Check", L"One", 8, 92, 150, 17, L"Check Wg"},
                                     {Kind::Label, L"Tall", L"One", 8, 112, 150, 40, L"Two lines"},
+                                    {Kind::Radio, L"RadioA", L"One", 170, 92, 70, 17, L"A"},
+                                    {Kind::Radio, L"RadioB", L"One", 240, 92, 70, 17, L"B"},
+                                    {Kind::Radio, L"RadioTwo", L"Two", 8, 4, 100, 17, L"Two"},
                                     {Kind::Edit, L"EditTwo", L"Two", 8, 24, 100, 21},
                                     {Kind::Combo, L"Combo", nullptr, 200, 48, 100, 21}},
                                    {}};
@@ -270,7 +273,33 @@ TEST(WindowLayer, FocusReturnsToThePageShownWhenAMessageBoxCloses) {
     EXPECT_EQ(GetActiveWindow(), form.hwnd());
     EXPECT_EQ(testing::Focused(), form[c.focus].hwnd());
     EXPECT_TRUE(IsChild(pages.ActivePage().hwnd(), testing::Focused()));
+    EXPECT_FALSE(form.Get<CheckBox>(L"RadioTwo").Checked()) << "focus passed over a radio button checks it";
   }
+}
+
+TEST(WindowLayer, TabStopsAtTheCheckedRadioButtonAndChangesNoChoice) {
+  testing::FakeServices services;
+  Paged form(services);
+  form.Show();
+  testing::Settle();
+  auto& a = form.Get<CheckBox>(L"RadioA");
+  auto& b = form.Get<CheckBox>(L"RadioB");
+  b.SetChecked(true);
+  form.FocusControl(form[L"Check"]);
+  testing::Press({VK_TAB});
+  EXPECT_EQ(testing::Focused(), b.hwnd());
+  testing::Press({VK_TAB});
+  EXPECT_NE(testing::Focused(), a.hwnd());
+  EXPECT_FALSE(a.Checked());
+  EXPECT_TRUE(b.Checked());
+  // The arrow keys move the choice within the group, and Tab then stops at the new one.
+  form.FocusControl(b);
+  testing::Press({VK_LEFT});
+  EXPECT_TRUE(a.Checked());
+  EXPECT_FALSE(b.Checked());
+  form.FocusControl(form[L"Check"]);
+  testing::Press({VK_TAB});
+  EXPECT_EQ(testing::Focused(), a.hwnd());
 }
 
 TEST(WindowLayer, FocusComesBackWithTheCaretWhereItWas) {
