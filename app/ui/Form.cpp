@@ -43,7 +43,6 @@ std::wstring FontKey(const FontChoice& f) {
          (f.italic ? L"i" : L"");
 }
 
-
 wchar_t UpperChar(wchar_t c) {
   wchar_t buf[1] = {c};
   CharUpperBuffW(buf, 1);
@@ -467,7 +466,6 @@ int Form::LabelTop(const Control& label, int height) const {
   const int risen = own.top - (top + height - limit);
   return risen < 0 ? 0 : risen;
 }
-
 
 int Form::TextHeightOf(const FontChoice& choice, HFONT font) {
   LineHeights& h = lineHeights_[FontKey(choice)];
