@@ -51,6 +51,9 @@ double TimeStart(const std::wstring& exe) {
   if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
   double took = -1;
   HWND window = nullptr;
+  // Waiting for the first idle moment of its message loop spares the wine server a stream of
+  // window searches while the program starts; the window is then looked for as before.
+  WaitForInputIdle(pi.hProcess, 30000);
   while (Milliseconds() - start < 30000) {
     window = ShownWindowOf(pi.dwProcessId);
     DWORD_PTR answer = 0;
