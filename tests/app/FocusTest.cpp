@@ -1,5 +1,6 @@
 // Keyboard focus of the main window under real keystrokes: at start, after page switches and after
 // a dialog.
+#include <cwctype>
 #include <functional>
 
 #include "Keyboard.h"
@@ -81,14 +82,7 @@ TEST_F(MainWindowTest, PageSwitchesPutTheFocusOnThePageShown) {
 }
 
 // Presses Esc in the first modal window of the program over the main window.
-void CALLBACK EscapeFromDialog(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND active = GetActiveWindow();
-  wchar_t cls[32] = {};
-  if (active) GetClassNameW(active, cls, 32);
-  if (std::wstring(cls) != L"KestruneForm" || !GetWindow(active, GW_OWNER)) return;
-  KillTimer(nullptr, id);
-  SendChord({VK_ESCAPE});
-}
+void CALLBACK EscapeFromDialog(HWND, UINT, UINT_PTR id, DWORD) { PressInActive(id, L"KestruneForm", true, VK_ESCAPE); }
 
 TEST_F(MainWindowTest, FocusComesBackToThePageAfterADialog) {
   TfrmProfile& w = Open();

@@ -237,14 +237,7 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
 }
 
 // Presses Enter in the message box of this thread once it is up.
-void CALLBACK EnterInBox(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND active = GetActiveWindow();
-  wchar_t cls[16] = {};
-  if (active) GetClassNameW(active, cls, 16);
-  if (std::wstring(cls) != L"#32770") return;
-  KillTimer(nullptr, id);
-  testing::SendChord({VK_RETURN});
-}
+void CALLBACK EnterInBox(HWND, UINT, UINT_PTR id, DWORD) { testing::PressInActive(id, L"#32770", false, VK_RETURN); }
 
 TEST(WindowLayer, FocusReturnsToThePageShownWhenAMessageBoxCloses) {
   struct Case {
