@@ -26,6 +26,8 @@ void TfrmProfile::GetLang() {
   ui::FontChoice font = Font();
   font.charset = fontCharset;
   font.face = fontName;
+  // A vertical ("@") face lays every caption on its side; its upright twin is the same face.
+  if (!font.face.empty() && font.face[0] == L'@') font.face.erase(0, 1);
   font.size = fontSize;
   SetFont(font);
 

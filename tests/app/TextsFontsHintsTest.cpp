@@ -111,6 +111,14 @@ TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
   EXPECT_GE(name.top, w.PageControl1().PageTop());
 }
 
+TEST_F(MainWindowTest, VerticalFaceStoredByAnEarlierRunIsShownUpright) {
+  Write(L"Profiles.ini", "[Control]\r\nFont=@Arial\r\nSize=10\r\n");
+  TfrmProfile& w = Open();
+  EXPECT_EQ(w.Font().face, L"Arial");
+  EXPECT_STREQ(ControlLogFont(w[L"btnExit"]).lfFaceName, L"Arial");
+  EXPECT_EQ(w.Font().size, 10);
+}
+
 class FontsAndHints : public MainWindowTest {};
 
 // The face a control's text is really drawn in.
