@@ -419,7 +419,8 @@ void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
     case Kind::Label:
       if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
       height = TextHeightOf(choice, font);
-      top = LabelTop(c, height);
+      // Within the layout's rectangle it runs into nothing the layout did not put there.
+      if (height > layout.bottom - layout.top) top = LabelTop(c, height);
       break;
     case Kind::CheckBox:
     case Kind::Radio: {
