@@ -71,6 +71,7 @@ void TfrmProfile::WireEvents() {
   (*this)[L"chkLink"].SetVisible(false);
   (*this)[L"lblLink"].SetVisible(false);
   ComboName().OnChange = [this] { ComboNameChange(); };
+  SetActiveControl(ComboName());  // a user who starts the program and types, types a name
   (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
   (*this)[L"btnApply"].OnClick = [this] { btnApplyClick(); };
   for (const wchar_t* exit : {L"btnExit", L"btnExit2", L"btnExit3"}) (*this)[exit].OnClick = [this] { btnExitClick(); };

@@ -2,6 +2,8 @@
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_compile_options(-Wall -Wextra)
 add_link_options(-static -municode)
+# Release programs carry no debug sections.
+add_link_options($<$<CONFIG:Release>:-s>)
 
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
@@ -47,3 +49,9 @@ foreach(src ${KESTRUNE_BENCHES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE kestrune_core)
 endforeach()
+
+# The start-up benchmark's reference program and its runner (bench/startup.sh runs them).
+add_executable(startup_reference WIN32 ${CMAKE_SOURCE_DIR}/bench/startup/reference.cpp
+               ${CMAKE_SOURCE_DIR}/bench/startup/reference.rc)
+target_include_directories(startup_reference PRIVATE ${CMAKE_SOURCE_DIR}/app/resources)
+target_link_libraries(startup_reference PRIVATE comctl32 comdlg32 shell32 ole32 uuid uxtheme gdi32 user32)

@@ -26,9 +26,10 @@ class FakeServices : public ui::Services {
     answers.pop_front();
     return a;
   }
-  bool PickFont(HWND, ui::FontChoice& font, int minSize, int maxSize) override {
+  bool PickFont(HWND owner, ui::FontChoice& font, int minSize, int maxSize) override {
     fontOffered = font;
     fontLimits = {minSize, maxSize};
+    if (realFontDialog) return ui::SystemServices().PickFont(owner, font, minSize, maxSize);
     if (!fontAnswer) return false;
     font = *fontAnswer;
     return true;
@@ -52,6 +53,7 @@ class FakeServices : public ui::Services {
   std::deque<int> answers;
   std::function<void(const Shown&)> onMessage;
   std::optional<ui::FontChoice> fontAnswer;
+  bool realFontDialog = false;  // the system's own font dialog instead of fontAnswer
   ui::FontChoice fontOffered;
   std::pair<int, int> fontLimits{0, 0};
   std::vector<std::wstring> opened;

@@ -26,6 +26,8 @@ void TfrmProfile::GetLang() {
   ui::FontChoice font = Font();
   font.charset = fontCharset;
   font.face = fontName;
+  // A vertical ("@") face lays every caption on its side; its upright twin is the same face.
+  if (!font.face.empty() && font.face[0] == L'@') font.face.erase(0, 1);
   font.size = fontSize;
   SetFont(font);
 
@@ -36,7 +38,7 @@ void TfrmProfile::GetLang() {
       ui::Control& c = (*this)[name];
       if (c.kind() == ui::Kind::Page)
         PageControl1().SetPageCaption(c, caption);
-      else
+      else if (c.Caption() != caption)  // the layout's placeholder is often the text already
         c.SetCaption(caption);
     } else if (HasMenu(name)) {
       SetMenuCaption(name, caption);
@@ -66,17 +68,19 @@ void TfrmProfile::GetLang() {
 }
 
 void TfrmProfile::Bolden() {
+  // The selector is placed first: a label that a larger font would run into it rises above it.
+  ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
   // A copy of the window's font in bold alone, made once for all six.
   ui::FontChoice bold = Font();
   bold.bold = true;
   bold.italic = false;
   for (const wchar_t* name : kBoldLabels)
     if (Has(name)) SetControlFont((*this)[name], bold);
-  ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
 }
 
 void TfrmProfile::Fonts1Click() {
-  ui::FontChoice font = Font();
+  // The face asked for may not be installed: the dialog starts from the one the window really shows.
+  ui::FontChoice font = RealisedFont();
   if (!services().PickFont(hwnd(), font, 6, 14)) return;
   SetFont(font);
   if (desktop::FileExists(registryPath)) {

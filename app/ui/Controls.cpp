@@ -430,6 +430,7 @@ void PageControl::TabChanged() {
   const int active = ActivePageIndex();
   for (size_t i = 0; i < pages_.size(); ++i)
     ShowWindow(pages_[i]->hwnd(), static_cast<int>(i) == active ? SW_SHOWNA : SW_HIDE);
+  if (pageShown_) pageShown_();
   if (OnChange) OnChange();
 }
 

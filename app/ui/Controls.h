@@ -78,6 +78,7 @@ class Control {
   std::wstring name_;
   Kind kind_;
   std::wstring hint_;
+  RECT layout_{};  // the layout's rectangle in the parent, in device pixels
   COLORREF textColor_ = CLR_INVALID;
   HCURSOR cursor_ = nullptr;
   COLORREF backColor_ = CLR_INVALID;
@@ -217,7 +218,9 @@ class PageControl : public Control {
   int PageTop() const;
 
  private:
+  friend class Form;
   std::vector<Control*> pages_;
+  std::function<void()> pageShown_;  // the form's own follow-up of a switch
 };
 
 }  // namespace kestrune::ui

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -35,6 +36,11 @@ HFONT MakeFont(const FontChoice& f, int dpi) {
   return CreateFontW(-MulDiv(f.size, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
                      f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                      f.face.c_str());
+}
+
+std::wstring FontKey(const FontChoice& f) {
+  return f.face + L"|" + std::to_wstring(f.size) + L"|" + std::to_wstring(f.charset) + (f.bold ? L"b" : L"") +
+         (f.italic ? L"i" : L"");
 }
 
 wchar_t UpperChar(wchar_t c) {
@@ -152,7 +158,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
         ex = WS_EX_CLIENTEDGE;
         break;
       case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
-      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP; break;
+      // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
+      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
       case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
       case Kind::ListView:
@@ -193,7 +200,11 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       EnableThemeDialogTexture(h, ETDT_ENABLETAB);
       pageControl->AddPage(control.get());
     }
+    control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
     SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
+    if (c.kind == Kind::Combo)  // the edit part takes the focus for the combo box
+      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow())
+        SetWindowSubclass(edit, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
     for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
@@ -202,6 +213,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   for (auto& c : controls_) {
     if (c->kind() != Kind::PageControl) continue;
     auto& pc = static_cast<PageControl&>(*c);
+    pc.pageShown_ = [this, &pc] { PageShown(pc); };
     pc.ArrangePages();
     pc.TabChanged();
   }
@@ -259,12 +271,27 @@ void Form::BuildMenu() {
       AppendMenuW(popups[m->parent], MF_STRING, static_cast<UINT_PTR>(m->id), m->caption.c_str());
     }
   }
-  if (hwnd_) DrawMenuBar(hwnd_);
+  if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
 }
 
 void Form::SetMenuCaption(const std::wstring& name, const std::wstring& caption) {
-  Menu(name).caption = caption;
-  BuildMenu();
+  MenuItem& m = Menu(name);
+  m.caption = caption;
+  if (!menuBar_ || !m.visible || (m.parent && !m.parent->visible)) return;
+  // In place: rebuilding the whole menu for every caption slows the start.
+  if (m.parent) {
+    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(m.id),
+                caption.c_str());
+  } else {
+    int position = 0;
+    for (auto& o : menu_) {
+      if (o.get() == &m) break;
+      if (!o->parent && o->visible) ++position;
+    }
+    ModifyMenuW(menuBar_, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                reinterpret_cast<UINT_PTR>(GetSubMenu(menuBar_, position)), caption.c_str());
+  }
+  if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
 }
 
 void Form::SetMenuVisible(const std::wstring& name, bool visible) {
@@ -285,6 +312,8 @@ void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, capti
 
 void Form::Show() {
   Guard([&] { OnShow(); });
+  // Menu captions set while the window was hidden give the menu bar its height now.
+  if (menuBar_ && !IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
 }
@@ -342,8 +371,10 @@ void Form::SetHint(Control& control, const std::wstring& hint) {
 }
 
 void Form::SetFont(const FontChoice& font) {
+  const bool same = hfont_ && font.face == font_.face && font.size == font_.size && font.charset == font_.charset &&
+                    font.bold == font_.bold && font.italic == font_.italic;
   font_ = font;
-  ApplyFonts();
+  if (!same) ApplyFonts();  // the controls show it already
 }
 
 void Form::SetControlFont(Control& control, const FontChoice& font) {
@@ -352,6 +383,7 @@ void Form::SetControlFont(Control& control, const FontChoice& font) {
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
   SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), TRUE);
+  FitHeight(control, font, h);
 }
 
 FontChoice Form::ControlFont(const Control& control) const {
@@ -363,12 +395,229 @@ void Form::ApplyFonts() {
   HFONT old = hfont_;
   hfont_ = MakeFont(font_, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  // A hidden window is painted whole when shown; redrawing each control now only costs time.
+  const BOOL redraw = IsWindowVisible(hwnd_);
+  for (auto& c : controls_) {
+    if (ownFonts_.count(c.get())) continue;
+    SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), redraw);
+    // A combo box of the window has just taken its height from the font: the edit fields' one.
+    if (c->kind() == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
+      RECT r;
+      GetWindowRect(c->hwnd(), &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
+  }
   for (auto& c : controls_)
-    if (!ownFonts_.count(c.get())) SendMessageW(c->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), TRUE);
+    if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
   SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
   if (old) DeleteObject(old);
+}
+
+// A label is one line high in the layout when it has room for less than two lines of the form's
+// design font (8 points: 13 pixels a line at 96 DPI).
+constexpr int kOneLineLabelMax = 25;
+
+void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
+  const RECT& layout = c.layout_;
+  int height = 0;
+  int top = layout.top;
+  switch (c.kind()) {
+    case Kind::Edit:
+    case Kind::SpinEdit: height = FieldHeightOf(choice, font); break;
+    case Kind::Label:
+      if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
+      height = TextHeightOf(choice, font);
+      // Within the layout's rectangle it runs into nothing the layout did not put there.
+      if (height > layout.bottom - layout.top) top = LabelTop(c, height);
+      break;
+    case Kind::CheckBox:
+    case Kind::Radio: {
+      // Their box is drawn at the layout's size; a larger font only makes them taller.
+      const int needed = TextHeightOf(choice, font) + Scale(2);
+      height = needed > layout.bottom - layout.top ? needed : layout.bottom - layout.top;
+      break;
+    }
+    default: return;  // a combo box takes its height from its font itself
+  }
+  RECT r;
+  GetWindowRect(c.hwnd(), &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(c.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+  if (r.bottom - r.top == height && (c.kind() != Kind::Label || r.top == top)) return;  // as it is
+  int width = r.right - r.left;
+  if (c.kind() == Kind::SpinEdit) width = layout.right - layout.left;  // the arrows are placed again below
+  if (c.kind() == Kind::Label)
+    SetWindowPos(c.hwnd(), nullptr, layout.left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    SetWindowPos(c.hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.kind() == Kind::SpinEdit) {
+    HWND arrows = static_cast<SpinEdit&>(c).Arrows();
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c.hwnd()), 0);
+  }
+}
+
+// A label keeps the layout's top unless its text would run into a control below it, beside it in
+// its parent or standing on the window over its page; then it rises by as much, up to the parent's top.
+int Form::LabelTop(const Control& label, int height) const {
+  const HWND parent = GetParent(label.hwnd());
+  POINT origin{0, 0};
+  MapWindowPoints(parent, hwnd_, &origin, 1);
+  const RECT& own = label.layout_;
+  const int top = own.top + origin.y, left = own.left + origin.x, right = own.right + origin.x;
+  int limit = top + height;
+  for (auto& o : controls_) {
+    if (o.get() == &label || o->kind() == Kind::Page || o->kind() == Kind::PageControl) continue;
+    const HWND op = GetParent(o->hwnd());
+    if (op != parent && op != hwnd_) continue;
+    const RECT r = o->BoundsInForm();
+    if (r.left >= right || r.right <= left || r.top < top) continue;
+    if (r.top < limit) limit = r.top;
+  }
+  const int risen = own.top - (top + height - limit);
+  return risen < 0 ? 0 : risen;
+}
+
+int Form::TextHeightOf(const FontChoice& choice, HFONT font) {
+  LineHeights& h = lineHeights_[FontKey(choice)];
+  if (h.text) return h.text;
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  h.text = tm.tmHeight > 0 ? tm.tmHeight : 1;
+  return h.text;
+}
+
+// An edit field is as high as the system makes a drop-down combo box with the same font, so that
+// the two stand level side by side.
+int Form::FieldHeightOf(const FontChoice& choice, HFONT font) {
+  const int text = TextHeightOf(choice, font);
+  LineHeights& h = lineHeights_[FontKey(choice)];
+  if (h.field) return h.field;
+  HWND probe = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, Scale(100),
+                               Scale(200), hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (probe) {
+    SendMessageW(probe, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT r;
+    GetWindowRect(probe, &r);
+    h.field = r.bottom - r.top;
+    DestroyWindow(probe);
+  }
+  if (h.field <= text) h.field = text + 2 * GetSystemMetrics(SM_CYEDGE) + Scale(4);
+  return h.field;
+}
+
+FontChoice Form::RealisedFont() const {
+  FontChoice f = font_;
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, hfont_);
+  wchar_t face[LF_FACESIZE] = {};
+  if (GetTextFaceW(dc, LF_FACESIZE, face) > 0) f.face = face;
+  TEXTMETRICW tm{};
+  if (GetTextMetricsW(dc, &tm)) {
+    // A scalable face rounds its em height by a pixel either way; a bitmap face gives the nearest
+    // size it has.
+    const int em = tm.tmHeight - tm.tmInternalLeading;
+    if (std::abs(em - MulDiv(font_.size, dpi_, 72)) > 1) f.size = MulDiv(em, 72, dpi_);
+    f.charset = tm.tmCharSet;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return f;
+}
+
+void Form::FocusControl(Control& c) {
+  SetFocus(c.hwnd());
+  switch (c.kind()) {
+    case Kind::Edit:
+    case Kind::SpinEdit: SendMessageW(c.hwnd(), EM_SETSEL, 0, -1); break;
+    case Kind::Combo: SendMessageW(c.hwnd(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); break;
+    default: break;
+  }
+}
+
+// A radio button that takes the focus checks itself, so only a checked one is given the focus.
+bool Form::Focusable(const Control* c, bool tabStop) const {
+  if (c && c->kind() == Kind::Radio && !static_cast<const CheckBox*>(c)->Checked()) return false;
+  return c && IsWindowVisible(c->hwnd()) && IsWindowEnabled(c->hwnd()) &&
+         (!tabStop || (GetWindowLongW(c->hwnd(), GWL_STYLE) & WS_TABSTOP));
+}
+
+// The Tab key stops at the checked radio button of a group only: the dialog manager's Tab gives the
+// focus to a radio button, which then checks itself and would change the user's choice.
+void Form::RadioTabStops() {
+  for (auto& c : controls_) {
+    if (c->kind() != Kind::Radio) continue;
+    const LONG style = GetWindowLongW(c->hwnd(), GWL_STYLE);
+    const LONG wanted = static_cast<CheckBox&>(*c).Checked() ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+    if (wanted != style) SetWindowLongW(c->hwnd(), GWL_STYLE, wanted);
+  }
+}
+
+Control* Form::PageOf(const Control& c) const {
+  for (HWND h = GetParent(c.hwnd()); h && h != hwnd_; h = GetParent(h)) {
+    auto it = byHwnd_.find(h);
+    if (it != byHwnd_.end() && it->second->kind() == Kind::Page) return it->second;
+  }
+  return nullptr;
+}
+
+void Form::NoteFocus(Control& c) {
+  lastFocus_ = &c;
+  if (Control* page = PageOf(c)) pageFocus_[page] = &c;
+}
+
+// The control of the page that had the focus last, else its first in the tab order.
+void Form::FocusPage(Control& page) {
+  RadioTabStops();
+  auto it = pageFocus_.find(&page);
+  if (it != pageFocus_.end() && Focusable(it->second)) {
+    FocusControl(*it->second);
+    return;
+  }
+  for (HWND h = GetWindow(page.hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    auto c = byHwnd_.find(h);
+    if (c != byHwnd_.end() && c->second->hwnd() == h && Focusable(c->second, true)) {
+      FocusControl(*c->second);
+      return;
+    }
+  }
+  if (Focusable(activeControl_)) FocusControl(*activeControl_);
+}
+
+void Form::PageShown(PageControl& pages) {
+  // Before the window is active its activation places the focus; a user on the tabs stays there.
+  if (!hwnd_ || GetActiveWindow() != hwnd_ || GetFocus() == pages.hwnd()) return;
+  FocusPage(pages.ActivePage());
+}
+
+// Back from another window, a dialog or a message box: the control that had the focus if it is
+// still shown and enabled, else one of the page shown; at the first activation the active control.
+void Form::RestoreFocus() {
+  if (Focusable(lastFocus_)) {
+    SetFocus(lastFocus_->hwnd());  // as it was, caret and selection included
+    return;
+  }
+  if (!lastFocus_ && Focusable(activeControl_)) {
+    FocusControl(*activeControl_);
+    return;
+  }
+  for (auto& c : controls_) {
+    if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;
+    auto& pc = static_cast<PageControl&>(*c);
+    if (!pc.Pages().empty()) {
+      FocusPage(pc.ActivePage());
+      return;
+    }
+  }
+  for (auto& c : controls_)
+    if (!PageOf(*c) && Focusable(c.get(), true) && c->kind() != Kind::Page) {
+      FocusControl(*c);
+      return;
+    }
 }
 
 void Form::Guard(const std::function<void()>& handler) {
@@ -392,6 +641,7 @@ void Form::Guard(const std::function<void()>& handler) {
 
 bool Form::PreTranslate(MSG& msg) {
   if (!hwnd_) return false;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) RadioTabStops();
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
     for (auto& c : controls_) {
       if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;
@@ -508,6 +758,9 @@ LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
   if (msg == WM_MOUSEMOVE && control->OnMouseMove) {
     if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
       form->Guard(control->OnMouseMove);
+  } else if (msg == WM_SETFOCUS) {
+    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
+      form->NoteFocus(*control);
   } else if (msg == WM_SETCURSOR && control->Cursor()) {
     ::SetCursor(control->Cursor());
     return TRUE;
@@ -582,10 +835,8 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       MenuHint(0, 0xFFFF, nullptr);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wp) == WA_INACTIVE) {
-        lastFocus_ = GetFocus();
-      } else {
-        if (lastFocus_ && IsChild(hwnd_, lastFocus_)) SetFocus(lastFocus_);
+      if (LOWORD(wp) != WA_INACTIVE) {
+        if (!HIWORD(wp)) RestoreFocus();  // not while minimised
         if (!activated_) {
           activated_ = true;
           Guard([&] { OnFirstActivate(); });
@@ -626,18 +877,22 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(self, msg, wp, lp);
 }
 
+namespace {
+
+// The keyboard handling of the window a message is for, then the usual dispatch.
+void Deliver(MSG& msg) {
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  for (Form* f : Forms())
+    if (f->hwnd() && f->hwnd() == root && f->PreTranslate(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+}  // namespace
+
 int RunMessageLoop() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    bool done = false;
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    for (Form* f : Forms())
-      if (f->hwnd() && f->hwnd() == root) done = f->PreTranslate(msg);
-    if (!done) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Deliver(msg);
   return static_cast<int>(msg.wParam);
 }
 
@@ -645,8 +900,7 @@ void PumpMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) break;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Deliver(msg);
   }
 }
 

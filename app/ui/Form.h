@@ -86,10 +86,20 @@ class Form {
   HWND HintWindow() const { return tips_; }
 
   const FontChoice& Font() const { return font_; }
-  // The window's font; every control follows it but those given a font of their own.
+  // The window's font; every control follows it but those given a font of their own. One-line
+  // controls take their height from the font they show, at the layout's positions: edit fields as
+  // high as a drop-down combo box with that font, one-line labels as high as a line of its text.
   void SetFont(const FontChoice& font);
   void SetControlFont(Control& control, const FontChoice& font);
   FontChoice ControlFont(const Control& control) const;
+  // What the system made of the window's font: the face it really uses (the one asked for may not
+  // be installed), the size in points from its height, and its character set; the style as chosen.
+  FontChoice RealisedFont() const;
+
+  // The control that has the focus when the window first becomes active.
+  void SetActiveControl(Control& control) { activeControl_ = &control; }
+  // Gives the control the keyboard focus with its text selected, as the dialog manager does.
+  void FocusControl(Control& control);
 
   int Scale(int px) const { return MulDiv(px, dpi_, 96); }
 
@@ -121,6 +131,21 @@ class Form {
   LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
   void BuildMenu();
   void ApplyFonts();
+  // Sets the height of a one-line control from the font it shows.
+  void FitHeight(Control& control, const FontChoice& choice, HFONT font);
+  // The height of a line of text and of a one-line field in a font, each measured once per font.
+  int TextHeightOf(const FontChoice& choice, HFONT font);
+  int FieldHeightOf(const FontChoice& choice, HFONT font);
+  int LabelTop(const Control& label, int height) const;
+  // Focus: remembered as it moves, put back on activation, moved with the page shown.
+  void NoteFocus(Control& control);
+  void RestoreFocus();
+  void PageShown(PageControl& pages);
+  void FocusPage(Control& page);
+  // Shown and enabled; `tabStop`: also one that the Tab key stops at.
+  bool Focusable(const Control* control, bool tabStop = false) const;
+  void RadioTabStops();
+  Control* PageOf(const Control& control) const;
   void MenuHint(UINT id, UINT flags, HMENU menu);
   Control* FindByHwnd(HWND hwnd) const;
 
@@ -144,7 +169,13 @@ class Form {
   bool modal_ = false;
   bool activated_ = false;
   bool closeFailed_ = false;
-  HWND lastFocus_ = nullptr;
+  Control* lastFocus_ = nullptr;
+  Control* activeControl_ = nullptr;
+  std::map<const Control*, Control*> pageFocus_;
+  struct LineHeights {
+    int text = 0, field = 0;  // 0: not measured yet
+  };
+  std::map<std::wstring, LineHeights> lineHeights_;  // by the font's description
   Control* defaultButton_ = nullptr;
   Control* cancelButton_ = nullptr;
   HBRUSH faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);

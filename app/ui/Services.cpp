@@ -123,12 +123,13 @@ class RealServices final : public Services {
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = owner;
     cf.lpLogFont = &lf;
-    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
+    // Vertical ("@") faces lie on their side in a horizontal window.
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_NOVERTFONTS;
     cf.nSizeMin = minSize;
     cf.nSizeMax = maxSize;
     if (!::ChooseFontW(&cf)) return false;
     font.face = lf.lfFaceName;
-    font.size = cf.iPointSize / 10;
+    font.size = (cf.iPointSize + 5) / 10;
     font.charset = lf.lfCharSet;
     font.bold = lf.lfWeight >= FW_BOLD;
     font.italic = lf.lfItalic != 0;

@@ -5,13 +5,26 @@
 namespace kestrune::testing {
 namespace {
 
+// What the window's menu bar really shows for an item; the caption kept for it while it is hidden.
+std::wstring MenuText(TfrmProfile& w, const std::wstring& name) {
+  const ui::MenuItem& m = w.Menu(name);
+  if (!m.visible) return m.caption;
+  wchar_t text[256] = {};
+  HMENU bar = GetMenu(w.hwnd());
+  if (m.parent)
+    GetMenuStringW(bar, static_cast<UINT>(m.id), text, 256, MF_BYCOMMAND);
+  else
+    GetMenuStringW(bar, name == L"File1" ? 0 : 1, text, 256, MF_BYPOSITION);
+  return text;
+}
+
 // The text that an entry of the table puts on a control of the window, or nullopt when the control
 // or its use is not on the main window.
 std::wstring Shown(TfrmProfile& w, const lang::UiTextEntry& e) {
   const std::wstring name = e.target;
   if (e.use == lang::TextUse::Hint) return w[name].Hint();
   if (name == L"frmProfile") return w.Caption();
-  if (w.HasMenu(name)) return w.Menu(name).caption;
+  if (w.HasMenu(name)) return MenuText(w, name);
   ui::Control& c = w[name];
   if (c.kind() == ui::Kind::Page) return w.PageControl1().PageCaption(c);
   return c.Caption();
@@ -89,9 +102,49 @@ TEST_F(MainWindowTest, FontComesFromBothFilesInTheirPrecedence) {
   EXPECT_EQ(ControlLogFont(w[L"btnExit"]).lfWeight, FW_NORMAL);
   RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
   EXPECT_EQ(combo.top, title.top);
+  EXPECT_EQ(combo.bottom, title.bottom);
+  // The two bold labels over them stand level and clear of them.
+  RECT name = w[L"Label4"].BoundsInForm(), caption = w[L"Label1"].BoundsInForm();
+  EXPECT_LE(name.bottom, combo.top);
+  EXPECT_LE(caption.bottom, title.top);
+  EXPECT_EQ(name.top, caption.top);
+  EXPECT_GE(name.top, w.PageControl1().PageTop());
+}
+
+TEST_F(MainWindowTest, VerticalFaceStoredByAnEarlierRunIsShownUpright) {
+  Write(L"Profiles.ini", "[Control]\r\nFont=@Arial\r\nSize=10\r\n");
+  TfrmProfile& w = Open();
+  EXPECT_EQ(w.Font().face, L"Arial");
+  EXPECT_STREQ(ControlLogFont(w[L"btnExit"]).lfFaceName, L"Arial");
+  EXPECT_EQ(w.Font().size, 10);
 }
 
 class FontsAndHints : public MainWindowTest {};
+
+// The face a control's text is really drawn in.
+std::wstring FaceShownBy(const ui::Control& c) {
+  HDC dc = GetDC(c.hwnd());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd(), WM_GETFONT, 0, 0)));
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(c.hwnd(), dc);
+  return face;
+}
+
+bool InstalledFace(const std::wstring& face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+    *reinterpret_cast<bool*>(p) = true;
+    return 0;
+  }, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
 
 TEST_F(FontsAndHints, CancelledFontDialogChangesNothing) {
   Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n");
@@ -99,7 +152,8 @@ TEST_F(FontsAndHints, CancelledFontDialogChangesNothing) {
   const std::string before = Read(L"Profiles.ini");
   services.fontAnswer.reset();
   ChooseMenu(L"Fonts1");
-  EXPECT_EQ(services.fontOffered.face, L"MS Sans Serif");
+  // The dialog starts from what the window shows, not from the face asked for, which may be missing.
+  EXPECT_EQ(services.fontOffered.face, FaceShownBy(w[L"btnExit"]));
   EXPECT_EQ(services.fontOffered.size, 8);
   EXPECT_EQ(services.fontLimits, (std::pair<int, int>{6, 14}));
   EXPECT_EQ(w.Font().face, L"MS Sans Serif");
@@ -128,6 +182,75 @@ TEST_F(FontsAndHints, ChosenFontAppliesAtOnceAndIsStored) {
   EXPECT_EQ(w.fontSize, 8);
   RECT combo = w.ComboName().BoundsInForm(), title = w[L"EditTitle"].BoundsInForm();
   EXPECT_EQ(combo.top, title.top);
+  EXPECT_EQ(combo.bottom, title.bottom);
+}
+
+// Notes what the system's font dialog of this thread shows and presses its OK button.
+struct FontDialogSeen {
+  std::wstring face, size;
+  bool vertical = false;  // an "@" face among those offered
+};
+FontDialogSeen g_fontDialog;
+
+std::wstring ItemText(HWND box, int id) {
+  wchar_t text[LF_FACESIZE + 8] = {};
+  GetDlgItemTextW(box, id, text, LF_FACESIZE + 8);
+  return text;
+}
+
+void CALLBACK PressFontDialogOk(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM lp) -> BOOL {
+    wchar_t cls[16];
+    GetClassNameW(h, cls, 16);
+    if (std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, id);
+  constexpr int kFaceList = 0x470, kSizeList = 0x472;  // cmb1 and cmb3 of the system's template
+  g_fontDialog.face = ItemText(box, kFaceList);
+  g_fontDialog.size = ItemText(box, kSizeList);
+  HWND faces = GetDlgItem(box, kFaceList);
+  for (int i = 0, n = static_cast<int>(SendMessageW(faces, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    wchar_t face[LF_FACESIZE + 1] = {};
+    if (SendMessageW(faces, CB_GETLBTEXTLEN, i, 0) <= LF_FACESIZE)
+      SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
+    if (face[0] == L'@') g_fontDialog.vertical = true;
+  }
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+TEST_F(FontsAndHints, RealFontDialogConfirmedUnchangedKeepsTheWindowsFont) {
+  struct Case {
+    const char* profiles;
+    int size;
+  };
+  for (const Case& c : {Case{"[General]\r\nUpdated=6\r\n", 8},  // the design's MS Sans Serif, not installed here
+                        Case{"[Control]\r\nFont=Arial\r\nSize=12\r\n", 12}}) {
+    SCOPED_TRACE(c.size);
+    Write(L"Profiles.ini", c.profiles);
+    TfrmProfile& w = Open();
+    const std::wstring shown = FaceShownBy(w[L"btnExit"]);
+    g_fontDialog = {};
+    services.realFontDialog = true;
+    SetTimer(nullptr, 0, 100, PressFontDialogOk);
+    ChooseMenu(L"Fonts1");
+    EXPECT_EQ(g_fontDialog.face, shown) << "the dialog opens on the face the window shows";
+    EXPECT_EQ(g_fontDialog.size, std::to_wstring(c.size));
+    EXPECT_FALSE(g_fontDialog.vertical) << "vertical faces offered";
+
+    const IniFile registry(dir + L"Profiles.ini");
+    const std::wstring stored = registry.ReadString(L"Control", L"Font", L"");
+    EXPECT_EQ(stored, shown);
+    EXPECT_NE(stored.substr(0, 1), L"@");
+    EXPECT_TRUE(InstalledFace(stored)) << "stored face is not a face of the system";
+    EXPECT_EQ(registry.ReadString(L"Control", L"Size", L""), std::to_wstring(c.size));
+    EXPECT_EQ(ControlLogFont(w[L"btnExit"]).lfHeight, -HeightOf(w, c.size));
+    EXPECT_EQ(FaceShownBy(w[L"btnExit"]), shown);
+    win.reset();
+  }
 }
 
 TEST_F(FontsAndHints, WithoutRegistryFontLastsForTheRunAndHintCommandsDoNothing) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "FakeServices.h"
+#include "Keyboard.h"
 #include "platform/Error.h"
 #include "ui/Form.h"
 
@@ -144,6 +145,175 @@ TEST(WindowLayer, RealMessageBoxesCarryTheirKindsTitle) {
     EXPECT_EQ(g_box.buttons, c.count) << std::wstring(c.title).size();
     EXPECT_EQ(result, c.answer);
   }
+}
+
+// Two pages with one-line controls of every kind, and a combo box on the form above them.
+class Paged : public Form {
+ public:
+  explicit Paged(Services& s) : Form(s) {
+    static const FormLayout layout{L"Paged", 330, 200, kFixedSingleWithMinimize,
+                                   {{Kind::PageControl, L"Pages", nullptr, 0, 0, 330, 200},
+                                    {Kind::Page, L"One", L"Pages", 0, 0, 0, 0},
+                                    {Kind::Page, L"Two", L"Pages", 0, 0, 0, 0},
+                                    {Kind::Label, L"Label", L"One", 8, 8, 100, 16, L"Caption Wg"},
+                                    {Kind::Edit, L"Edit", L"One", 8, 24, 100, 21},
+                                    {Kind::SpinEdit, L"Spin", L"One", 120, 24, 60, 21},
+                                    {Kind::Button, L"Ask", L"One", 8, 60, 75, 25},
+                                    {Kind::CheckBox, L"Check", L"One", 8, 92, 150, 17, L"Check Wg"},
+                                    {Kind::Label, L"Tall", L"One", 8, 112, 150, 40, L"Two lines"},
+                                    {Kind::Radio, L"RadioA", L"One", 170, 92, 70, 17, L"A"},
+                                    {Kind::Radio, L"RadioB", L"One", 240, 92, 70, 17, L"B"},
+                                    {Kind::Radio, L"RadioTwo", L"Two", 8, 4, 100, 17, L"Two"},
+                                    {Kind::Edit, L"EditTwo", L"Two", 8, 24, 100, 21},
+                                    {Kind::Combo, L"Combo", nullptr, 200, 48, 100, 21}},
+                                   {}};
+    Create(layout, nullptr, true);
+  }
+};
+
+RECT InParent(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int TextHeight(HWND h) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return tm.tmHeight;
+}
+
+TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
+  testing::FakeServices services;
+  Paged form(services);
+  int lastEdit = 0, spinWidth = 0;
+  for (int size : {8, 12, 14}) {
+    SCOPED_TRACE(size);
+    form.SetFont({L"Arial", size, 0, false, false});
+    RECT combo = InParent(form[L"Combo"].hwnd()), edit = InParent(form[L"Edit"].hwnd()),
+         spin = InParent(form[L"Spin"].hwnd()), arrows = InParent(form.Get<SpinEdit>(L"Spin").Arrows()),
+         label = InParent(form[L"Label"].hwnd()), check = InParent(form[L"Check"].hwnd()),
+         tall = InParent(form[L"Tall"].hwnd());
+    const int fieldHeight = combo.bottom - combo.top;
+    // Edit fields stand as high as a combo box with the same font, where the layout put them.
+    EXPECT_EQ(edit.bottom - edit.top, fieldHeight);
+    EXPECT_EQ(spin.bottom - spin.top, fieldHeight);
+    EXPECT_EQ(arrows.bottom - arrows.top, fieldHeight);
+    // The arrows stay at the right end of the spin edit's rectangle, which keeps its width.
+    EXPECT_LE(arrows.right, form.Scale(180));
+    EXPECT_GT(arrows.left, form.Scale(150));
+    EXPECT_GE(spin.right, arrows.left);
+    EXPECT_EQ(spin.left, form.Scale(120));
+    if (spinWidth) {
+      EXPECT_EQ(spin.right - spin.left, spinWidth);
+    }
+    spinWidth = spin.right - spin.left;
+    EXPECT_EQ(edit.top, form.Scale(24));
+    EXPECT_EQ(edit.left, form.Scale(8));
+    EXPECT_EQ(edit.right - edit.left, form.Scale(100));
+    RECT client;
+    GetClientRect(form[L"Edit"].hwnd(), &client);
+    EXPECT_GE(client.bottom, TextHeight(form[L"Edit"].hwnd())) << "edit text cut";
+    EXPECT_GT(edit.bottom - edit.top, lastEdit) << "a larger font, a taller field";
+    lastEdit = edit.bottom - edit.top;
+    // A one-line label is one line of its text high; a taller one keeps the layout's height.
+    EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
+    // It stays where the layout put it while its text fits above the field below it, else it rises.
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_LE(label.bottom, edit.top);
+    EXPECT_EQ(tall.bottom - tall.top, form.Scale(40));
+    EXPECT_GE(check.bottom - check.top, TextHeight(form[L"Check"].hwnd()));
+    EXPECT_GE(check.bottom - check.top, form.Scale(17));
+    // A label given a font of its own follows that one.
+    form.SetControlFont(form[L"Label"], {L"Arial", size + 4, 0, true, false});
+    label = InParent(form[L"Label"].hwnd());
+    EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
+    EXPECT_GT(label.bottom - label.top, TextHeight(form[L"Edit"].hwnd()));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+  }
+}
+
+// Presses Enter in the message box of this thread once it is up.
+void CALLBACK EnterInBox(HWND, UINT, UINT_PTR id, DWORD) { testing::PressInActive(id, L"#32770", false, VK_RETURN); }
+
+TEST(WindowLayer, FocusReturnsToThePageShownWhenAMessageBoxCloses) {
+  struct Case {
+    const char* what;
+    bool disable, otherPage;
+    const wchar_t* focus;
+  };
+  for (const Case& c : {Case{"the button is still there", false, false, L"Ask"},
+                        Case{"the handler disabled the button", true, false, L"Edit"},
+                        Case{"the handler showed the other page", false, true, L"EditTwo"}}) {
+    SCOPED_TRACE(c.what);
+    testing::FakeServices services;
+    Paged form(services);
+    form.Show();
+    testing::Settle();
+    auto& pages = form.Get<PageControl>(L"Pages");
+    form[L"Ask"].OnClick = [&] {
+      if (c.disable) form[L"Ask"].SetEnabled(false);
+      if (c.otherPage) pages.SetActivePage(form[L"Two"]);
+      SetTimer(nullptr, 0, 50, EnterInBox);
+      SystemServices().Message(form.hwnd(), L"text", MsgKind::Information, MsgButtons::Ok);
+    };
+    form.FocusControl(form[L"Ask"]);
+    testing::Press({VK_SPACE});
+    testing::Settle();
+    EXPECT_EQ(GetActiveWindow(), form.hwnd());
+    EXPECT_EQ(testing::Focused(), form[c.focus].hwnd());
+    EXPECT_TRUE(IsChild(pages.ActivePage().hwnd(), testing::Focused()));
+    EXPECT_FALSE(form.Get<CheckBox>(L"RadioTwo").Checked()) << "focus passed over a radio button checks it";
+  }
+}
+
+TEST(WindowLayer, TabStopsAtTheCheckedRadioButtonAndChangesNoChoice) {
+  testing::FakeServices services;
+  Paged form(services);
+  form.Show();
+  testing::Settle();
+  auto& a = form.Get<CheckBox>(L"RadioA");
+  auto& b = form.Get<CheckBox>(L"RadioB");
+  b.SetChecked(true);
+  form.FocusControl(form[L"Check"]);
+  testing::Press({VK_TAB});
+  EXPECT_EQ(testing::Focused(), b.hwnd());
+  testing::Press({VK_TAB});
+  EXPECT_NE(testing::Focused(), a.hwnd());
+  EXPECT_FALSE(a.Checked());
+  EXPECT_TRUE(b.Checked());
+  // The arrow keys move the choice within the group, and Tab then stops at the new one.
+  form.FocusControl(b);
+  testing::Press({VK_LEFT});
+  EXPECT_TRUE(a.Checked());
+  EXPECT_FALSE(b.Checked());
+  form.FocusControl(form[L"Check"]);
+  testing::Press({VK_TAB});
+  EXPECT_EQ(testing::Focused(), a.hwnd());
+}
+
+TEST(WindowLayer, FocusComesBackWithTheCaretWhereItWas) {
+  testing::FakeServices services;
+  Paged form(services);
+  form.Show();
+  testing::Settle();
+  Control& edit = form[L"Spin"];
+  edit.OnChange = [&] {
+    if (edit.Caption() != L"12") return;
+    SetTimer(nullptr, 0, 50, EnterInBox);
+    SystemServices().Message(form.hwnd(), L"text", MsgKind::Warning, MsgButtons::Ok);
+  };
+  form.FocusControl(edit);
+  testing::Press({'1'});
+  testing::Press({'2'});
+  testing::Settle();
+  testing::Press({'3'});
+  EXPECT_EQ(edit.Caption(), L"123") << "the text was selected again and typed over";
 }
 
 }  // namespace

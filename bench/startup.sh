@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Start-up time of kestrune.exe against a minimal window program with the same manifest, the same
+# system libraries, a menu and a tab control (bench/startup/reference.cpp), under Wine and Xvfb.
+# Builds the release programs, lays out the demo browser install with kestrune.exe in it, and
+# starts the two by turns until each window is shown and answers a message.
+#
+#   bench/startup.sh [runs]     (default 15 starts of each)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${1:-15}"
+export TMPDIR="$top/build/tmp"
+mkdir -p "$TMPDIR"
+source "$top/scripts/deps.sh"
+kestrune_need_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUN_PACKAGES[@]}"
+source "$top/scripts/build.sh"
+kestrune_build "$top" >/dev/null
+
+# Both must load the same system libraries, or the comparison says nothing.
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort; }
+if ! diff <(imports "$top/build/win/kestrune.exe") <(imports "$top/build/win/startup_reference.exe") >/dev/null; then
+  echo "warning: the two programs import different libraries:" >&2
+  diff <(imports "$top/build/win/kestrune.exe") <(imports "$top/build/win/startup_reference.exe") >&2 || true
+fi
+
+# A browser install as the demo lays it out, and the reference in a folder of its own.
+bench="$top/build/bench-startup"
+rm -rf "$bench"
+mkdir -p "$bench/Opera" "$bench/reference"
+cp -r "$top/demo/opera/." "$bench/Opera/"
+cp "$top/build/win/kestrune.exe" "$top/build/win/Opera.exe" "$bench/Opera/"
+cp "$top/build/win/startup_reference.exe" "$bench/reference/"
+
+source "$top/scripts/wine-env.sh"
+kestrune_wine_prefix
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  "$KESTRUNE_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+kestrune_wineserver_start
+trap kestrune_wineserver_stop EXIT
+win() { echo "Z:$1" | tr '/' '\\'; }
+xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "$top/build/win/startup_bench.exe" \
+  "$(win "$bench/Opera/kestrune.exe")" "$(win "$bench/reference/startup_reference.exe")" "$runs"

@@ -1,0 +1,118 @@
+// Start-up time of a window program: from its start until its window is on the screen and answers a
+// message. Starts the program and the reference by turns, each in its own folder, and prints both
+// medians and their ratio (target: at most 1.2).
+//   bench/startup.sh [runs]   (builds, lays out a demo install and runs this under Wine and Xvfb)
+//   startup_bench.exe <program.exe> <reference.exe> [runs]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Milliseconds() {
+  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+struct Search {
+  DWORD pid;
+  HWND found;
+};
+
+// A visible top-level window of the process, not a tool window.
+HWND ShownWindowOf(DWORD pid) {
+  Search s{pid, nullptr};
+  EnumWindows([](HWND h, LPARAM lp) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner != s->pid || !IsWindowVisible(h) || (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) return TRUE;
+    s->found = h;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// Milliseconds from the start until the window answers, or a negative number on failure.
+double TimeStart(const std::wstring& exe) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = L"\"" + exe + L"\"";
+  const std::wstring folder = FolderOf(exe);
+  const double start = Milliseconds();
+  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
+  double took = -1;
+  HWND window = nullptr;
+  // Waiting for the first idle moment of its message loop spares the wine server a stream of
+  // window searches while the program starts; the window is then looked for as before.
+  WaitForInputIdle(pi.hProcess, 30000);
+  while (Milliseconds() - start < 30000) {
+    window = ShownWindowOf(pi.dwProcessId);
+    DWORD_PTR answer = 0;
+    if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
+      took = Milliseconds() - start;
+      break;
+    }
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
+    Sleep(1);
+  }
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 10000);
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return took;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: startup_bench <program.exe> <reference.exe> [runs]\n");
+    return 2;
+  }
+  const std::wstring program = argv[1], reference = argv[2];
+  const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 15;
+  // One start of each first, unmeasured: the first start of a program also loads the system's files.
+  TimeStart(program);
+  TimeStart(reference);
+  std::vector<double> mine, theirs;
+  for (int i = 0; i < runs; ++i) {
+    // By turns, each going first every other time, so that neither gains from what the other loaded.
+    const bool programFirst = i % 2 == 0;
+    double a = TimeStart(programFirst ? program : reference);
+    double b = TimeStart(programFirst ? reference : program);
+    if (!programFirst) std::swap(a, b);
+    if (a < 0 || b < 0) {
+      std::fprintf(stderr, "run %d: a window did not appear or did not answer\n", i + 1);
+      return 1;
+    }
+    mine.push_back(a);
+    theirs.push_back(b);
+  }
+  const double m = Median(mine), r = Median(theirs);
+  std::printf("%-40s median %7.1f ms over %d starts\n", Narrow(program.substr(program.find_last_of(L"\\/") + 1)).c_str(),
+              m, runs);
+  std::printf("%-40s median %7.1f ms over %d starts\n",
+              Narrow(reference.substr(reference.find_last_of(L"\\/") + 1)).c_str(), r, runs);
+  std::printf("ratio program / reference: %.2f (target at most 1.2)\n", m / r);
+  return 0;
+}
