@@ -91,6 +91,9 @@ class TfrmProfile : public ui::Form {
 
   // Deletion (registry/).
   void WireDeletion();
+  void btnDeleteClick();
+  // True when the folder existed and the shell has moved it to the recycle bin, nothing cancelled.
+  bool DeleteFolder(const std::wstring& path);
 
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
