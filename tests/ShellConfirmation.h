@@ -12,7 +12,8 @@ namespace kestrune::testing {
 
 class ShellConfirmation {
  public:
-  // `button`: IDYES or IDNO. The box is looked for until the object ends.
+  // `button`: IDYES or IDNO, for the first box; any further box is closed, so that a test fails
+  // instead of waiting. Boxes are looked for until the object ends.
   explicit ShellConfirmation(int button) : button_(button), thread_([this] { Run(); }) {}
   ~ShellConfirmation() {
     stop_ = true;
@@ -27,6 +28,8 @@ class ShellConfirmation {
   // The texts of the box's labels and buttons, in child order.
   const std::vector<std::wstring>& Texts() const { return texts_; }
   bool Owned() const { return owned_; }
+  // How many boxes were shown.
+  int Boxes() const { return boxes_; }
 
  private:
   static std::wstring TextOf(HWND h) {
@@ -56,7 +59,19 @@ class ShellConfirmation {
     while (!stop_) {
       box_ = nullptr;
       EnumWindows(Visit, reinterpret_cast<LPARAM>(this));
+      if (box_ && box_ == answered_) {
+        Sleep(20);
+        continue;
+      }
+      if (box_ && seen_) {
+        ++boxes_;
+        answered_ = box_;
+        PostMessageW(box_, WM_CLOSE, 0, 0);
+        continue;
+      }
       if (box_) {
+        ++boxes_;
+        answered_ = box_;
         title_ = TextOf(box_);
         owned_ = GetWindow(box_, GW_OWNER) != nullptr;
         EnumChildWindows(box_, VisitChild, reinterpret_cast<LPARAM>(this));
@@ -66,7 +81,7 @@ class ShellConfirmation {
         seen_ = true;
         PostMessageW(box_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box_, button_)));
-        return;
+        continue;
       }
       Sleep(20);
     }
@@ -76,6 +91,8 @@ class ShellConfirmation {
   std::atomic<bool> stop_{false};
   std::atomic<bool> seen_{false};
   HWND box_ = nullptr;
+  HWND answered_ = nullptr;
+  std::atomic<int> boxes_{0};
   std::wstring title_;
   std::vector<std::wstring> texts_;
   bool owned_ = false;

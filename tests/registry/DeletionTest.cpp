@@ -1,35 +1,253 @@
-// Deleting a profile from the main window, through the shell's real move to the recycle bin.
+// Deleting a profile from the main window, through the shell's real move to the recycle bin with
+// its confirmation answered by the test.
 #include <windows.h>
-
-#include <cstdio>
+#include <shlobj.h>
 
 #include "ShellConfirmation.h"
+#include "Trash.h"
 #include "app/MainWindowFixture.h"
+#include "ini/IniFile.h"
+#include "registry/Registry.h"
 
 namespace kestrune::testing {
 namespace {
 
-class DeletionTest : public MainWindowTest {};
+using Names = std::vector<std::wstring>;
 
-TEST_F(DeletionTest, Probe) {
-  Write(L"Opera6.ini", "[User Prefs]\r\n");
-  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
-  CreateDirectoryW((dir + L"Profiles\\Work").c_str(), nullptr);
-  Write(L"Profiles\\Work\\Opera6.ini", "[User Prefs]\r\nx=1\r\n");
-  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=Work\r\n[Work]\r\nProfile Path=" +
-                             std::string(dir.begin(), dir.end()) + "Profiles\\Work\r\n");
-  TfrmProfile& w = Open();
-  w.ComboName().SetText(L"Work");
-  {
-    ShellConfirmation yes(IDYES);
-    Click(L"btnDelete");
-    printf("seen %d owned %d title %ls\n", yes.Seen(), yes.Owned(), yes.Title().c_str());
-    for (auto& t : yes.Texts()) printf("  text: %ls\n", t.c_str());
+const wchar_t kDeleted[] = L"Profile deleted! You can now delete the desktop icon.";
+const wchar_t kNotDeleted[] = L"No Profile deleted.";
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+class DeletionTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_TRUE(trash.Available()) << "XDG_DATA_HOME is not set";
+    Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
+    CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
   }
-  for (auto& s : services.shown) printf("shown: %ls\n", s.text.c_str());
-  wchar_t home[512];
-  GetEnvironmentVariableW(L"HOME", home, 512);
-  printf("HOME %ls\n", home);
+  void TearDown() override {
+    for (const std::wstring& folder : made) trash.Remove(folder);
+    MainWindowTest::TearDown();
+  }
+
+  std::wstring Folder(const std::wstring& name) const { return dir + L"Profiles\\" + name; }
+
+  // A profile folder with text, binary and nested files and an empty folder.
+  void MakeProfile(const std::wstring& name) {
+    const std::wstring f = Folder(name) + L"\\";
+    CreateDirectoryW(f.c_str(), nullptr);
+    CreateDirectoryW((f + L"Mail").c_str(), nullptr);
+    CreateDirectoryW((f + L"Cache4").c_str(), nullptr);
+    testfiles::WriteBytes(f + L"Opera6.ini", "[User Prefs]\r\nTitle=Opera - " + Narrow(name) + "\r\n");
+    testfiles::WriteBytes(f + name + L".adr", std::string("Opera Hotlist\r\n\0\xff\xfe bytes\n", 24));
+    testfiles::WriteBytes(f + L"Mail\\inbox.mbs", "From: a\r\n\r\nbody");
+    made.push_back(Folder(name));
+  }
+
+  // Profiles.ini with the given entries, each registered at its own folder.
+  static std::string Registry(const Names& names, const std::wstring& base) {
+    std::string text = "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=" + std::to_string(names.size()) + "\r\n";
+    for (size_t i = 0; i < names.size(); ++i) text += "Num" + std::to_string(i + 1) + "=" + Narrow(names[i]) + "\r\n";
+    for (const std::wstring& name : names)
+      text += "[" + Narrow(name) + "]\r\nOpera Path=" + Narrow(base.substr(0, base.size() - 1)) +
+              "\r\nProfile Path=" + Narrow(base) + "Profiles\\" + Narrow(name) + "\r\n";
+    return text;
+  }
+
+  std::string RegistryBytes() const { return Read(L"Profiles.ini"); }
+  Names Section(const wchar_t* section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
+
+  // Presses Delete with the selector showing `name`, the shell's confirmation answered `answer`.
+  void Delete(const std::wstring& name, int answer) {
+    win->ComboName().SetText(name);
+    services.shown.clear();
+    ShellConfirmation confirmation(answer);
+    Click(L"btnDelete");
+    confirmed = confirmation.Seen();
+    boxes = confirmation.Boxes();
+    confirmationOwned = confirmation.Owned();
+    confirmationTitle = confirmation.Title();
+  }
+
+  Trash trash;
+  Names made;
+  bool confirmed = false, confirmationOwned = false;
+  int boxes = 0;
+  std::wstring confirmationTitle;
+};
+
+TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) {
+  struct Case {
+    const char* what;
+    Names registered;
+    const wchar_t* typed;
+    bool trailingBackslash;
+    Names after;  // the selector afterwards
+  };
+  const Case cases[] = {
+      {"the middle one of three", {L"Home", L"Work", L"Travel"}, L"Work", false, {L"Home", L"Travel", L"Opera"}},
+      {"a path ending in a backslash", {L"Home", L"Work"}, L"Work", true, {L"Home", L"Opera"}},
+      {"the name typed in another case", {L"Home", L"Work", L"Travel"}, L"WORK", false, {L"Home", L"Travel", L"Opera"}},
+      {"the only profile", {L"Work"}, L"Work", false, {L"Opera"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::wstring& name : c.registered) MakeProfile(name);
+    std::string registry = Registry(c.registered, dir);
+    if (c.trailingBackslash) {
+      const std::string path = Narrow(dir) + "Profiles\\Work\r\n";
+      registry.replace(registry.find(path), path.size(), Narrow(dir) + "Profiles\\Work\\\r\n");
+    }
+    Write(L"Profiles.ini", registry);
+    wchar_t desktop[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+    const std::wstring shortcut = std::wstring(desktop) + L"\\Work.lnk";
+    testfiles::WriteBytes(shortcut, "L\0\0\0shortcut");
+    const auto before = Tree(Folder(L"Work") + L"\\");
+    Open();
+
+    Delete(c.typed, IDYES);
+    EXPECT_TRUE(confirmed) << "the shell asked";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(confirmationOwned) << "no owner window";
+    EXPECT_FALSE(testfiles::ReadBytes(Folder(L"Work") + L"\\Opera6.ini") != "<missing>") << "folder still there";
+    const auto trashed = trash.Find(Folder(L"Work"));
+    ASSERT_TRUE(trashed.has_value()) << "not in the trash";
+    EXPECT_EQ(Tree(*trashed), before) << "the trash holds it whole";
+
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, kDeleted);
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+    EXPECT_TRUE(Section(L"Work").empty()) << "section left";
+    Names expected = c.after;
+    expected.pop_back();
+    EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), expected);
+    EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""),
+              std::to_wstring(c.registered.size() - 1));
+    for (const std::wstring& other : c.registered) {
+      if (other == L"Work") continue;
+      EXPECT_EQ(Section(other.c_str()).size(), 2u) << "section of another";
+    }
+    EXPECT_EQ(win->ComboName().Items(), c.after);
+    EXPECT_EQ(win->ComboName().Text(), L"Opera");
+    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "the desktop shortcut stays";
+
+    DeleteFileW(shortcut.c_str());
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+}
+
+TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
+  MakeProfile(L"Work");
+  Write(L"Profiles.ini", Registry({L"Work"}, dir));
+  const std::string registry = RegistryBytes();
+  const auto before = Tree(Folder(L"Work") + L"\\");
+  Open();
+  Delete(L"Work", IDNO);
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
+  EXPECT_FALSE(trash.Find(Folder(L"Work")).has_value());
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
+  EXPECT_EQ(RegistryBytes(), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+  EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
+}
+
+// Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
+TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
+  struct Case {
+    const char* what;
+    const wchar_t* typed;
+    const char* profilePath;  // the typed name's "Profile Path"; "<dir>" stands for the install folder; nullptr: no key
+    const char* count;        // "ProfileCount"; nullptr: no key
+    bool registry;            // Profiles.ini exists
+    const wchar_t* message;   // nullptr: nothing shown
+    ui::MsgKind kind;
+  };
+  const wchar_t* opera = L"The Profile named Opera is the main Opera install. It Cannot be deleted.";
+  const Case cases[] = {
+      {"the default install", L"Opera", "<dir>Profiles\\Work", "2", true, opera, ui::MsgKind::Warning},
+      {"an empty selector", L"", "<dir>Profiles\\Work", "2", true, L"No Profile selected.", ui::MsgKind::Warning},
+      {"no Profiles.ini", L"Work", nullptr, nullptr, false, nullptr, ui::MsgKind::Warning},
+      {"the default install in another case", L"opera", "<dir>Profiles\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"no Profile Path", L"Work", nullptr, "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"an empty Profile Path", L"Work", "", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"a folder that is gone", L"Work", "<dir>Profiles\\Gone\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder", L"Work", "<dir>", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder without backslash", L"Work", "<dir-", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"the Profiles folder", L"Work", "<dir>Profiles", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"another profile's folder", L"Work", "<dir>Profiles\\Home", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"a drive", L"Work", "C:\\", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"a way out through ..", L"Work", "<dir>Profiles\\Work\\..\\..\\Profiles\\Work\\..", "2", true, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a relative path", L"Work", "Profiles\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
+      {"a name that resolves to the install folder", L"..", "<dir>Profiles\\..", "2", true, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name that resolves to another profile", L"Home.", "<dir>Profiles\\Home.", "2", true, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name holding a path", L"Work\\..\\Home", "<dir>Profiles\\Work\\..\\Home", "2", true, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name holding a forward path", L"Work/../Home", "<dir>Profiles\\Work/../Home", "2", true, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a damaged count", L"Work", "<dir>Profiles\\Work", "two", true, L"'two' is not a valid integer value.",
+       ui::MsgKind::AppError},
+      {"no count", L"Work", "<dir>Profiles\\Work", nullptr, true, L"'' is not a valid integer value.",
+       ui::MsgKind::AppError},
+  };
+  MakeProfile(L"Home");
+  MakeProfile(L"Work");
+  const auto home = Tree(Folder(L"Home") + L"\\");
+  const auto work = Tree(Folder(L"Work") + L"\\");
+  const auto install = Tree(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW((dir + L"Profiles.ini").c_str());
+    std::string registry;
+    if (c.registry) {
+      registry = "[Profiles]\r\n";
+      if (c.count) registry += std::string("ProfileCount=") + c.count + "\r\n";
+      registry += "Num1=Home\r\nNum2=Work\r\n[Home]\r\nProfile Path=" + Narrow(dir) + "Profiles\\Home\r\n";
+      registry += "[" + Narrow(*c.typed && std::wstring(c.typed) != L"Opera" ? c.typed : L"Work") + "]\r\n";
+      if (c.profilePath) {
+        std::string path = c.profilePath;
+        if (path.rfind("<dir>", 0) == 0) path = Narrow(dir) + path.substr(5);
+        if (path == "<dir-") path = Narrow(dir.substr(0, dir.size() - 1));
+        registry += "Profile Path=" + path + "\r\n";
+      }
+      Write(L"Profiles.ini", registry);
+    }
+    Open();
+    const Names listed = win->ComboName().Items();
+    Delete(c.typed, IDYES);
+    EXPECT_FALSE(confirmed) << "the shell was asked";
+    if (c.message) {
+      ASSERT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(services.shown[0].text, c.message);
+      EXPECT_EQ(services.shown[0].kind, c.kind);
+    } else {
+      EXPECT_TRUE(services.shown.empty());
+    }
+    EXPECT_EQ(Tree(Folder(L"Home") + L"\\"), home);
+    EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), work);
+    EXPECT_EQ(Tree(dir).size(), install.size() + (c.registry ? 1 : 0)) << "install folder";
+    EXPECT_EQ(RegistryBytes(), c.registry ? registry : "<missing>");
+    EXPECT_EQ(win->ComboName().Items(), listed);
+    EXPECT_EQ(win->ComboName().Text(), c.typed);
+    win.reset();
+  }
 }
 
 }  // namespace
