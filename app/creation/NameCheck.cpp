@@ -1,0 +1,92 @@
+#include "creation/NameCheck.h"
+
+#include <algorithm>
+
+namespace kestrune::creation {
+
+namespace {
+
+wchar_t Fold(wchar_t c, const ini::Charset& charset) {
+  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - L'a' + L'A');
+  if (c < 0x80) return c;
+  return charset.UpperNonAscii(c);
+}
+
+std::wstring Folded(const std::wstring& text, const ini::Charset& charset) {
+  std::wstring out = text;
+  for (wchar_t& c : out) c = Fold(c, charset);
+  return out;
+}
+
+bool IsDeviceName(const std::wstring& name) {
+  // The part before the first dot, without trailing blanks, decides ("con.txt", "NUL .x").
+  std::wstring base = name.substr(0, name.find(L'.'));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  for (wchar_t& c : base)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  static const wchar_t* const plain[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* device : plain)
+    if (base == device) return true;
+  if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0)) {
+    const wchar_t d = base[3];
+    // Windows reserves the superscript digits one to three as well.
+    return (d >= L'1' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3';
+  }
+  return false;
+}
+
+bool IsOwnSection(const std::wstring& name, const ini::Charset& charset) {
+  // Section names are matched trimmed of blanks and regardless of case; "NULL" is skipped exactly.
+  const size_t first = name.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return false;
+  const std::wstring trimmed = name.substr(first, name.find_last_not_of(L" \t") - first + 1);
+  if (trimmed == L"NULL") return true;
+  const std::wstring upper = Folded(trimmed, charset);
+  return upper == L"GENERAL" || upper == L"PROFILES" || upper == L"CONTROL";
+}
+
+bool SurvivesCodePage(const std::wstring& name, const ini::Charset& charset) {
+  std::string bytes;
+  return charset.Encode(name, bytes) && charset.Decode(bytes) == name;
+}
+
+}  // namespace
+
+bool IsUsableName(const std::wstring& name, const ini::Charset& charset) {
+  if (name.empty()) return false;
+  for (wchar_t c : name) {
+    if (c < 0x20) return false;
+    if (std::wstring_view(L"<>:\"/\\|?*]").find(c) != std::wstring_view::npos) return false;
+  }
+  if (name.front() == L' ' || name.back() == L' ' || name.back() == L'.') return false;
+  if (name.size() >= 2 && name.front() == L'\'' && name.back() == L'\'') return false;
+  if (IsDeviceName(name)) return false;
+  if (IsOwnSection(name, charset)) return false;
+  return SurvivesCodePage(name, charset);
+}
+
+size_t LongestPath(const std::wstring& name, const NameFolders& folders) {
+  size_t longest = 0;
+  if (!folders.browserDir.empty()) {
+    const size_t profileDir = folders.browserDir.size() + std::wstring(L"\\Profiles\\").size() + name.size();
+    // The longest file the profile folder receives: the bookmarks or window setup copy, or the
+    // contacts copy ("Contacts.adr"), which also covers the folder limit of CreateDirectory.
+    const size_t file = std::max(name.size() + 4, std::wstring(L"Contacts.adr").size());
+    longest = std::max(longest, profileDir + 1 + file);
+  }
+  if (!folders.buttonDir.empty())
+    longest = std::max(longest, folders.buttonDir.size() + 1 + name.size() + std::wstring(L"_buttons.ini").size());
+  if (!folders.desktopDir.empty())
+    longest = std::max(longest, folders.desktopDir.size() + 1 + name.size() + std::wstring(L".lnk").size());
+  return longest;
+}
+
+bool DiffersOnlyInCase(const std::vector<std::wstring>& registered, const std::wstring& name,
+                       const ini::Charset& charset) {
+  const std::wstring folded = Folded(name, charset);
+  return std::any_of(registered.begin(), registered.end(), [&](const std::wstring& other) {
+    return other != name && other.size() == name.size() && Folded(other, charset) == folded;
+  });
+}
+
+}  // namespace kestrune::creation

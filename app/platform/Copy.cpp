@@ -1,0 +1,190 @@
+#include "platform/Copy.h"
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Lines.h"
+
+namespace kestrune::files {
+
+namespace {
+
+constexpr DWORD kChunk = 1u << 20;
+
+std::wstring SystemText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+    text.pop_back();
+  return text;
+}
+
+Error CannotOpen(const std::wstring& path, DWORD code) {
+  const std::wstring why = SystemText(code);
+  return Error(L"Cannot open file " + path + (why.empty() ? L"" : L". " + why));
+}
+
+class File {
+ public:
+  File() = default;
+  ~File() { Close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  void OpenRead(const std::wstring& path) {
+    path_ = path;
+    h_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h_ == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
+  }
+  // Creates the target empty, replacing an existing file.
+  void OpenWrite(const std::wstring& path) {
+    path_ = path;
+    RefuseReadOnly(path);
+    h_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h_ == INVALID_HANDLE_VALUE) throw UnableToWrite(path);
+  }
+  // Bytes read into `buffer` (resized to them); 0 at the end of the file.
+  size_t Read(std::vector<char>& buffer) {
+    buffer.resize(kChunk);
+    DWORD got = 0;
+    if (!ReadFile(h_, buffer.data(), kChunk, &got, nullptr)) throw CannotOpen(path_, GetLastError());
+    buffer.resize(got);
+    return got;
+  }
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const DWORD want = bytes.size() > kChunk ? kChunk : static_cast<DWORD>(bytes.size());
+      DWORD done = 0;
+      if (!WriteFile(h_, bytes.data(), want, &done, nullptr) || done != want) throw UnableToWrite(path_);
+      bytes.remove_prefix(want);
+    }
+  }
+  void Close() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+  std::wstring path_;
+};
+
+// Collects output and hands it to the file in large pieces.
+class Output {
+ public:
+  explicit Output(File& file) : file_(file) { buffer_.reserve(2 * kChunk); }
+  void Add(std::string_view bytes) {
+    buffer_.append(bytes.data(), bytes.size());
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  File& file_;
+  std::string buffer_;
+};
+
+// Streams the source's lines through `onLine`; `onLine` gets the splitter for the file's encoding.
+void ForEachLine(File& in, const std::function<void(std::string_view, const LineSplitter&)>& onLine) {
+  LineSplitter* self = nullptr;
+  LineSplitter splitter([&](std::string_view line) { onLine(line, *self); });
+  self = &splitter;
+  std::vector<char> buffer;
+  while (in.Read(buffer) > 0)
+    if (!splitter.Feed(std::string_view(buffer.data(), buffer.size()))) break;
+  splitter.Finish();
+}
+
+// A line of text in a file's encoding: the ANSI code page, or UTF-16LE.
+std::string Encode(const std::wstring& text, size_t unit) {
+  std::string out;
+  if (unit == 2) {
+    for (wchar_t c : text) {
+      out.push_back(static_cast<char>(c & 0xFF));
+      out.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+  } else if (!AnsiCharset().Encode(text, out)) {
+    throw Error(L"\"" + text + L"\" holds characters that this file's code page cannot store");
+  }
+  return out;
+}
+
+std::wstring Decode(std::string_view bytes, size_t unit) {
+  if (unit == 2) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+      bytes.remove_prefix(2);
+    std::wstring out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return out;
+  }
+  return AnsiCharset().Decode(bytes);
+}
+
+}  // namespace
+
+void TextCopy(const std::wstring& from, const std::wstring& to) {
+  File in;
+  in.OpenRead(from);
+  File out;
+  out.OpenWrite(to);
+  Output sink(out);
+  ForEachLine(in, [&](std::string_view line, const LineSplitter& s) {
+    sink.Add(line);
+    sink.Add(s.LineEnd());
+  });
+  sink.Flush();
+}
+
+void ByteCopy(const std::wstring& from, const std::wstring& to) {
+  File in;
+  in.OpenRead(from);
+  File out;
+  out.OpenWrite(to);
+  std::vector<char> buffer;
+  while (in.Read(buffer) > 0) out.Write(std::string_view(buffer.data(), buffer.size()));
+}
+
+void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry) {
+  // The list is short: its lines are gathered first, so that a bad count leaves the target alone.
+  std::string text;
+  bool first = true;
+  size_t unit = 1;
+  std::string bom;
+  File in;
+  in.OpenRead(from);
+  ForEachLine(in, [&](std::string_view line, const LineSplitter& s) {
+    unit = s.unit();
+    if (first) {
+      first = false;
+      std::wstring count = Decode(line, unit);
+      if (unit == 2) bom.assign("\xFF\xFE", 2);
+      const long long next = static_cast<long long>(StrToInt(count)) + 1;
+      text += bom + Encode(std::to_wstring(next), unit);
+    } else {
+      text.append(line.data(), line.size());
+    }
+    text.append(s.LineEnd().data(), s.LineEnd().size());
+  });
+  if (first) throw InvalidInteger(L"");
+  text += Encode(entry, unit);
+  text += unit == 2 ? std::string("\r\0\n\0", 4) : std::string("\r\n");
+  in.Close();
+  File out;
+  out.OpenWrite(to);
+  out.Write(text);
+}
+
+}  // namespace kestrune::files

@@ -1,0 +1,23 @@
+#pragma once
+// Copies of the files a profile is seeded with. Each throws kestrune::Error when the source
+// cannot be read ("Cannot open file <path>") or the target cannot be written ("Unable to write to
+// <path>"); a read-only target is refused before anything is written.
+
+#include <string>
+
+namespace kestrune::files {
+
+// Line by line: lines end at CR, LF or CR LF, reading stops at a NUL, and every line is written
+// with CR LF, the last one included. An existing target is replaced. Streams the file.
+void TextCopy(const std::wstring& from, const std::wstring& to);
+
+// Byte for byte: the target is created empty and then receives every byte of the source.
+void ByteCopy(const std::wstring& from, const std::wstring& to);
+
+// A profile's button list: the first line of `from` read as a whole number and written plus one,
+// the other lines as they are, then `entry` as a new last line; text-copy rules. An empty list or
+// a first line that is not a whole number throws the conversion error before the target is
+// touched.
+void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry);
+
+}  // namespace kestrune::files
