@@ -153,6 +153,11 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP; break;
       case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
       case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+      case Kind::CheckList:
+        cls = WC_LISTVIEWW;
+        style |= LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+        ex = WS_EX_CLIENTEDGE;
+        break;
     }
     const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
     style |= c.style;
@@ -164,6 +169,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::CheckBox:
       case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
       case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
+      case Kind::CheckList: control = std::make_unique<CheckList>(h, c.name); break;
       case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
       case Kind::SpinEdit: {
         // The arrows sit inside the layout's rectangle, at the right of the edit box.

@@ -1,30 +1,141 @@
 #include "upgrade/frmUpdate.h"
 
+#include "creation/IniSettings.h"
+#include "creation/NameCheck.h"
+#include "creation/SettingsTables.h"
 #include "frmProfile.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Desktop.h"
+#include "platform/Folders.h"
+#include "registry/Deletion.h"
+#include "registry/Registry.h"
 
 namespace kestrune {
 
-namespace {
+using ui::Kind;
 
-const ui::FormLayout& Layout() {
-  static const ui::FormLayout layout{L"frmUpdate", 400, 300, ui::kFixedDialog,
-                                 {{ui::Kind::Button, L"btnCancel", nullptr, 317, 267, 75, 25, L"Cancel"}},
-                                 {},
-                                 true};
+const ui::FormLayout& UpdateFormLayout() {
+  // 96-DPI pixels: the explanation on the left, the profile folders on the right, the buttons
+  // below the list.
+  static const ui::FormLayout layout{L"frmUpdate",
+                                     440,
+                                     249,
+                                     ui::kFixedDialog,
+                                     {
+                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 208, 200},
+                                         {Kind::CheckList, L"Memo1", nullptr, 224, 8, 208, 200},
+                                         {Kind::Button, L"btnUpdate", nullptr, 276, 216, 75, 25, L"&Update"},
+                                         {Kind::Button, L"btnCancel", nullptr, 357, 216, 75, 25, L"&Cancel"},
+                                     },
+                                     {},
+                                     true};
   return layout;
 }
 
-}  // namespace
-
 TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
-  Create(Layout(), main.hwnd(), false);
-  (*this)[L"btnCancel"].OnClick = [this] { SetModalResult(IDCANCEL); };
+  Create(UpdateFormLayout(), main.hwnd(), false);
+  (*this)[L"btnUpdate"].OnClick = [this] { btnUpdateClick(); };
+  (*this)[L"btnCancel"].OnClick = [this] { btnCancelClick(); };
+  SetDefaultButton((*this)[L"btnUpdate"]);
+  SetCancelButton((*this)[L"btnCancel"]);
 }
 
-void TfrmUpdate::OnShow() {
-  SetFont(main_.Font());
+int TfrmUpdate::ShowModal() {
+  const int result = ui::Form::ShowModal();
+  Guard([this] { FormClose(); });
+  return result;
+}
+
+void TfrmUpdate::FormShow() {
+  ui::Control& cancel = (*this)[L"btnCancel"];
+  ui::Control& update = (*this)[L"btnUpdate"];
+  cancel.SetCaption(main_.cancelCaption);
+  SetHint(cancel, main_.rejectHint);
+  update.SetCaption(main_.updateCaption);
+  SetHint(update, main_.acceptHint);
   SetCaption(main_.updateTitle);
-  (*this)[L"btnCancel"].SetCaption(main_.cancelCaption);
+  std::wstring explanation;
+  for (size_t i = 0; i < main_.updateLines.size(); ++i) {
+    if (i) explanation += L"\r\n";
+    explanation += main_.updateLines[i];
+  }
+  (*this)[L"Label1"].SetCaption(explanation);
+  SetFont(main_.Font());
+
+  ui::CheckList& list = Memo1();
+  list.Clear();
+  for (const std::wstring& name : desktop::VisibleSubfolders(main_.installDir + L"Profiles")) list.Add(name);
+  for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, true);
+  list.FitColumn();
+  if (list.Count() > 0) update.SetEnabled(true);
+}
+
+void TfrmUpdate::btnUpdateClick() {
+  ui::CheckList& list = Memo1();
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!list.Checked(i)) continue;
+    const std::wstring name = list.Item(i);
+    if (CopyEssential(name))
+      services().Message(hwnd(), main_.Message(153) + name + main_.Message(154), ui::MsgKind::Information,
+                         ui::MsgButtons::Ok);
+    else
+      services().Message(hwnd(), main_.Message(153) + name + main_.Message(155), ui::MsgKind::Error,
+                         ui::MsgButtons::Ok);
+  }
+  SetModalResult(IDOK);
+}
+
+void TfrmUpdate::btnCancelClick() { SetModalResult(IDCANCEL); }
+
+void TfrmUpdate::FormClose() {
+  (*this)[L"btnUpdate"].SetEnabled(false);
+  Memo1().Clear();
+}
+
+bool TfrmUpdate::CopyEssential(const std::wstring& name) {
+  // A folder whose name could not be a profile's (one named "General" would share the program's
+  // own section of Profiles.ini) is listed but never written to.
+  if (!creation::IsUsableName(name, AnsiCharset())) return false;
+  if (!desktop::FileExists(main_.mainIniPath)) return false;
+  creation::SourceValues source;
+  {
+    IniFile sourceIni(main_.mainIniPath);
+    creation::IniSettings settings(sourceIni);
+    if (!desktop::FileExists(creation::BrowserFolder(settings) + L"\\Opera.exe")) {
+      services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      return false;
+    }
+    source = creation::ReadTableB(settings);
+  }
+  const std::wstring profileDir = main_.installDir + L"Profiles\\" + name;
+  {
+    IniFile targetIni(profileDir + L"\\Opera.ini");
+    creation::IniSettings target(targetIni);
+    creation::ApplyTableB(target, source, clock::ShortDate());
+  }
+  UpDateProIni(source.browserDir, profileDir, name);
+  return true;
+}
+
+bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring& profileDir,
+                              const std::wstring& name) {
+  if (checkthisitem(name)) return true;
+  main_.registryPath = main_.installDir + L"Profiles.ini";
+  IniScope registry(main_.registryIni, main_.registryPath);
+  // A name registered in another letter case would share its section: deleting one profile would
+  // erase the other's. The registry as it is now counts too, since the selector is not refilled
+  // while the dialog is open.
+  std::vector<std::wstring> listed = main_.ComboName().Items();
+  for (std::wstring& entry : registry::ProfileNames(*registry, false)) listed.push_back(std::move(entry));
+  for (const std::wstring& entry : listed)
+    if (registry::SameName(entry, name)) return true;
+  registry::EnterUpgradedProfile(*registry, listed, name, browserDir, profileDir);
+  return true;
+}
+
+bool TfrmUpdate::checkthisitem(const std::wstring& name) const {
+  return registry::checkthisitem(main_.ComboName().Items(), name);
 }
 
 }  // namespace kestrune
