@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "Screenshot.h"
+
 namespace kestrune::testing {
 
 class ShellConfirmation {
@@ -75,9 +77,7 @@ class ShellConfirmation {
         title_ = TextOf(box_);
         owned_ = GetWindow(box_, GW_OWNER) != nullptr;
         EnumChildWindows(box_, VisitChild, reinterpret_cast<LPARAM>(this));
-        // A pause that lets a screenshot of the box be taken (KESTRUNE_SHOT_PAUSE, milliseconds).
-        wchar_t pause[16] = {};
-        if (GetEnvironmentVariableW(L"KESTRUNE_SHOT_PAUSE", pause, 16)) Sleep(static_cast<DWORD>(_wtoi(pause)));
+        SaveScreenshot(box_, L"shell-confirmation");
         seen_ = true;
         PostMessageW(box_, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box_, button_)));

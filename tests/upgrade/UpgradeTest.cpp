@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Screenshot.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
 #include "platform/Clock.h"
@@ -92,6 +93,7 @@ class UpgradeTest : public MainWindowTest {
 TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
   MakeFolder(L"Alpha");
   MakeFolder(L"Beta");
+  MakeFolder(L"Tallowick Travel");
   CreateDirectoryW((Folder(L"Alpha") + L"\\Mail").c_str(), nullptr);  // nested: never an entry
   MakeFolder(L"Hidden");
   SetFileAttributesW(Folder(L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -102,7 +104,8 @@ TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
 
   Names listed = Listed(dialog);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (Names{L"Alpha", L"Beta"}));
+  EXPECT_EQ(listed, (Names{L"Alpha", L"Beta", L"Tallowick Travel"}));
+  SaveScreenshot(dialog.hwnd(), L"update-dialog");
   for (int i = 0; i < dialog.Memo1().Count(); ++i) EXPECT_TRUE(dialog.Memo1().Checked(i)) << i;
   EXPECT_TRUE(dialog[L"btnUpdate"].Enabled());
 
