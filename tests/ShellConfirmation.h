@@ -16,7 +16,9 @@ class ShellConfirmation {
  public:
   // `button`: IDYES or IDNO, for the first box; any further box is closed, so that a test fails
   // instead of waiting. Boxes are looked for until the object ends.
-  explicit ShellConfirmation(int button) : button_(button), thread_([this] { Run(); }) {}
+  // `watch`: a window whose enabled state while the box shows is recorded.
+  explicit ShellConfirmation(int button, HWND watch = nullptr)
+      : button_(button), watch_(watch), thread_([this] { Run(); }) {}
   ~ShellConfirmation() {
     stop_ = true;
     thread_.join();
@@ -30,6 +32,7 @@ class ShellConfirmation {
   // The texts of the box's labels and buttons, in child order.
   const std::vector<std::wstring>& Texts() const { return texts_; }
   bool Owned() const { return owned_; }
+  bool WatchedEnabled() const { return watchedEnabled_; }
   // How many boxes were shown.
   int Boxes() const { return boxes_; }
 
@@ -76,6 +79,7 @@ class ShellConfirmation {
         answered_ = box_;
         title_ = TextOf(box_);
         owned_ = GetWindow(box_, GW_OWNER) != nullptr;
+        watchedEnabled_ = watch_ && IsWindowEnabled(watch_);
         EnumChildWindows(box_, VisitChild, reinterpret_cast<LPARAM>(this));
         SaveScreenshot(box_, L"shell-confirmation");
         seen_ = true;
@@ -88,6 +92,8 @@ class ShellConfirmation {
   }
 
   int button_;
+  HWND watch_;
+  bool watchedEnabled_ = false;
   std::atomic<bool> stop_{false};
   std::atomic<bool> seen_{false};
   HWND box_ = nullptr;

@@ -69,7 +69,13 @@ bool TfrmProfile::DeleteFolder(const std::wstring& path) {
   if (!desktop::FolderExists(path)) return false;
   std::wstring folder = path;
   if (folder.back() == L'\\') folder.pop_back();
-  return desktop::RecycleFolder(folder);
+  // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
+  // modal box, so that a second Delete cannot start inside the first.
+  EnableWindow(hwnd(), FALSE);
+  const bool moved = desktop::RecycleFolder(folder);
+  EnableWindow(hwnd(), TRUE);
+  SetForegroundWindow(hwnd());
+  return moved;
 }
 
 }  // namespace kestrune

@@ -201,6 +201,13 @@ void CheckList::SetChecked(int index, bool checked) {
   SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+void CheckList::SetCurrent(int index) {
+  LVITEMW item{};
+  item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  item.state = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
 void CheckList::FitColumn() {
   RECT r;
   GetClientRect(hwnd(), &r);

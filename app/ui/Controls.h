@@ -143,6 +143,8 @@ class CheckList : public Control {
   std::wstring Item(int index) const;
   bool Checked(int index) const;
   void SetChecked(int index, bool checked);
+  // The entry that the arrow keys and the space bar start from, shown selected.
+  void SetCurrent(int index);
   // Makes the one column as wide as the list, after a change of entries or of the font.
   void FitColumn();
   bool Notify(NMHDR* header, LRESULT& result) override;

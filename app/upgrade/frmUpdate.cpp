@@ -67,6 +67,7 @@ void TfrmUpdate::FormShow() {
   list.Clear();
   for (const std::wstring& name : desktop::VisibleSubfolders(main_.installDir + L"Profiles")) list.Add(name);
   for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, true);
+  if (list.Count() > 0) list.SetCurrent(0);
   list.FitColumn();
   if (list.Count() > 0) update.SetEnabled(true);
 }

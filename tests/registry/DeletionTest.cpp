@@ -67,17 +67,18 @@ class DeletionTest : public MainWindowTest {
   void Delete(const std::wstring& name, int answer) {
     win->ComboName().SetText(name);
     services.shown.clear();
-    ShellConfirmation confirmation(answer);
+    ShellConfirmation confirmation(answer, win->hwnd());
     Click(L"btnDelete");
     confirmed = confirmation.Seen();
     boxes = confirmation.Boxes();
     confirmationOwned = confirmation.Owned();
+    mainEnabledWhileAsked = confirmation.WatchedEnabled();
     confirmationTitle = confirmation.Title();
   }
 
   Trash trash;
   Names made;
-  bool confirmed = false, confirmationOwned = false;
+  bool confirmed = false, confirmationOwned = false, mainEnabledWhileAsked = false;
   int boxes = 0;
   std::wstring confirmationTitle;
 };
@@ -116,6 +117,8 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
     EXPECT_TRUE(confirmed) << "the shell asked";
     EXPECT_EQ(boxes, 1);
     EXPECT_FALSE(confirmationOwned) << "no owner window";
+    EXPECT_FALSE(mainEnabledWhileAsked) << "a second Delete could start meanwhile";
+    EXPECT_TRUE(IsWindowEnabled(win->hwnd()));
     EXPECT_FALSE(testfiles::ReadBytes(Folder(L"Work") + L"\\Opera6.ini") != "<missing>") << "folder still there";
     const auto trashed = trash.Find(Folder(L"Work"));
     ASSERT_TRUE(trashed.has_value()) << "not in the trash";

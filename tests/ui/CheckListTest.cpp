@@ -41,10 +41,7 @@ TEST(CheckList, TicksByKeyAndClickAndReportsThem) {
 
   // The space bar on the focused entry.
   SetFocus(list.hwnd());
-  LVITEMW item{};
-  item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-  item.state = LVIS_FOCUSED | LVIS_SELECTED;
-  SendMessageW(list.hwnd(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  list.SetCurrent(0);
   SendMessageW(list.hwnd(), WM_KEYDOWN, VK_SPACE, 0);
   SendMessageW(list.hwnd(), WM_KEYUP, VK_SPACE, 0);
   PumpMessages();

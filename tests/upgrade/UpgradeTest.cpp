@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Screenshot.h"
+#include "about/Contact.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
 #include "platform/Clock.h"
@@ -129,6 +130,7 @@ TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
 }
 
 TEST_F(UpgradeTest, TheUpdateButtonIsEnabledFirstThenOnlyOverEntries) {
+  RemoveDirectoryW((dir + L"Profiles").c_str());  // a missing folder lists nothing
   Open();
   TfrmUpdate& dialog = *win->frmUpdate();
   PostMessageW(dialog.hwnd(), WM_CLOSE, 0, 0);
@@ -141,6 +143,7 @@ TEST_F(UpgradeTest, TheUpdateButtonIsEnabledFirstThenOnlyOverEntries) {
   EXPECT_FALSE(dialog[L"btnUpdate"].Enabled()) << "an empty list leaves it off";
   dialog.FormClose();
 
+  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
   MakeFolder(L"Alpha");
   dialog.Show();
   EXPECT_TRUE(dialog[L"btnUpdate"].Enabled());
@@ -166,12 +169,11 @@ TEST_F(UpgradeTest, AFolderWithoutOperaIniGetsOnlyTheTableKeysAndIsRegistered) {
       "[Adv User Prefs]\r\nPlugin ignore file=\r\nHttp Accept Language=en\r\n"
       "[INSTALL]\r\nMAINDIR=" + Narrow(browserDir) + "\r\nUPGRADE=\r\nDATE=\r\nOVER=6.05\r\nOBETAVER=\r\n"
       "OWIN32=\r\nHELLO=\r\nLANGUAGE=en\r\n"
-      "[PROFILE]\r\nUpdate Version=Kestrune 3.11\r\nUpdate Date=" + Narrow(date) + "\r\n";
-  const std::string written = ProfileIni(L"Old");
-  EXPECT_EQ(written.substr(0, expected.size()), expected);
-  EXPECT_EQ(written.find("Title"), std::string::npos) << "a key the table does not name";
-  EXPECT_NE(written.find("\r\nContact="), std::string::npos);
-  EXPECT_NE(written.find("\r\nE-mail="), std::string::npos);
+      "[PROFILE]\r\nUpdate Version=Kestrune 3.11\r\nUpdate Date=" + Narrow(date) + "\r\nContact=" +
+      Narrow(contact::kSupportName) + "\r\nE-mail=" + Narrow(contact::kSupportEmail) + "\r\n";
+  // "Mail Style File" is empty in the source, so it is not written; nor is any key of the source
+  // that the table does not name ("Title", "Hot List File Ver2", the JAVA section).
+  EXPECT_EQ(ProfileIni(L"Old"), expected);
 
   IniFile registry(dir + L"Profiles.ini");
   EXPECT_EQ(Registered(), (Names{L"Home", L"Old"}));
