@@ -7,6 +7,7 @@
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "registry/Deletion.h"
 #include "registry/Registry.h"
 
 namespace kestrune::testing {
@@ -82,6 +83,36 @@ class DeletionTest : public MainWindowTest {
   int boxes = 0;
   std::wstring confirmationTitle;
 };
+
+// Which registered paths can only be the profile's own folder.
+TEST(DeletionPath, OnlyAProfilesOwnFolder) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {L"C:\\Opera\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\Profiles\\Work\\", L"Work", true},       // one trailing backslash
+      {L"c:\\opera\\PROFILES\\work", L"Work", true},          // letter case aside
+      {L"C:\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\Profiles\\Work\\\\", L"Work", false},    // two
+      {L"C:\\Opera\\Profiles\\Work", L"Wor", false},
+      {L"C:\\Opera\\MyProfiles\\Work", L"Work", false},
+      {L"C:\\Opera\\Profiles", L"Profiles", false},
+      {L"C:\\Opera\\Profiles\\Work", L"", false},
+      {L"", L"Work", false},
+      {L"\\Profiles\\Work", L"Work", false},                   // not a full path
+      {L"C:/Opera/Profiles/Work", L"Work", false},                // resolves to another text
+      {L"C:\\Opera\\Profiles\\Work.", L"Work.", false},         // is the folder Work
+      {L"C:\\Opera\\Profiles\\Work ", L"Work ", false},
+      {L"C:\\Opera\\Profiles\\..", L"..", false},              // is the folder above
+      {L"C:\\Opera\\Profiles\\CON", L"CON", false},            // a device
+      {L"C:\\Opera\\Profiles\\a\\Profiles\\b", L"a\\Profiles\\b", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kestrune::registry::IsProfileFolderOf(c.path, c.name), c.accepted) << Narrow(c.path) << " / " << Narrow(c.name);
+}
 
 TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) {
   struct Case {
