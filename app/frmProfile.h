@@ -105,6 +105,8 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
+  bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 
   // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();

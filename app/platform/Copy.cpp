@@ -187,4 +187,12 @@ void ExtendButtonList(const std::wstring& from, const std::wstring& to, const st
   out.Write(text);
 }
 
+bool MakeFolder(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
+
+void WriteNewFile(const std::wstring& path, const std::string& bytes) {
+  File out;
+  out.OpenWrite(path);
+  out.Write(bytes);
+}
+
 }  // namespace kestrune::files

@@ -21,3 +21,13 @@ void ByteCopy(const std::wstring& from, const std::wstring& to);
 void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry);
 
 }  // namespace kestrune::files
+
+namespace kestrune::files {
+
+// Makes one folder level; false when it exists already or cannot be made.
+bool MakeFolder(const std::wstring& path);
+
+// Creates (or replaces) a file holding exactly `bytes`; a read-only target is refused.
+void WriteNewFile(const std::wstring& path, const std::string& bytes);
+
+}  // namespace kestrune::files

@@ -114,7 +114,7 @@ TEST_F(UiTextsTest, WithoutAnyFileEveryTextIsItsEnglishDefault) {
   EXPECT_EQ(t.buttonNames.at(0), L"New");
   EXPECT_EQ(t.buttonNames.at(23), L"Special8");
 
-  ASSERT_EQ(t.messages.size(), 26u);
+  ASSERT_EQ(t.messages.size(), 27u);
   ASSERT_EQ(t.buttonNames.size(), 24u);
   ASSERT_EQ(t.updateLines.size(), 5u);
   ASSERT_EQ(t.aboutLines.size(), 9u);
@@ -139,7 +139,7 @@ TEST_F(UiTextsTest, EveryKeyOfTheLanguageFileReachesItsTargets) {
       EXPECT_EQ(Narrow(ValueOf(t, e)), textOf(e)) << Narrow(TargetName(e));
     }
   }
-  EXPECT_EQ(t.messages.size(), 26u);
+  EXPECT_EQ(t.messages.size(), 27u);
   EXPECT_EQ(t.aboutLines[0], L"****************");
   EXPECT_EQ(t.updateLines[3], L"");
   EXPECT_EQ(ReadBytes(LangPath()), before);
@@ -251,7 +251,7 @@ TEST_F(UiTextsTest, FontPrecedenceAndBadNumbers) {
     EXPECT_EQ(t.fontSize, c.size);
     EXPECT_EQ(t.fontCharset, c.charset);
     EXPECT_EQ(t.captions.at(L"btnDelete"), L"&Weg");
-    EXPECT_EQ(t.messages.size(), 26u);
+    EXPECT_EQ(t.messages.size(), 27u);
     EXPECT_EQ(t.messages.back(), L"\" update not successful.");
     EXPECT_EQ(ReadBytes(ProfilesPath()), profilesBefore);
   }
