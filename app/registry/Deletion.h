@@ -10,8 +10,8 @@ class IniFile;
 namespace kestrune::registry {
 
 // True when `profilePath` (one trailing backslash allowed) can only be the folder of the profile
-// `name`: a full path, already in the form the system resolves it to, whose last two parts are
-// "Profiles" and the name (letter case aside). A damaged Profiles.ini must never send the
+// `name`: an absolute path whose last two parts are "Profiles" and the name (letter case aside),
+// and still are once the system has resolved it. A damaged Profiles.ini must never send the
 // install folder, a drive or another profile's folder to the recycle bin.
 bool IsProfileFolderOf(const std::wstring& profilePath, const std::wstring& name);
 
@@ -21,7 +21,7 @@ bool IsProfileFolderOf(const std::wstring& profilePath, const std::wstring& name
 // error when "ProfileCount" is missing or not a number.
 bool RemoveDeletedProfile(IniFile& registry, const std::wstring& name);
 
-// Letter case aside, as section names match.
+// Letter case aside, exactly as Profiles.ini matches section names.
 bool SameName(const std::wstring& a, const std::wstring& b);
 
 }  // namespace kestrune::registry

@@ -7,6 +7,7 @@
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "platform/Shortcut.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
 
@@ -62,7 +63,7 @@ class DeletionTest : public MainWindowTest {
   }
 
   std::string RegistryBytes() const { return Read(L"Profiles.ini"); }
-  Names Section(const wchar_t* section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
+  Names Section(const std::wstring& section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
 
   // Presses Delete with the selector showing `name`, the shell's confirmation answered `answer`.
   void Delete(const std::wstring& name, int answer) {
@@ -96,6 +97,8 @@ TEST(DeletionPath, OnlyAProfilesOwnFolder) {
       {L"C:\\Opera\\Profiles\\Work\\", L"Work", true},       // one trailing backslash
       {L"c:\\opera\\PROFILES\\work", L"Work", true},          // letter case aside
       {L"C:\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\\\Profiles\\Work", L"Work", true},       // a browser folder that ended in a backslash
+      {L"\\\\server\\share\\Profiles\\Work", L"Work", true},
       {L"C:\\Opera\\Profiles\\Work\\\\", L"Work", false},    // two
       {L"C:\\Opera\\Profiles\\Work", L"Wor", false},
       {L"C:\\Opera\\MyProfiles\\Work", L"Work", false},
@@ -103,7 +106,8 @@ TEST(DeletionPath, OnlyAProfilesOwnFolder) {
       {L"C:\\Opera\\Profiles\\Work", L"", false},
       {L"", L"Work", false},
       {L"\\Profiles\\Work", L"Work", false},                   // not a full path
-      {L"C:/Opera/Profiles/Work", L"Work", false},                // resolves to another text
+      {L"Profiles\\Work", L"Work", false},
+      {L"C:/Opera/Profiles/Work", L"Work", false},                // not joined with backslashes
       {L"C:\\Opera\\Profiles\\Work.", L"Work.", false},         // is the folder Work
       {L"C:\\Opera\\Profiles\\Work ", L"Work ", false},
       {L"C:\\Opera\\Profiles\\..", L"..", false},              // is the folder above
@@ -118,30 +122,34 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
   struct Case {
     const char* what;
     Names registered;
+    const wchar_t* gone;  // the registered profile the typed name deletes
     const wchar_t* typed;
     bool trailingBackslash;
     Names after;  // the selector afterwards
   };
   const Case cases[] = {
-      {"the middle one of three", {L"Home", L"Work", L"Travel"}, L"Work", false, {L"Home", L"Travel", L"Opera"}},
-      {"a path ending in a backslash", {L"Home", L"Work"}, L"Work", true, {L"Home", L"Opera"}},
-      {"the name typed in another case", {L"Home", L"Work", L"Travel"}, L"WORK", false, {L"Home", L"Travel", L"Opera"}},
-      {"the only profile", {L"Work"}, L"Work", false, {L"Opera"}},
+      {"the middle one of three", {L"Home", L"Work", L"Travel"}, L"Work", L"Work", false, {L"Home", L"Travel", L"Opera"}},
+      {"a path ending in a backslash", {L"Home", L"Work"}, L"Work", L"Work", true, {L"Home", L"Opera"}},
+      {"the name typed in another case", {L"Home", L"Work", L"Travel"}, L"Work", L"WORK", false,
+       {L"Home", L"Travel", L"Opera"}},
+      {"an accented name typed in another case", {L"\u00dcber", L"Home"}, L"\u00dcber", L"\u00fcBER", false,
+       {L"Home", L"Opera"}},
+      {"the only profile", {L"Work"}, L"Work", L"Work", false, {L"Opera"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::wstring& name : c.registered) MakeProfile(name);
     std::string registry = Registry(c.registered, dir);
     if (c.trailingBackslash) {
-      const std::string path = Narrow(dir) + "Profiles\\Work\r\n";
-      registry.replace(registry.find(path), path.size(), Narrow(dir) + "Profiles\\Work\\\r\n");
+      const std::string path = Narrow(dir) + "Profiles\\" + Narrow(c.gone) + "\r\n";
+      registry.replace(registry.find(path), path.size(), Narrow(dir) + "Profiles\\" + Narrow(c.gone) + "\\\r\n");
     }
     Write(L"Profiles.ini", registry);
     wchar_t desktop[MAX_PATH];
     SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-    const std::wstring shortcut = std::wstring(desktop) + L"\\Work.lnk";
+    const std::wstring shortcut = std::wstring(desktop) + L"\\" + c.gone + L".lnk";
     testfiles::WriteBytes(shortcut, "L\0\0\0shortcut");
-    const auto before = Tree(Folder(L"Work") + L"\\");
+    const auto before = Tree(Folder(c.gone) + L"\\");
     Open();
 
     Delete(c.typed, IDYES);
@@ -150,23 +158,23 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
     EXPECT_FALSE(confirmationOwned) << "no owner window";
     EXPECT_FALSE(mainEnabledWhileAsked) << "a second Delete could start meanwhile";
     EXPECT_TRUE(IsWindowEnabled(win->hwnd()));
-    EXPECT_FALSE(testfiles::ReadBytes(Folder(L"Work") + L"\\Opera6.ini") != "<missing>") << "folder still there";
-    const auto trashed = trash.Find(Folder(L"Work"));
+    EXPECT_EQ(GetFileAttributesW(Folder(c.gone).c_str()), INVALID_FILE_ATTRIBUTES) << "folder still there";
+    const auto trashed = trash.Find(Folder(c.gone));
     ASSERT_TRUE(trashed.has_value()) << "not in the trash";
     EXPECT_EQ(Tree(*trashed), before) << "the trash holds it whole";
 
     ASSERT_EQ(services.shown.size(), 1u);
     EXPECT_EQ(services.shown[0].text, kDeleted);
     EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
-    EXPECT_TRUE(Section(L"Work").empty()) << "section left";
+    EXPECT_TRUE(Section(c.gone).empty()) << "section left";
     Names expected = c.after;
     expected.pop_back();
     EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), expected);
     EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""),
               std::to_wstring(c.registered.size() - 1));
     for (const std::wstring& other : c.registered) {
-      if (other == L"Work") continue;
-      EXPECT_EQ(Section(other.c_str()).size(), 2u) << "section of another";
+      if (other == c.gone) continue;
+      EXPECT_EQ(Section(other).size(), 2u) << "section of another";
     }
     EXPECT_EQ(win->ComboName().Items(), c.after);
     EXPECT_EQ(win->ComboName().Text(), L"Opera");
@@ -198,6 +206,34 @@ TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
   EXPECT_EQ(RegistryBytes(), registry);
   EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
   EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
+}
+
+// A profile made on the first tab, deleted again: its folder goes, its desktop shortcut stays.
+TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays) {
+  Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + Narrow(dir.substr(0, dir.size() - 1)) +
+                           "\r\n[User Prefs]\r\nDirectory Image=dir.gif\r\n");
+  Write(L"Opera.exe", "MZ");
+  made.push_back(Folder(L"Trip"));
+  const std::wstring shortcut = shell::DesktopFolder() + L"\\Trip.lnk";
+  Open();
+  win->ComboName().SetText(L"Trip");
+  Click(L"btnApply");
+  ASSERT_EQ(services.shown.size(), 1u);
+  ASSERT_EQ(services.shown[0].kind, ui::MsgKind::Information) << Narrow(services.shown[0].text);
+  const auto before = Tree(Folder(L"Trip") + L"\\");
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(win->ComboName().Items(), (Names{L"Trip", L"Opera"}));
+
+  Delete(L"Trip", IDYES);
+  EXPECT_TRUE(confirmed);
+  const auto trashed = trash.Find(Folder(L"Trip"));
+  ASSERT_TRUE(trashed.has_value());
+  EXPECT_EQ(Tree(*trashed), before);
+  EXPECT_EQ(services.shown.back().text, kDeleted);
+  EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
+  EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"0");
+  EXPECT_NO_THROW(shell::LoadShortcut(shortcut)) << "the desktop shortcut stays";
+  DeleteFileW(shortcut.c_str());
 }
 
 // Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
