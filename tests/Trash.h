@@ -31,6 +31,21 @@ inline std::map<std::wstring, std::string> Tree(const std::wstring& dir, const s
   return tree;
 }
 
+// The path of a Windows file or folder on the host, as Wine's trash records it.
+inline std::string UnixPath(const std::wstring& windowsPath) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!fn) return {};
+  std::wstring path = windowsPath;
+  if (!path.empty() && path.back() == L'\\') path.pop_back();
+  char* unix = fn(path.c_str());
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
 class Trash {
  public:
   // Makes sure the trash's parent folder exists, as it does on a desktop, so that Wine offers it.
@@ -76,19 +91,6 @@ class Trash {
   static void SHCreateDir(const std::wstring& path) {
     for (size_t i = 3; i <= path.size(); ++i)
       if (i == path.size() || path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-  }
-  static std::string UnixPath(const std::wstring& windowsPath) {
-    using Fn = char*(CDECL*)(const wchar_t*);
-    auto fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    std::wstring path = windowsPath;
-    if (!path.empty() && path.back() == L'\\') path.pop_back();
-    char* unix = fn(path.c_str());
-    if (!unix) return {};
-    std::string out = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return out;
   }
   static std::string Decode(const std::string& s) {
     std::string out;

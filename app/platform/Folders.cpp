@@ -42,7 +42,15 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
+bool RecycleBinAvailable(const std::wstring& path) {
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof info;
+  return SUCCEEDED(SHQueryRecycleBinW(path.c_str(), &info));
+}
+
 bool RecycleFolder(const std::wstring& folder) {
+  // Without a recycle bin the shell would ask to delete the folder for good.
+  if (!RecycleBinAvailable(folder)) return false;
   std::wstring from = folder;
   from.push_back(L'\0');  // a list of one path, ended by an empty entry
   SHFILEOPSTRUCTW op{};

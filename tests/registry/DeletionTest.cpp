@@ -29,6 +29,9 @@ class DeletionTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
+    wchar_t home[1024] = {};
+    GetEnvironmentVariableW(L"XDG_DATA_HOME", home, 1024);
+    trashHome = home;
     ASSERT_TRUE(trash.Available()) << "XDG_DATA_HOME is not set";
     Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
     CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
@@ -78,6 +81,7 @@ class DeletionTest : public MainWindowTest {
     confirmationTitle = confirmation.Title();
   }
 
+  std::wstring trashHome;
   Trash trash;
   Names made;
   bool confirmed = false, confirmationOwned = false, mainEnabledWhileAsked = false;
@@ -234,6 +238,49 @@ TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays)
   EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"0");
   EXPECT_NO_THROW(shell::LoadShortcut(shortcut)) << "the desktop shortcut stays";
   DeleteFileW(shortcut.c_str());
+}
+
+// Without a recycle bin the shell would delete the folder for good: nothing is asked or deleted.
+// Wine finds its trash once per process, so the case runs in a process of its own whose
+// XDG_DATA_HOME is a file, where no trash can be made.
+TEST_F(DeletionTest, WithoutARecycleBinNothingIsDeleted) {
+  wchar_t child[8] = {};
+  if (!GetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", child, 8)) {
+    Write(L"not-a-folder", "x");
+    const std::string unixFile = UnixPath(dir + L"not-a-folder");
+    ASSERT_FALSE(unixFile.empty());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=DeletionTest.WithoutARecycleBinNothingIsDeleted";
+    SetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", L"1");
+    SetEnvironmentVariableW(L"XDG_DATA_HOME", std::wstring(unixFile.begin(), unixFile.end()).c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", nullptr);
+    SetEnvironmentVariableW(L"XDG_DATA_HOME", trashHome.c_str());
+    ASSERT_TRUE(started);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u) << "the case failed in its own process";
+    return;
+  }
+  MakeProfile(L"Work");
+  Write(L"Profiles.ini", Registry({L"Work"}, dir));
+  const std::string registry = RegistryBytes();
+  const auto before = Tree(Folder(L"Work") + L"\\");
+  Open();
+  Delete(L"Work", IDYES);
+  EXPECT_FALSE(confirmed) << "the shell asked to delete for good";
+  EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(RegistryBytes(), registry);
 }
 
 // Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
