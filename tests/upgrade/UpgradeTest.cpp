@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Screenshot.h"
 #include "about/Contact.h"
@@ -148,6 +149,35 @@ TEST_F(UpgradeTest, TheUpdateButtonIsEnabledFirstThenOnlyOverEntries) {
   dialog.Show();
   EXPECT_TRUE(dialog[L"btnUpdate"].Enabled());
   EXPECT_EQ(dialog.Memo1().Count(), 1);
+}
+
+// However the dialog is left without Update, nothing is written and the list is emptied.
+TEST_F(UpgradeTest, CancelEscAndTheCloseBoxWriteNothing) {
+  MakeFolder(L"Old");
+  Open();
+  TfrmUpdate& dialog = *win->frmUpdate();
+  struct Case {
+    const char* what;
+    std::function<void()> leave;  // posted before the dialog runs its loop
+  };
+  const Case cases[] = {
+      {"Cancel", [&] {
+         HWND b = dialog[L"btnCancel"].hwnd();
+         PostMessageW(dialog.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+       }},
+      {"Esc", [&] { PostMessageW(dialog.Memo1().hwnd(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"the close box", [&] { PostMessageW(dialog.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.leave();
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+    EXPECT_EQ(dialog.Memo1().Count(), 0);
+    EXPECT_FALSE(dialog[L"btnUpdate"].Enabled());
+    EXPECT_EQ(ProfileIni(L"Old"), "<missing>");
+    EXPECT_EQ(Read(L"Profiles.ini"), "<missing>");
+    EXPECT_TRUE(services.shown.empty());
+  }
 }
 
 TEST_F(UpgradeTest, AFolderWithoutOperaIniGetsOnlyTheTableKeysAndIsRegistered) {
