@@ -2,6 +2,7 @@
 #include "frmProfile.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
@@ -49,9 +50,11 @@ void TfrmProfile::btnDeleteClick() {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
     // Only a profile's own folder may go, and only when the entry can be removed afterwards:
-    // a count that is not a number stops here, before anything has changed.
+    // a count that is not a number, or a Profiles.ini that cannot be written, stops here, before
+    // anything has changed.
     if (registry::IsProfileFolderOf(path, name)) {
       StrToInt(registry->ReadString(L"Profiles", L"ProfileCount", L""));
+      files::RefuseReadOnly(registryPath);
       deleted = DeleteFolder(path);
     }
     if (deleted) {

@@ -291,37 +291,40 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
     const char* profilePath;  // the typed name's "Profile Path"; "<dir>" stands for the install folder; nullptr: no key
     const char* count;        // "ProfileCount"; nullptr: no key
     bool registry;            // Profiles.ini exists
+    bool readOnly;            // and is read-only
     const wchar_t* message;   // nullptr: nothing shown
     ui::MsgKind kind;
   };
   const wchar_t* opera = L"The Profile named Opera is the main Opera install. It Cannot be deleted.";
   const Case cases[] = {
-      {"the default install", L"Opera", "<dir>Profiles\\Work", "2", true, opera, ui::MsgKind::Warning},
-      {"an empty selector", L"", "<dir>Profiles\\Work", "2", true, L"No Profile selected.", ui::MsgKind::Warning},
-      {"no Profiles.ini", L"Work", nullptr, nullptr, false, nullptr, ui::MsgKind::Warning},
-      {"the default install in another case", L"opera", "<dir>Profiles\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"no Profile Path", L"Work", nullptr, "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"an empty Profile Path", L"Work", "", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"a folder that is gone", L"Work", "<dir>Profiles\\Gone\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"the install folder", L"Work", "<dir>", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"the install folder without backslash", L"Work", "<dir-", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"the Profiles folder", L"Work", "<dir>Profiles", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"another profile's folder", L"Work", "<dir>Profiles\\Home", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"a drive", L"Work", "C:\\", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"a way out through ..", L"Work", "<dir>Profiles\\Work\\..\\..\\Profiles\\Work\\..", "2", true, kNotDeleted,
+      {"the default install", L"Opera", "<dir>Profiles\\Work", "2", true, false, opera, ui::MsgKind::Warning},
+      {"an empty selector", L"", "<dir>Profiles\\Work", "2", true, false, L"No Profile selected.", ui::MsgKind::Warning},
+      {"no Profiles.ini", L"Work", nullptr, nullptr, false, false, nullptr, ui::MsgKind::Warning},
+      {"the default install in another case", L"opera", "<dir>Profiles\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"no Profile Path", L"Work", nullptr, "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"an empty Profile Path", L"Work", "", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a folder that is gone", L"Work", "<dir>Profiles\\Gone\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder", L"Work", "<dir>", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder without backslash", L"Work", "<dir-", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the Profiles folder", L"Work", "<dir>Profiles", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"another profile's folder", L"Work", "<dir>Profiles\\Home", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a drive", L"Work", "C:\\", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a way out through ..", L"Work", "<dir>Profiles\\Work\\..\\..\\Profiles\\Work\\..", "2", true, false, kNotDeleted,
        ui::MsgKind::Error},
-      {"a relative path", L"Work", "Profiles\\Work", "2", true, kNotDeleted, ui::MsgKind::Error},
-      {"a name that resolves to the install folder", L"..", "<dir>Profiles\\..", "2", true, kNotDeleted,
+      {"a relative path", L"Work", "Profiles\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a name that resolves to the install folder", L"..", "<dir>Profiles\\..", "2", true, false, kNotDeleted,
        ui::MsgKind::Error},
-      {"a name that resolves to another profile", L"Home.", "<dir>Profiles\\Home.", "2", true, kNotDeleted,
+      {"a name that resolves to another profile", L"Home.", "<dir>Profiles\\Home.", "2", true, false, kNotDeleted,
        ui::MsgKind::Error},
-      {"a name holding a path", L"Work\\..\\Home", "<dir>Profiles\\Work\\..\\Home", "2", true, kNotDeleted,
+      {"a name holding a path", L"Work\\..\\Home", "<dir>Profiles\\Work\\..\\Home", "2", true, false, kNotDeleted,
        ui::MsgKind::Error},
-      {"a name holding a forward path", L"Work/../Home", "<dir>Profiles\\Work/../Home", "2", true, kNotDeleted,
+      {"a name holding a forward path", L"Work/../Home", "<dir>Profiles\\Work/../Home", "2", true, false, kNotDeleted,
        ui::MsgKind::Error},
-      {"a damaged count", L"Work", "<dir>Profiles\\Work", "two", true, L"'two' is not a valid integer value.",
+      {"a damaged count", L"Work", "<dir>Profiles\\Work", "two", true, false, L"'two' is not a valid integer value.",
        ui::MsgKind::AppError},
-      {"no count", L"Work", "<dir>Profiles\\Work", nullptr, true, L"'' is not a valid integer value.",
+      {"no count", L"Work", "<dir>Profiles\\Work", nullptr, true, false, L"'' is not a valid integer value.",
+       ui::MsgKind::AppError},
+      {"a Profiles.ini that cannot be written", L"Work", "<dir>Profiles\\Work", "2", true, true, nullptr,
        ui::MsgKind::AppError},
   };
   MakeProfile(L"Home");
@@ -331,6 +334,7 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
   const auto install = Tree(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SetFileAttributesW((dir + L"Profiles.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW((dir + L"Profiles.ini").c_str());
     std::string registry;
     if (c.registry) {
@@ -345,14 +349,15 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
         registry += "Profile Path=" + path + "\r\n";
       }
       Write(L"Profiles.ini", registry);
+      if (c.readOnly) SetFileAttributesW((dir + L"Profiles.ini").c_str(), FILE_ATTRIBUTE_READONLY);
     }
     Open();
     const Names listed = win->ComboName().Items();
     Delete(c.typed, IDYES);
     EXPECT_FALSE(confirmed) << "the shell was asked";
-    if (c.message) {
+    if (c.message || c.readOnly) {
       ASSERT_EQ(services.shown.size(), 1u);
-      EXPECT_EQ(services.shown[0].text, c.message);
+      EXPECT_EQ(services.shown[0].text, c.message ? c.message : L"Unable to write to " + dir + L"Profiles.ini.");
       EXPECT_EQ(services.shown[0].kind, c.kind);
     } else {
       EXPECT_TRUE(services.shown.empty());
