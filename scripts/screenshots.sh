@@ -18,7 +18,7 @@ trap kestrune_wineserver_stop EXIT
 run() {  # test program, filter
   (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$1" --gtest_filter="$2" >/dev/null)
 }
-run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked'
+run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
 run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
 for bmp in "$shots"/*.bmp; do
   convert "$bmp" "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"

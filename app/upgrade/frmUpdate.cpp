@@ -1,5 +1,7 @@
 #include "upgrade/frmUpdate.h"
 
+#include <algorithm>
+
 #include "creation/IniSettings.h"
 #include "creation/NameCheck.h"
 #include "creation/SettingsTables.h"
@@ -33,6 +35,45 @@ const ui::FormLayout& UpdateFormLayout() {
   return layout;
 }
 
+namespace {
+
+// Size of a caption in the control's font, the marked letter's "&" left out.
+SIZE CaptionExtent(const ui::Control& control) {
+  const std::wstring text = control.Caption();
+  HDC dc = GetDC(control.hwnd());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control.hwnd(), WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(control.hwnd(), dc);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+// The two buttons grow with their captions and the font, right-aligned under the list, and the
+// dialog grows with them.
+void TfrmUpdate::FitButtons() {
+  ui::Control& update = (*this)[L"btnUpdate"];
+  ui::Control& cancel = (*this)[L"btnCancel"];
+  const ui::FormLayout& layout = UpdateFormLayout();
+  const ui::ControlLayout& base = layout.controls.back();  // btnCancel
+  int width = Scale(base.w), height = Scale(base.h);
+  for (ui::Control* button : {&update, &cancel}) {
+    const SIZE text = CaptionExtent(*button);
+    width = std::max(width, static_cast<int>(text.cx) + Scale(16));
+    height = std::max(height, static_cast<int>(text.cy) + Scale(10));
+  }
+  const int right = Scale(base.x + base.w), top = Scale(base.y), gap = Scale(6);
+  SetWindowPos(cancel.hwnd(), nullptr, right - width, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(update.hwnd(), nullptr, right - 2 * width - gap, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame{0, 0, Scale(layout.clientWidth), std::max(Scale(layout.clientHeight), top + height + Scale(8))};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_EXSTYLE)));
+  SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
   Create(UpdateFormLayout(), main.hwnd(), false);
   (*this)[L"btnUpdate"].OnClick = [this] { btnUpdateClick(); };
@@ -62,6 +103,7 @@ void TfrmUpdate::FormShow() {
   }
   (*this)[L"Label1"].SetCaption(explanation);
   SetFont(main_.Font());
+  FitButtons();
 
   ui::CheckList& list = Memo1();
   list.Clear();

@@ -34,6 +34,8 @@ class TfrmUpdate : public ui::Form {
   void OnShow() override { FormShow(); }
 
  private:
+  void FitButtons();
+
   TfrmProfile& main_;
 };
 

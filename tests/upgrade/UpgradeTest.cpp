@@ -130,6 +130,41 @@ TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
   EXPECT_TRUE(dialog.Memo1().Checked(1));
 }
 
+// The buttons hold their captions, English and German, from the smallest to the largest font the
+// font dialog offers, and stay inside the dialog.
+TEST_F(UpgradeTest, ButtonsHoldTheirCaptionsInEveryFont) {
+  MakeFolder(L"Alpha");
+  for (bool german : {false, true}) {
+    if (german) CopyFileW(KESTRUNE_SOURCE_DIR_W L"\\lang\\Vazozur-de.ini", (dir + L"Vazozur.ini").c_str(), FALSE);
+    for (int size : {6, 8, 14}) {
+      SCOPED_TRACE((german ? "German, " : "English, ") + std::to_string(size) + " points");
+      Write(L"Profiles.ini", "[Control]\r\nFont=MS Sans Serif\r\nSize=" + std::to_string(size) + "\r\nCharset=0\r\n");
+      TfrmUpdate& dialog = ShowDialog();
+      if (german && size == 14) SaveScreenshot(dialog.hwnd(), L"update-dialog-de-14pt");
+      RECT client;
+      GetClientRect(dialog.hwnd(), &client);
+      RECT previous{};
+      for (const wchar_t* name : {L"btnUpdate", L"btnCancel"}) {
+        const ui::Control& button = dialog[name];
+        const std::wstring text = button.Caption();
+        HDC dc = GetDC(button.hwnd());
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button.hwnd(), WM_GETFONT, 0, 0)));
+        RECT need{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(button.hwnd(), dc);
+        const RECT r = button.BoundsInForm();
+        EXPECT_GE(r.right - r.left, need.right + dialog.Scale(8)) << Narrow(text);
+        EXPECT_GE(r.bottom - r.top, need.bottom + dialog.Scale(4)) << Narrow(text);
+        EXPECT_LE(r.bottom, client.bottom) << Narrow(text);
+        EXPECT_GE(r.left, previous.right) << "overlap";
+        previous = r;
+      }
+      win.reset();
+    }
+  }
+}
+
 TEST_F(UpgradeTest, TheUpdateButtonIsEnabledFirstThenOnlyOverEntries) {
   RemoveDirectoryW((dir + L"Profiles").c_str());  // a missing folder lists nothing
   Open();
