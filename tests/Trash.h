@@ -49,11 +49,24 @@ inline std::string UnixPath(const std::wstring& windowsPath) {
 class Trash {
  public:
   // Makes sure the trash's parent folder exists, as it does on a desktop, so that Wine offers it.
+  // Wine's rule: XDG_DATA_HOME when it is a full path, else HOME/.local/share (HOME reaches
+  // Windows programs as WINEHOMEDIR, \??\ followed by a drive path or by unix/ and a host path).
   Trash() {
+    auto host = [](const std::wstring& unix) {
+      std::wstring path = L"Z:";
+      for (wchar_t c : unix) path += c == L'/' ? L'\\' : c;
+      return path;
+    };
     wchar_t data[1024] = {};
-    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, 1024) || data[0] != L'/') return;
-    std::wstring path = L"Z:";
-    for (const wchar_t* p = data; *p; ++p) path += *p == L'/' ? L'\\' : *p;
+    std::wstring path;
+    if (GetEnvironmentVariableW(L"XDG_DATA_HOME", data, 1024) && data[0] == L'/') {
+      path = host(data);
+    } else if (GetEnvironmentVariableW(L"WINEHOMEDIR", data, 1024) && wcsncmp(data, L"\\??\\", 4) == 0) {
+      const std::wstring rest = data + 4;
+      path = (rest.rfind(L"unix/", 0) == 0 ? host(rest.substr(4)) : rest) + L"\\.local\\share";
+    } else {
+      return;
+    }
     SHCreateDir(path);
     dir_ = path + L"\\Trash\\";
   }

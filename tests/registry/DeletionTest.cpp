@@ -32,7 +32,7 @@ class DeletionTest : public MainWindowTest {
     wchar_t home[1024] = {};
     GetEnvironmentVariableW(L"XDG_DATA_HOME", home, 1024);
     trashHome = home;
-    ASSERT_TRUE(trash.Available()) << "XDG_DATA_HOME is not set";
+    ASSERT_TRUE(trash.Available()) << "neither XDG_DATA_HOME nor HOME is set";
     Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
     CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
   }
