@@ -141,7 +141,7 @@ void TfrmProfile::btnApplyClick() {
     services().Message(hwnd(), text, ui::MsgKind::Error, ui::MsgButtons::Ok);
   };
 
-  // 1-5: the name.
+  // The name, as typed.
   const std::wstring name = ComboName().Text();
   if (name.empty()) return warn(Message(130));
   if (name == L"Opera") return warn(Message(131));
@@ -153,7 +153,7 @@ void TfrmProfile::btnApplyClick() {
     return warn(Message(133) + L" " + name);
   if (!creation::IsUsableName(name, AnsiCharset())) return warn(Message(156));
 
-  // 6: the default install.
+  // The default install.
   profileIniPath = mainIniPath;
   if (!desktop::FileExists(profileIniPath)) return fail(Message(137) + L" " + Message(138));
 
@@ -170,7 +170,8 @@ void TfrmProfile::btnApplyClick() {
     if (!creation::PathsFit(name, folders)) return warn(Message(156));
   }
 
-  // 7-9: the browser folder and every source value, read before anything is written.
+  // From here on OK closes the program, also when the browser is missing. The browser folder and
+  // every source value are read before anything is written.
   closeAfterApply = L'y';
   creation::SourceValues source;
   {
@@ -198,11 +199,11 @@ void TfrmProfile::btnApplyClick() {
                       : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
                                                : creation::Bookmarks::CopyCurrent;
 
-  // 10: the folders, one level each; one that exists already is used as it is.
+  // The folders, one level each; one that exists already is used as it is.
   files::MakeFolder(paths.profilesDir);
   files::MakeFolder(paths.profileDir);
 
-  // 11-12: the new settings file.
+  // The new settings file: a copy of the whole source, or key by key.
   const bool copyAll = checked(L"RdCopyAll");
   if (copyAll) files::TextCopy(mainIniPath, paths.settingsFile);
   profileIniPath = paths.settingsFile;
@@ -210,61 +211,52 @@ void TfrmProfile::btnApplyClick() {
     IniScope ini(profileIni, profileIniPath);
     creation::IniSettings target(*ini);
     if (copyAll) creation::CopyAllRemovals(target, choices.copyPersonal);
-    // 13
     creation::WriteTableA(target, source, choices, 1, 41);
-    // 14: the profile's own button file, in the folder all profiles share.
+    // The profile's own button file, in the folder all profiles share.
     if (newButtonFile) {
       buttonFilePath = buttonDir + L"\\" + buttonSet;
       buttonCopyPath = buttonDir + L"\\" + name + L"_buttons.ini";
       if (desktop::FileExists(buttonFilePath)) files::TextCopy(buttonFilePath, buttonCopyPath);
       buttonSet = name + L"_buttons.ini";
     }
-    // 15
     creation::WriteTableA(target, source, choices, 42, 51);
-    // 16: the button list; the default install's own stays as it is.
+    // The button list; the default install's own stays as it is.
     if (desktop::FileExists(paths.buttonList)) {
       if (newButtonFile)
         files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttonDir + L"\\" + buttonSet);
       else
         files::TextCopy(paths.buttonList, paths.buttonListCopy);
     }
-    // 17: cache.
     creation::WriteTableA(target, source, choices, 52, 52);
-    // 18: contacts.
     if (choices.contacts == creation::Contacts::CopyCurrent) {
       if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
     } else {
       creation::WriteTableA(target, source, choices, 53, 53);
     }
-    // 19: bookmarks.
     if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
       files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
     if (choices.bookmarks == creation::Bookmarks::NewBlank)
       files::WriteNewFile(paths.bookmarksCopy, creation::kBlankBookmarks);
     creation::WriteTableA(target, source, choices, 54, 54);
-    // 20: window setup.
     if (checked(L"ChkOpWin") && desktop::FileExists(paths.sourceWindowSetup)) {
       files::ByteCopy(paths.sourceWindowSetup, paths.windowSetupCopy);
       choices.windowSetupCopied = true;
       creation::WriteTableA(target, source, choices, 55, 55);
     }
-    // 21: mail.
     creation::WriteTableA(target, source, choices, 56, 57);
-    // 22-23: instant messaging and ad preferences.
     if (checked(L"ChkIM") && desktop::FileExists(paths.imFile)) files::TextCopy(paths.imFile, paths.imCopy);
     if (checked(L"ChkAdPrefs") && desktop::FileExists(paths.adPrefsFile))
       files::TextCopy(paths.adPrefsFile, paths.adPrefsCopy);
-  }  // 24
+  }
 
-  // 25: the desktop shortcut starts the browser on the new settings file, quoted as one argument.
+  // The desktop shortcut starts the browser on the new settings file, quoted as one argument.
   if (link)
     shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk",
                         {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir});
 
-  // 27 before 26: success is told only once the profile is registered.
+  // Success is told only once the profile is registered.
   UpDateProIni(source.browserDir, paths.profileDir);
   services().Message(hwnd(), Message(135) + name + Message(136), ui::MsgKind::Information, ui::MsgButtons::Ok);
-  // 28
   AddToCombo();
 }
 
