@@ -3,6 +3,7 @@
 
 #include "creation/IniSettings.h"
 #include "creation/NameCheck.h"
+#include "creation/SettingsDocument.h"
 #include "creation/SettingsTables.h"
 #include "frmProfile.h"
 #include "lang/UiTexts.h"
@@ -125,10 +126,29 @@ void TfrmProfile::WireCreation() {
   }
 }
 
+namespace {
+
+// The profile's entry is gathered in memory and written in one go: whole, or not at all.
+class GatheredRegistry final : public registry::RegistryEdits {
+ public:
+  explicit GatheredRegistry(const std::wstring& path) : file_(path) {}
+  std::wstring ReadString(const std::wstring& s, const std::wstring& k, const std::wstring& def) const override {
+    return file_.Read(s, k, def);
+  }
+  void WriteString(const std::wstring& s, const std::wstring& k, const std::wstring& v) override { file_.Write(s, k, v); }
+  void Save() { file_.Save(); }
+
+ private:
+  creation::SettingsDocument file_;
+};
+
+}  // namespace
+
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
   registryPath = installDir + L"Profiles.ini";
-  IniScope registry(registryIni, registryPath);
-  registry::EnterProfile(*registry, installDir, ComboName().Text(), operaPath, profilePath);
+  GatheredRegistry registry(registryPath);
+  registry::EnterProfile(registry, installDir, ComboName().Text(), operaPath, profilePath);
+  registry.Save();
   return true;
 }
 
@@ -208,45 +228,56 @@ void TfrmProfile::btnApplyClick() {
   if (copyAll) files::TextCopy(mainIniPath, paths.settingsFile);
   profileIniPath = paths.settingsFile;
   {
-    IniScope ini(profileIni, profileIniPath);
-    creation::IniSettings target(*ini);
-    if (copyAll) creation::CopyAllRemovals(target, choices.copyPersonal);
-    creation::WriteTableA(target, source, choices, 1, 41);
-    // The profile's own button file, in the folder all profiles share.
-    if (newButtonFile) {
-      buttonFilePath = buttonDir + L"\\" + buttonSet;
-      buttonCopyPath = buttonDir + L"\\" + name + L"_buttons.ini";
-      if (desktop::FileExists(buttonFilePath)) files::TextCopy(buttonFilePath, buttonCopyPath);
-      buttonSet = name + L"_buttons.ini";
+    creation::SettingsDocument target(profileIniPath);
+    // The keys go to the file in one write at the end; when a step fails on the way, those
+    // written before it are kept all the same.
+    try {
+      if (copyAll) creation::CopyAllRemovals(target, choices.copyPersonal);
+      creation::WriteTableA(target, source, choices, 1, 41);
+      // The profile's own button file, in the folder all profiles share.
+      if (newButtonFile) {
+        buttonFilePath = buttonDir + L"\\" + buttonSet;
+        buttonCopyPath = buttonDir + L"\\" + name + L"_buttons.ini";
+        if (desktop::FileExists(buttonFilePath)) files::TextCopy(buttonFilePath, buttonCopyPath);
+        buttonSet = name + L"_buttons.ini";
+      }
+      creation::WriteTableA(target, source, choices, 42, 51);
+      // The button list; the default install's own stays as it is.
+      if (desktop::FileExists(paths.buttonList)) {
+        if (newButtonFile)
+          files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttonDir + L"\\" + buttonSet);
+        else
+          files::TextCopy(paths.buttonList, paths.buttonListCopy);
+      }
+      creation::WriteTableA(target, source, choices, 52, 52);
+      if (choices.contacts == creation::Contacts::CopyCurrent) {
+        if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
+      } else {
+        creation::WriteTableA(target, source, choices, 53, 53);
+      }
+      if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
+        files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
+      if (choices.bookmarks == creation::Bookmarks::NewBlank)
+        files::WriteNewFile(paths.bookmarksCopy, creation::kBlankBookmarks);
+      creation::WriteTableA(target, source, choices, 54, 54);
+      if (checked(L"ChkOpWin") && desktop::FileExists(paths.sourceWindowSetup)) {
+        files::ByteCopy(paths.sourceWindowSetup, paths.windowSetupCopy);
+        choices.windowSetupCopied = true;
+        creation::WriteTableA(target, source, choices, 55, 55);
+      }
+      creation::WriteTableA(target, source, choices, 56, 57);
+      if (checked(L"ChkIM") && desktop::FileExists(paths.imFile)) files::TextCopy(paths.imFile, paths.imCopy);
+      if (checked(L"ChkAdPrefs") && desktop::FileExists(paths.adPrefsFile))
+        files::TextCopy(paths.adPrefsFile, paths.adPrefsCopy);
+    } catch (...) {
+      try {
+        target.Save();
+      } catch (...) {
+        // The first error is the one to show.
+      }
+      throw;
     }
-    creation::WriteTableA(target, source, choices, 42, 51);
-    // The button list; the default install's own stays as it is.
-    if (desktop::FileExists(paths.buttonList)) {
-      if (newButtonFile)
-        files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttonDir + L"\\" + buttonSet);
-      else
-        files::TextCopy(paths.buttonList, paths.buttonListCopy);
-    }
-    creation::WriteTableA(target, source, choices, 52, 52);
-    if (choices.contacts == creation::Contacts::CopyCurrent) {
-      if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
-    } else {
-      creation::WriteTableA(target, source, choices, 53, 53);
-    }
-    if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
-      files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
-    if (choices.bookmarks == creation::Bookmarks::NewBlank)
-      files::WriteNewFile(paths.bookmarksCopy, creation::kBlankBookmarks);
-    creation::WriteTableA(target, source, choices, 54, 54);
-    if (checked(L"ChkOpWin") && desktop::FileExists(paths.sourceWindowSetup)) {
-      files::ByteCopy(paths.sourceWindowSetup, paths.windowSetupCopy);
-      choices.windowSetupCopied = true;
-      creation::WriteTableA(target, source, choices, 55, 55);
-    }
-    creation::WriteTableA(target, source, choices, 56, 57);
-    if (checked(L"ChkIM") && desktop::FileExists(paths.imFile)) files::TextCopy(paths.imFile, paths.imCopy);
-    if (checked(L"ChkAdPrefs") && desktop::FileExists(paths.adPrefsFile))
-      files::TextCopy(paths.adPrefsFile, paths.adPrefsCopy);
+    target.Save();
   }
 
   // The desktop shortcut starts the browser on the new settings file, quoted as one argument.

@@ -264,6 +264,17 @@ TEST_F(CreationTest, SourceAndFolderEdgeCases) {
   }
 }
 
+TEST_F(CreationTest, OkCreatesTheProfileAndThenClosesTheProgram) {
+  Open();
+  Create(L"Work", L"btnOK");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+  EXPECT_FALSE(IsOpen());
+  EXPECT_EQ(Key(dir + L"Profiles.ini", L"Profiles", L"Num1"), L"Work");
+  EXPECT_EQ(Key(dir + L"Profiles.ini", L"General", L"Updated"), L"6") << "the close writes its own mark last";
+  EXPECT_NE(testfiles::ReadBytes(Profile(L"Work") + L"Opera6.ini"), "<missing>");
+}
+
 TEST_F(CreationTest, ANameWithBlanksIsUsedAsTypedAndStaysOneArgument) {
   Open();
   Create(L"Anna Maria");

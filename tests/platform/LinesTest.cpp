@@ -7,6 +7,7 @@
 #include "platform/Lines.h"
 
 using kestrune::files::LineSplitter;
+using kestrune::files::TextNormalizer;
 
 namespace {
 
@@ -25,6 +26,16 @@ std::string Copy(const std::string& file, size_t chunk) {
   for (size_t i = 0; i < file.size(); i += chunk)
     if (!s.Feed(std::string_view(file).substr(i, chunk))) break;
   s.Finish();
+  return out;
+}
+
+// The same through the rewrite that the text copy streams with.
+std::string Rewrite(const std::string& file, size_t chunk) {
+  std::string out;
+  TextNormalizer t;
+  for (size_t i = 0; i < file.size(); i += chunk)
+    if (!t.Feed(std::string_view(file).substr(i, chunk), out)) break;
+  t.Finish(out);
   return out;
 }
 
@@ -49,12 +60,33 @@ TEST(LinesTest, EveryLineEndsInCrLfWhereverTheChunksBreak) {
        Bytes("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0\x0A\x01\r\0\n\0")},
       {"UTF-16LE stops at a NUL unit, not a zero byte", Bytes("\xFF\xFE" "a\0\0\0b\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
       {"FF alone is not a byte-order mark", "\xFF\na", "\xFF\r\na\r\n"},
+      {"long CR LF runs with a bare LF after them", std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\nc",
+       std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\r\nc\r\n"},
+      {"a NUL after 20 plain bytes", Bytes("0123456789abcdefghij\0rest"), "0123456789abcdefghij\r\n"},
   };
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      EXPECT_EQ(Copy(c.file, chunk), c.copy);
+      EXPECT_EQ(Copy(c.file, chunk), c.copy) << "split into lines";
+      EXPECT_EQ(Rewrite(c.file, chunk), c.copy) << "rewritten";
     }
+  }
+}
+
+// The streamed rewrite agrees with splitting into lines on texts of every shape, wherever the
+// chunks break (a differential check over pseudo-random texts of CR, LF, NUL and letters).
+TEST(LinesTest, TheRewriteAgreesWithTheLinesOnRandomTexts) {
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string file(next() % 200, 'a');
+    for (char& c : file) {
+      const unsigned r = next() % 100;
+      c = r < 12 ? '\r' : r < 24 ? '\n' : r < 25 && round % 3 == 0 ? '\0' : static_cast<char>('a' + r % 26);
+    }
+    const size_t chunk = 1 + next() % 40;
+    SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+    EXPECT_EQ(Rewrite(file, chunk), Copy(file, 4096));
   }
 }
 
