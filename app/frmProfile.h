@@ -92,6 +92,9 @@ class TfrmProfile : public ui::Form {
 
   // Deletion (registry/).
   void WireDeletion();
+  void btnDeleteClick();
+  // True when the folder existed and the shell has moved it to the recycle bin, nothing cancelled.
+  bool DeleteFolder(const std::wstring& path);
 
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
@@ -103,6 +106,8 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
+  bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 
   // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();

@@ -14,7 +14,8 @@ export KESTRUNE_WINE
 
 # Creates the prefix on first use.
 kestrune_wine_prefix() {
-  mkdir -p "$HOME"
+  # Wine's recycle bin is the desktop's trash in XDG_DATA_HOME; it is only there when that folder is.
+  mkdir -p "$HOME" "$XDG_DATA_HOME"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix in $WINEPREFIX ..." >&2
     "$KESTRUNE_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true

@@ -1,24 +1,294 @@
-// New-profile creation: the Manage Profiles tab.
+// New-profile creation: the Manage Profiles tab and its Apply.
+#include <algorithm>
+
+#include "creation/IniSettings.h"
+#include "creation/NameCheck.h"
+#include "creation/SettingsDocument.h"
+#include "creation/SettingsTables.h"
 #include "frmProfile.h"
+#include "lang/UiTexts.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Copy.h"
+#include "platform/Desktop.h"
+#include "platform/Shortcut.h"
+#include "registry/Registry.h"
+#include "ui/GroupBox.h"
 
 namespace kestrune {
 
 using ui::Kind;
 
-std::vector<ui::ControlLayout> ProfilesPageLayout() {
-  return {
-      {Kind::Label, L"LblNewPro", L"tabProfiles", 8, 8, 240, 16, L"New Profile Name"},
-      {Kind::CheckBox, L"chkLink", L"tabProfiles", 8, 276, 16, 17},
-      {Kind::Label, L"lblLink", L"tabProfiles", 28, 278, 200, 16, L"Desktop icon"},
-      {Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"},
-      {Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"},
-      {Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"},
-      {Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"},
-  };
+namespace {
+
+// Group boxes stand in two columns; each option is a caption-less button with its label beside it.
+constexpr int kRowPitch = 17;
+constexpr int kBoxTop = 17;     // from a box's top to its first row
+constexpr int kBoxBottom = 4;   // below its last row
+
+struct Box {
+  const wchar_t* name;
+  int x, y, w, rows;
+};
+
+int BoxHeight(int rows) { return kBoxTop + rows * kRowPitch + kBoxBottom; }
+
+// The rows of one option: its label first (its marked letter then moves to the option), then the
+// button itself.
+void AddOption(std::vector<ui::ControlLayout>& rows, const Box& box, int row, Kind kind, const wchar_t* name,
+               const wchar_t* label) {
+  const int y = box.y + kBoxTop + row * kRowPitch;
+  rows.push_back({Kind::Label, label, L"tabProfiles", box.x + 28, y + 2, box.w - 34, 14, L""});
+  rows.push_back({kind, name, L"tabProfiles", box.x + 10, y, 16, kRowPitch, L""});
 }
 
-void TfrmProfile::WireCreation() {}
+void AddBox(std::vector<ui::ControlLayout>& rows, const Box& box) {
+  // A group starts at its box: the radio buttons inside exclude each other only.
+  rows.push_back({Kind::GroupBox, box.name, L"tabProfiles", box.x, box.y, box.w, BoxHeight(box.rows), L"", WS_GROUP});
+}
 
-void TfrmProfile::btnApplyClick() {}
+}  // namespace
+
+std::vector<ui::ControlLayout> ProfilesPageLayout() {
+  // Left column below the name field, right column from the top of the page.
+  const Box browser{L"GBBrowsCon", 8, 52, 246, 4};
+  const Box mail{L"GBEmail", 8, browser.y + BoxHeight(browser.rows) + 4, 246, 2};
+  const Box cache{L"GBCache", 8, mail.y + BoxHeight(mail.rows) + 4, 246, 2};
+  const Box bookmarks{L"GBBookMark", 260, 4, 243, 3};
+  const Box contacts{L"GBContList", 260, bookmarks.y + BoxHeight(bookmarks.rows) + 4, 243, 4};
+  const Box misc{L"GBMisc1", 260, contacts.y + BoxHeight(contacts.rows) + 4, 243, 3};
+
+  std::vector<ui::ControlLayout> rows = {
+      {Kind::Label, L"LblNewPro", L"tabProfiles", 8, 8, 240, 16, L"New Profile Name"},
+  };
+  AddBox(rows, browser);
+  AddOption(rows, browser, 0, Kind::Radio, L"RdCopyEssential", L"lblCopyEssential");
+  AddOption(rows, browser, 1, Kind::Radio, L"RdCopyAll", L"lblCopyAll");
+  AddOption(rows, browser, 2, Kind::CheckBox, L"ChkPersonal", L"lblPersonal");
+  AddOption(rows, browser, 3, Kind::CheckBox, L"ChkAdPrefs", L"lblAdPrefs");
+  AddBox(rows, mail);
+  AddOption(rows, mail, 0, Kind::Radio, L"RdNewMail", L"lblNewMail");
+  AddOption(rows, mail, 1, Kind::Radio, L"RdShareMail", L"lblShareMail");
+  AddBox(rows, cache);
+  AddOption(rows, cache, 0, Kind::Radio, L"RdNewCache", L"lblNewCache");
+  AddOption(rows, cache, 1, Kind::Radio, L"RdShareCache", L"lblShareCache");
+  AddBox(rows, bookmarks);
+  AddOption(rows, bookmarks, 0, Kind::Radio, L"RdCopyCurrent", L"lblCopyCurrent");
+  AddOption(rows, bookmarks, 1, Kind::Radio, L"RdUseSame", L"lblUseSame");
+  AddOption(rows, bookmarks, 2, Kind::Radio, L"RdNewBlank", L"lblNewBlank");
+  AddBox(rows, contacts);
+  AddOption(rows, contacts, 0, Kind::Radio, L"RdNewContacts", L"lblNewContacts");
+  AddOption(rows, contacts, 1, Kind::Radio, L"RdShareContacts", L"lblShareContacts");
+  AddOption(rows, contacts, 2, Kind::Radio, L"ChkContacts", L"lblContacts");
+  AddOption(rows, contacts, 3, Kind::CheckBox, L"ChkIM", L"lblIM");
+  AddBox(rows, misc);
+  AddOption(rows, misc, 0, Kind::CheckBox, L"ChkOpWin", L"lblOpWin");
+  AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut");
+  AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink");
+  // The buttons start a group of their own, so the last box's radio buttons end before them.
+  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
+  rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"});
+  rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"});
+  return rows;
+}
+
+namespace {
+
+// Each option with its label, for the clicks on the labels.
+constexpr std::pair<const wchar_t*, const wchar_t*> kOptions[] = {
+    {L"RdCopyEssential", L"lblCopyEssential"}, {L"RdCopyAll", L"lblCopyAll"},
+    {L"ChkPersonal", L"lblPersonal"},          {L"ChkAdPrefs", L"lblAdPrefs"},
+    {L"RdNewMail", L"lblNewMail"},             {L"RdShareMail", L"lblShareMail"},
+    {L"RdCopyCurrent", L"lblCopyCurrent"},     {L"RdUseSame", L"lblUseSame"},
+    {L"RdNewBlank", L"lblNewBlank"},           {L"RdNewContacts", L"lblNewContacts"},
+    {L"RdShareContacts", L"lblShareContacts"}, {L"ChkContacts", L"lblContacts"},
+    {L"ChkIM", L"lblIM"},                      {L"RdNewCache", L"lblNewCache"},
+    {L"RdShareCache", L"lblShareCache"},       {L"ChkOpWin", L"lblOpWin"},
+    {L"chkNewBut", L"lblNewBut"},              {L"chkLink", L"lblLink"},
+};
+
+}  // namespace
+
+void TfrmProfile::WireCreation() {
+  for (const wchar_t* box : {L"GBBrowsCon", L"GBEmail", L"GBCache", L"GBBookMark", L"GBContList", L"GBMisc1"})
+    ui::PaintGroupBoxWhole((*this)[box]);
+  for (const wchar_t* chosen : {L"RdCopyEssential", L"RdNewMail", L"RdCopyCurrent", L"RdNewContacts", L"RdNewCache",
+                                L"chkNewBut"})
+    Get<ui::CheckBox>(chosen).SetChecked(true);
+  for (const auto& [option, label] : kOptions) {
+    // A click on the label is a click on its option: a radio button is chosen (and its group's
+    // others cleared), a check box toggles, and the focus goes there as from the keyboard.
+    HWND button = (*this)[option].hwnd();
+    (*this)[label].OnClick = [button] {
+      if (IsWindowEnabled(button) && IsWindowVisible(button)) SendMessageW(button, BM_CLICK, 0, 0);
+    };
+  }
+}
+
+namespace {
+
+// The profile's entry is gathered in memory and written in one go: whole, or not at all.
+class GatheredRegistry final : public registry::RegistryEdits {
+ public:
+  explicit GatheredRegistry(const std::wstring& path) : file_(path) {}
+  std::wstring ReadString(const std::wstring& s, const std::wstring& k, const std::wstring& def) const override {
+    return file_.Read(s, k, def);
+  }
+  void WriteString(const std::wstring& s, const std::wstring& k, const std::wstring& v) override { file_.Write(s, k, v); }
+  void Save() { file_.Save(); }
+
+ private:
+  creation::SettingsDocument file_;
+};
+
+}  // namespace
+
+bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
+  registryPath = installDir + L"Profiles.ini";
+  GatheredRegistry registry(registryPath);
+  registry::EnterProfile(registry, installDir, ComboName().Text(), operaPath, profilePath);
+  registry.Save();
+  return true;
+}
+
+void TfrmProfile::btnApplyClick() {
+  auto checked = [this](const wchar_t* name) { return Get<ui::CheckBox>(name).Checked(); };
+  auto warn = [this](const std::wstring& text) {
+    services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok);
+  };
+  auto fail = [this](const std::wstring& text) {
+    services().Message(hwnd(), text, ui::MsgKind::Error, ui::MsgButtons::Ok);
+  };
+
+  // The name, as typed.
+  const std::wstring name = ComboName().Text();
+  if (name.empty()) return warn(Message(130));
+  if (name == L"Opera") return warn(Message(131));
+  if (name == L"Opera 6") return warn(Message(132));
+  // Names that differ in letter case only would share one folder and one registry section.
+  std::vector<std::wstring> registered = ComboName().Items();
+  registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
+  if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
+    return warn(Message(133) + L" " + name);
+  if (!creation::IsUsableName(name, AnsiCharset())) return warn(Message(156));
+
+  // The default install.
+  profileIniPath = mainIniPath;
+  if (!desktop::FileExists(profileIniPath)) return fail(Message(137) + L" " + Message(138));
+
+  // The paths the name goes into must fit, before anything is decided or written.
+  const bool newButtonFile = checked(L"chkNewBut");
+  const bool link = checked(L"chkLink");
+  {
+    IniScope source(profileIni, profileIniPath);
+    const creation::IniSettings settings(*source);
+    creation::NameFolders folders;
+    folders.browserDir = creation::BrowserFolder(settings);
+    if (newButtonFile) folders.buttonDir = settings.Read(L"USER PREFS", L"Button Directory", L"");
+    if (link) folders.desktopDir = shell::DesktopFolder();
+    if (!creation::PathsFit(name, folders)) return warn(Message(156));
+  }
+
+  // From here on OK closes the program, also when the browser is missing. The browser folder and
+  // every source value are read before anything is written.
+  closeAfterApply = L'y';
+  creation::SourceValues source;
+  {
+    IniScope ini(profileIni, profileIniPath);
+    const creation::IniSettings settings(*ini);
+    const std::wstring browserDir = creation::BrowserFolder(settings);
+    if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(134));
+    source = creation::ReadTableA(settings, checked(L"ChkPersonal"));
+  }
+  buttonDir = source.Row(42);
+  buttonSet = source.Row(43);
+  const creation::CreationPaths paths = creation::PathsFor(source, name);
+
+  creation::CreationChoices choices;
+  choices.name = name;
+  choices.date = clock::ShortDate();
+  choices.copyPersonal = checked(L"ChkPersonal");
+  choices.newButtonFile = newButtonFile;
+  choices.newCache = checked(L"RdNewCache");
+  choices.shareMail = checked(L"RdShareMail");
+  choices.contacts = checked(L"ChkContacts")       ? creation::Contacts::CopyCurrent
+                     : checked(L"RdShareContacts") ? creation::Contacts::UseSame
+                                                   : creation::Contacts::NewBlank;
+  choices.bookmarks = checked(L"RdUseSame")    ? creation::Bookmarks::UseSame
+                      : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
+                                               : creation::Bookmarks::CopyCurrent;
+
+  // The folders, one level each; one that exists already is used as it is.
+  files::MakeFolder(paths.profilesDir);
+  files::MakeFolder(paths.profileDir);
+
+  // The new settings file: a copy of the whole source, or key by key.
+  const bool copyAll = checked(L"RdCopyAll");
+  if (copyAll) files::TextCopy(mainIniPath, paths.settingsFile);
+  profileIniPath = paths.settingsFile;
+  {
+    creation::SettingsDocument target(profileIniPath);
+    // The keys go to the file in one write at the end; when a step fails on the way, those
+    // written before it are kept all the same.
+    try {
+      if (copyAll) creation::CopyAllRemovals(target, choices.copyPersonal);
+      creation::WriteTableA(target, source, choices, 1, 41);
+      // The profile's own button file, in the folder all profiles share.
+      if (newButtonFile) {
+        buttonFilePath = buttonDir + L"\\" + buttonSet;
+        buttonCopyPath = buttonDir + L"\\" + name + L"_buttons.ini";
+        if (desktop::FileExists(buttonFilePath)) files::TextCopy(buttonFilePath, buttonCopyPath);
+        buttonSet = name + L"_buttons.ini";
+      }
+      creation::WriteTableA(target, source, choices, 42, 51);
+      // The button list; the default install's own stays as it is.
+      if (desktop::FileExists(paths.buttonList)) {
+        if (newButtonFile)
+          files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttonDir + L"\\" + buttonSet);
+        else
+          files::TextCopy(paths.buttonList, paths.buttonListCopy);
+      }
+      creation::WriteTableA(target, source, choices, 52, 52);
+      if (choices.contacts == creation::Contacts::CopyCurrent) {
+        if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
+      } else {
+        creation::WriteTableA(target, source, choices, 53, 53);
+      }
+      if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
+        files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
+      if (choices.bookmarks == creation::Bookmarks::NewBlank)
+        files::WriteNewFile(paths.bookmarksCopy, creation::kBlankBookmarks);
+      creation::WriteTableA(target, source, choices, 54, 54);
+      if (checked(L"ChkOpWin") && desktop::FileExists(paths.sourceWindowSetup)) {
+        files::ByteCopy(paths.sourceWindowSetup, paths.windowSetupCopy);
+        choices.windowSetupCopied = true;
+        creation::WriteTableA(target, source, choices, 55, 55);
+      }
+      creation::WriteTableA(target, source, choices, 56, 57);
+      if (checked(L"ChkIM") && desktop::FileExists(paths.imFile)) files::TextCopy(paths.imFile, paths.imCopy);
+      if (checked(L"ChkAdPrefs") && desktop::FileExists(paths.adPrefsFile))
+        files::TextCopy(paths.adPrefsFile, paths.adPrefsCopy);
+    } catch (...) {
+      try {
+        target.Save();
+      } catch (...) {
+        // The first error is the one to show.
+      }
+      throw;
+    }
+    target.Save();
+  }
+
+  // The desktop shortcut starts the browser on the new settings file, quoted as one argument.
+  if (link)
+    shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk",
+                        {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir});
+
+  // Success is told only once the profile is registered.
+  UpDateProIni(source.browserDir, paths.profileDir);
+  services().Message(hwnd(), Message(135) + name + Message(136), ui::MsgKind::Information, ui::MsgButtons::Ok);
+  AddToCombo();
+}
 
 }  // namespace kestrune

@@ -42,7 +42,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 26;     // Messages/0130 to 0155
+inline constexpr size_t kMessageCount = 27;     // Messages/0130 to 0156
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -75,6 +75,7 @@ enum Message : size_t {
   kMsgUpdateLead = 23,        // 0153
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
+  kMsgBadName = 26,           // 0156
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

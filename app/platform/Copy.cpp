@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -78,24 +79,6 @@ class File {
   std::wstring path_;
 };
 
-// Collects output and hands it to the file in large pieces.
-class Output {
- public:
-  explicit Output(File& file) : file_(file) { buffer_.reserve(2 * kChunk); }
-  void Add(std::string_view bytes) {
-    buffer_.append(bytes.data(), bytes.size());
-    if (buffer_.size() >= kChunk) Flush();
-  }
-  void Flush() {
-    file_.Write(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  File& file_;
-  std::string buffer_;
-};
-
 // Streams the source's lines through `onLine`; `onLine` gets the splitter for the file's encoding.
 void ForEachLine(File& in, const std::function<void(std::string_view, const LineSplitter&)>& onLine) {
   LineSplitter* self = nullptr;
@@ -140,12 +123,19 @@ void TextCopy(const std::wstring& from, const std::wstring& to) {
   in.OpenRead(from);
   File out;
   out.OpenWrite(to);
-  Output sink(out);
-  ForEachLine(in, [&](std::string_view line, const LineSplitter& s) {
-    sink.Add(line);
-    sink.Add(s.LineEnd());
-  });
-  sink.Flush();
+  TextNormalizer text;
+  std::vector<char> buffer;
+  std::string rewritten;
+  rewritten.reserve(kChunk + kChunk / 2);
+  while (in.Read(buffer) > 0) {
+    rewritten.clear();
+    const bool more = text.Feed(std::string_view(buffer.data(), buffer.size()), rewritten);
+    out.Write(rewritten);
+    if (!more) break;
+  }
+  rewritten.clear();
+  text.Finish(rewritten);
+  out.Write(rewritten);
 }
 
 void ByteCopy(const std::wstring& from, const std::wstring& to) {
@@ -185,6 +175,39 @@ void ExtendButtonList(const std::wstring& from, const std::wstring& to, const st
   File out;
   out.OpenWrite(to);
   out.Write(text);
+}
+
+bool MakeFolder(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
+
+void WriteNewFile(const std::wstring& path, const std::string& bytes) {
+  File out;
+  out.OpenWrite(path);
+  out.Write(bytes);
+}
+
+void SaveText(const std::wstring& path, const std::string& bytes) {
+  RefuseReadOnly(path);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    WriteNewFile(path, bytes);
+    return;
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+  std::wstring temp(MAX_PATH + 1, L'\0');
+  if (!GetTempFileNameW(folder.c_str(), L"kst", 0, &temp[0])) throw UnableToWrite(path);
+  temp.resize(wcslen(temp.c_str()));
+  try {
+    File out;
+    out.OpenWrite(temp);
+    out.Write(bytes);
+    out.Close();
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(path);
+  } catch (...) {
+    DeleteFileW(temp.c_str());
+    throw UnableToWrite(path);
+  }
+  SetFileAttributesW(path.c_str(), attributes);
 }
 
 }  // namespace kestrune::files

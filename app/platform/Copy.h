@@ -21,3 +21,19 @@ void ByteCopy(const std::wstring& from, const std::wstring& to);
 void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry);
 
 }  // namespace kestrune::files
+
+namespace kestrune::files {
+
+// Makes one folder level; false when it exists already or cannot be made.
+bool MakeFolder(const std::wstring& path);
+
+// Creates (or replaces) a file holding exactly `bytes`; a read-only target is refused.
+void WriteNewFile(const std::wstring& path, const std::string& bytes);
+
+// Gives a file `bytes` as its whole content: a new file is written directly, an existing one
+// through a temporary file in its folder that then takes its place, so that a failure leaves the
+// old content whole; its attributes stay. A read-only file is refused. Like the copies, the
+// system writes it to disk in its own time.
+void SaveText(const std::wstring& path, const std::string& bytes);
+
+}  // namespace kestrune::files

@@ -1,5 +1,10 @@
 #include "platform/Lines.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrune::files {
 
 bool LineSplitter::Feed(std::string_view bytes) {
@@ -83,6 +88,139 @@ void LineSplitter::Split(std::string_view bytes) {
     start = i + u;
   }
   partial_.append(bytes.data() + start, whole - start);
+  if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
+}
+
+bool TextNormalizer::Feed(std::string_view bytes, std::string& out) {
+  if (stopped_) return false;
+  if (unit_ == 0) {
+    head_.append(bytes.data(), bytes.size());
+    if (head_.size() < 2) return true;
+    unit_ = (static_cast<unsigned char>(head_[0]) == 0xFF && static_cast<unsigned char>(head_[1]) == 0xFE) ? 2 : 1;
+    std::string head;
+    head.swap(head_);
+    if (unit_ == 2) Units(head, out);
+    else Bytes(head, out);
+    return !stopped_;
+  }
+  if (unit_ == 2) Units(bytes, out);
+  else Bytes(bytes, out);
+  return !stopped_;
+}
+
+void TextNormalizer::Finish(std::string& out) {
+  if (unit_ == 0) {
+    unit_ = 1;
+    std::string head;
+    head.swap(head_);
+    Bytes(head, out);
+  }
+  if (stopped_) return;
+  if (!oddByte_.empty()) {
+    out += oddByte_;
+    oddByte_.clear();
+    open_ = true;
+  }
+  End(out);
+  stopped_ = true;
+}
+
+void TextNormalizer::End(std::string& out) {
+  if (!open_) return;
+  if (unit_ == 2) out.append("\r\0\n\0", 4);
+  else out.append("\r\n", 2);
+  open_ = false;
+}
+
+void TextNormalizer::Bytes(std::string_view bytes, std::string& out) {
+  const char* d = bytes.data();
+  const size_t n = bytes.size();
+  if (n == 0) return;
+  size_t from = 0;        // the first byte not written yet
+  size_t skip = 0;        // bytes before this one are taken (the LF of a CR LF)
+  bool ended = false;     // a line ended in this chunk,
+  size_t lastEnd = 0;     // just before this byte
+  if (afterCr_) {
+    afterCr_ = false;
+    if (d[0] == '\n') {
+      from = skip = lastEnd = 1;
+      ended = true;
+    }
+  }
+  // One CR, LF or NUL at k; false once a NUL has ended the text.
+  auto special = [&](size_t k) {
+    if (k < skip) return true;
+    if (d[k] == '\r') {
+      if (k + 1 < n && d[k + 1] == '\n') {  // already CR LF: passes through
+        skip = lastEnd = k + 2;
+        ended = true;
+        return true;
+      }
+      out.append(d + from, k + 1 - from);
+      out.push_back('\n');
+      from = lastEnd = k + 1;
+      ended = true;
+      afterCr_ = k + 1 == n;  // its LF may open the next chunk
+      return true;
+    }
+    if (d[k] == '\n') {
+      out.append(d + from, k - from);
+      out.append("\r\n", 2);
+      from = lastEnd = k + 1;
+      ended = true;
+      return true;
+    }
+    out.append(d + from, k - from);
+    open_ = ended ? k > lastEnd : (open_ || k > 0);
+    End(out);
+    stopped_ = true;
+    return false;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+      if (!special(i + static_cast<size_t>(__builtin_ctz(mask)))) return;
+  }
+#endif
+  for (; i < n; ++i)
+    if ((d[i] == '\0' || d[i] == '\r' || d[i] == '\n') && !special(i)) return;
+  out.append(d + from, n - from);
+  open_ = ended ? lastEnd < n : (open_ || n > 0);
+}
+
+void TextNormalizer::Units(std::string_view bytes, std::string& out) {
+  std::string joined;
+  if (!oddByte_.empty()) {
+    joined = oddByte_;
+    joined.append(bytes.data(), bytes.size());
+    oddByte_.clear();
+    bytes = joined;
+  }
+  const size_t whole = bytes.size() - bytes.size() % 2;
+  for (size_t i = 0; i < whole; i += 2) {
+    const unsigned c = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (afterCr_) {
+      afterCr_ = false;
+      if (c == '\n') continue;
+    }
+    if (c == 0) {
+      End(out);
+      stopped_ = true;
+      return;
+    }
+    if (c == '\r' || c == '\n') {
+      out.append("\r\0\n\0", 4);
+      open_ = false;
+      afterCr_ = c == '\r';
+      continue;
+    }
+    out.append(bytes.data() + i, 2);
+    open_ = true;
+  }
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
 }
 

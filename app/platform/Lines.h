@@ -43,4 +43,28 @@ class LineSplitter {
   bool stopped_ = false;
 };
 
+// The text copy's rewrite of a byte stream, chunk by chunk and without splitting it into lines:
+// every line end (CR, LF or CR LF) becomes CR LF, a last line without one gets one, and the text
+// ends at a NUL. Runs of lines that already end in CR LF pass through in one piece.
+class TextNormalizer {
+ public:
+  // Appends the rewritten bytes to `out`. Returns false once a NUL has ended the text.
+  bool Feed(std::string_view bytes, std::string& out);
+  // The end of the file.
+  void Finish(std::string& out);
+  bool stopped() const { return stopped_; }
+
+ private:
+  void Units(std::string_view bytes, std::string& out);   // UTF-16LE, unit by unit
+  void Bytes(std::string_view bytes, std::string& out);   // one byte per unit
+  void End(std::string& out);                             // closes an open last line
+
+  size_t unit_ = 0;
+  std::string head_;
+  std::string oddByte_;
+  bool afterCr_ = false;  // a CR ended the last chunk: an LF first in the next belongs to it
+  bool open_ = false;     // bytes were written since the last line end
+  bool stopped_ = false;
+};
+
 }  // namespace kestrune::files

@@ -1,5 +1,10 @@
 // The profile selector and the registry in Profiles.ini.
 #include "frmProfile.h"
+#include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "registry/Deletion.h"
 #include "registry/Registry.h"
 
 namespace kestrune {
@@ -23,6 +28,57 @@ void TfrmProfile::AddToCombo() {
 }
 
 // Profile deletion.
-void TfrmProfile::WireDeletion() {}
+void TfrmProfile::WireDeletion() {
+  (*this)[L"btnDelete"].OnClick = [this] { btnDeleteClick(); };
+}
+
+void TfrmProfile::btnDeleteClick() {
+  const std::wstring name = ComboName().Text();
+  if (name == registry::kDefaultInstallName) {
+    services().Message(hwnd(), Message(139), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    return;
+  }
+  if (name.empty()) {
+    services().Message(hwnd(), Message(140), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    return;
+  }
+  registryPath = installDir + L"Profiles.ini";
+  if (!desktop::FileExists(registryPath)) return;
+
+  bool deleted = false;
+  {
+    IniScope registry(registryIni, registryPath);
+    const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
+    // Only a profile's own folder may go, and only when the entry can be removed afterwards:
+    // a count that is not a number, or a Profiles.ini that cannot be written, stops here, before
+    // anything has changed.
+    if (registry::IsProfileFolderOf(path, name)) {
+      StrToInt(registry->ReadString(L"Profiles", L"ProfileCount", L""));
+      files::RefuseReadOnly(registryPath);
+      deleted = DeleteFolder(path);
+    }
+    if (deleted) {
+      registry->EraseSection(name);
+      registry::RemoveDeletedProfile(*registry, name);
+      services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    } else {
+      services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    }
+  }
+  if (deleted) AddToCombo();
+}
+
+bool TfrmProfile::DeleteFolder(const std::wstring& path) {
+  if (!desktop::FolderExists(path)) return false;
+  std::wstring folder = path;
+  if (folder.back() == L'\\') folder.pop_back();
+  // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
+  // modal box, so that a second Delete cannot start inside the first.
+  EnableWindow(hwnd(), FALSE);
+  const bool moved = desktop::RecycleFolder(folder);
+  EnableWindow(hwnd(), TRUE);
+  SetForegroundWindow(hwnd());
+  return moved;
+}
 
 }  // namespace kestrune

@@ -365,6 +365,74 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
     }
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+CheckList::CheckList(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::CheckList) {
+  const DWORD ex = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
+  SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(hwnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  FitColumn();
+}
+
+void CheckList::Clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
+
+void CheckList::Add(const std::wstring& text) {
+  std::wstring copy = text;
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = Count();
+  item.pszText = &copy[0];
+  SendMessageW(hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  FitColumn();
+}
+
+std::wstring CheckList::Item(int index) const {
+  // The list view gives no length; grow the buffer until the text fits.
+  for (size_t size = 256;; size *= 2) {
+    std::wstring text(size, L'\0');
+    LVITEMW item{};
+    item.pszText = &text[0];
+    item.cchTextMax = static_cast<int>(size);
+    const LRESULT n = SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    if (n < 0 || static_cast<size_t>(n) + 1 < size) {
+      text.resize(n < 0 ? 0 : static_cast<size_t>(n));
+      return text;
+    }
+  }
+}
+
+bool CheckList::Checked(int index) const {
+  const LRESULT state = SendMessageW(hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK);
+  return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void CheckList::SetChecked(int index, bool checked) {
+  LVITEMW item{};
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void CheckList::SetCurrent(int index) {
+  LVITEMW item{};
+  item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  item.state = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void CheckList::FitColumn() {
+  RECT r;
+  GetClientRect(hwnd(), &r);
+  SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 0, r.right - r.left);
+}
+
+bool CheckList::Notify(NMHDR* header, LRESULT& /*result*/) {
+  if (header->code != LVN_ITEMCHANGED) return false;
+  const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+  if ((change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK) && OnChange)
+    OnChange();
+  return false;
 }
 
 void PageControl::AddPage(Control* page) {

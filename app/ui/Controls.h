@@ -10,7 +10,8 @@
 
 namespace kestrune::ui {
 
-enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit, ListView, UpDown };
+enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit, ListView, UpDown,
+                  CheckList };
 
 // One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
 // relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
@@ -197,6 +198,22 @@ class UpDown : public Control {
 
  private:
   static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+// A list of entries with a check box each: a report-style list view with one column and no
+// header. Space and a click on the box tick and untick; OnChange follows every change of a tick.
+class CheckList : public Control {
+ public:
+  CheckList(HWND hwnd, std::wstring name);
+  void Clear();
+  void Add(const std::wstring& text);
+  int Count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
+  std::wstring Item(int index) const;
+  bool Checked(int index) const;
+  void SetChecked(int index, bool checked);
+  // The entry that the arrow keys and the space bar start from, shown selected.
+  void SetCurrent(int index);
+  // Makes the one column as wide as the list, after a change of entries or of the font.
+  void FitColumn();
+  bool Notify(NMHDR* header, LRESULT& result) override;
 };
 
 // A tab control with one page window per tab.

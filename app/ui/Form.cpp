@@ -168,6 +168,11 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
         ex = WS_EX_CLIENTEDGE;
         break;
       case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
+      case Kind::CheckList:
+        cls = WC_LISTVIEWW;
+        style |= LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+        ex = WS_EX_CLIENTEDGE;
+        break;
     }
     const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
     style |= c.style;
@@ -179,6 +184,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       case Kind::CheckBox:
       case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
       case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
+      case Kind::CheckList: control = std::make_unique<CheckList>(h, c.name); break;
       case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
       case Kind::ListView: control = std::make_unique<ListView>(h, c.name); break;
       case Kind::UpDown: control = std::make_unique<UpDown>(h, c.name); break;
@@ -671,8 +677,45 @@ bool Form::PreTranslate(MSG& msg) {
         }
       }
     }
+    if (FocusMarkedControl(key)) return true;
   }
   return IsDialogMessageW(hwnd_, &msg) != 0;
+}
+
+bool Form::FocusMarkedControl(wchar_t key) {
+  auto marked = [&](const Control& c) {
+    const std::wstring caption = c.Caption();
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != L'&') continue;
+      if (caption[i + 1] == L'&') { ++i; continue; }
+      return UpperChar(caption[i + 1]) == key;
+    }
+    return false;
+  };
+  auto usable = [](const Control& c) { return IsWindowVisible(c.hwnd()) && IsWindowEnabled(c.hwnd()); };
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const Control& c = *controls_[i];
+    if ((c.kind() != Kind::GroupBox && c.kind() != Kind::Label) || !usable(c) || !marked(c)) continue;
+    for (size_t j = i + 1; j < controls_.size(); ++j) {
+      Control& next = *controls_[j];
+      if (!usable(next) || !(GetWindowLongW(next.hwnd(), GWL_STYLE) & WS_TABSTOP)) continue;
+      HWND target = next.hwnd();
+      // Within a group of radio buttons the chosen one takes the focus, as Tab gives it.
+      if (next.kind() == Kind::Radio) {
+        for (size_t k = j; k < controls_.size(); ++k) {
+          Control& other = *controls_[k];
+          if (k > j && (GetWindowLongW(other.hwnd(), GWL_STYLE) & WS_GROUP)) break;
+          if (other.kind() == Kind::Radio && usable(other) && static_cast<CheckBox&>(other).Checked()) {
+            target = other.hwnd();
+            break;
+          }
+        }
+      }
+      SetFocus(target);
+      return true;
+    }
+  }
+  return false;
 }
 
 void Form::MenuHint(UINT id, UINT flags, HMENU menu) {

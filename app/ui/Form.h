@@ -147,6 +147,9 @@ class Form {
   void RadioTabStops();
   Control* PageOf(const Control& control) const;
   void MenuHint(UINT id, UINT flags, HMENU menu);
+  // Alt and the marked letter of a group box or label on the page shown: the focus goes to the
+  // first control it names (the chosen radio button of a group). True when one matched.
+  bool FocusMarkedControl(wchar_t key);
   Control* FindByHwnd(HWND hwnd) const;
 
   Services& services_;

@@ -1,30 +1,184 @@
 #include "upgrade/frmUpdate.h"
 
+#include <algorithm>
+
+#include "creation/IniSettings.h"
+#include "creation/NameCheck.h"
+#include "creation/SettingsTables.h"
 #include "frmProfile.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/Desktop.h"
+#include "platform/Folders.h"
+#include "registry/Deletion.h"
+#include "registry/Registry.h"
 
 namespace kestrune {
 
+using ui::Kind;
+
+const ui::FormLayout& UpdateFormLayout() {
+  // 96-DPI pixels: the explanation on the left, the profile folders on the right, the buttons
+  // below the list.
+  static const ui::FormLayout layout{L"frmUpdate",
+                                     440,
+                                     249,
+                                     ui::kFixedDialog,
+                                     {
+                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 208, 200},
+                                         {Kind::CheckList, L"Memo1", nullptr, 224, 8, 208, 200},
+                                         {Kind::Button, L"btnUpdate", nullptr, 276, 216, 75, 25, L"&Update"},
+                                         {Kind::Button, L"btnCancel", nullptr, 357, 216, 75, 25, L"&Cancel"},
+                                     },
+                                     {},
+                                     true};
+  return layout;
+}
+
 namespace {
 
-const ui::FormLayout& Layout() {
-  static const ui::FormLayout layout{L"frmUpdate", 400, 300, ui::kFixedDialog,
-                                 {{ui::Kind::Button, L"btnCancel", nullptr, 317, 267, 75, 25, L"Cancel"}},
-                                 {},
-                                 true};
-  return layout;
+// Size of a caption in the control's font, the marked letter's "&" left out.
+SIZE CaptionExtent(const ui::Control& control) {
+  const std::wstring text = control.Caption();
+  HDC dc = GetDC(control.hwnd());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control.hwnd(), WM_GETFONT, 0, 0)));
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(control.hwnd(), dc);
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace
 
-TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
-  Create(Layout(), main.hwnd(), false);
-  (*this)[L"btnCancel"].OnClick = [this] { SetModalResult(IDCANCEL); };
+// The two buttons grow with their captions and the font, right-aligned under the list, and the
+// dialog grows with them.
+void TfrmUpdate::FitButtons() {
+  ui::Control& update = (*this)[L"btnUpdate"];
+  ui::Control& cancel = (*this)[L"btnCancel"];
+  const ui::FormLayout& layout = UpdateFormLayout();
+  const ui::ControlLayout& base = layout.controls.back();  // btnCancel
+  int width = Scale(base.w), height = Scale(base.h);
+  for (ui::Control* button : {&update, &cancel}) {
+    const SIZE text = CaptionExtent(*button);
+    width = std::max(width, static_cast<int>(text.cx) + Scale(16));
+    height = std::max(height, static_cast<int>(text.cy) + Scale(10));
+  }
+  const int right = Scale(base.x + base.w), top = Scale(base.y), gap = Scale(6);
+  SetWindowPos(cancel.hwnd(), nullptr, right - width, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(update.hwnd(), nullptr, right - 2 * width - gap, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame{0, 0, Scale(layout.clientWidth), std::max(Scale(layout.clientHeight), top + height + Scale(8))};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_EXSTYLE)));
+  SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TfrmUpdate::OnShow() {
-  SetFont(main_.Font());
+TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
+  Create(UpdateFormLayout(), main.hwnd(), false);
+  (*this)[L"btnUpdate"].OnClick = [this] { btnUpdateClick(); };
+  (*this)[L"btnCancel"].OnClick = [this] { btnCancelClick(); };
+  SetDefaultButton((*this)[L"btnUpdate"]);
+  SetCancelButton((*this)[L"btnCancel"]);
+}
+
+int TfrmUpdate::ShowModal() {
+  const int result = ui::Form::ShowModal();
+  Guard([this] { FormClose(); });
+  return result;
+}
+
+void TfrmUpdate::FormShow() {
+  ui::Control& cancel = (*this)[L"btnCancel"];
+  ui::Control& update = (*this)[L"btnUpdate"];
+  cancel.SetCaption(main_.cancelCaption);
+  SetHint(cancel, main_.rejectHint);
+  update.SetCaption(main_.updateCaption);
+  SetHint(update, main_.acceptHint);
   SetCaption(main_.updateTitle);
-  (*this)[L"btnCancel"].SetCaption(main_.cancelCaption);
+  std::wstring explanation;
+  for (size_t i = 0; i < main_.updateLines.size(); ++i) {
+    if (i) explanation += L"\r\n";
+    explanation += main_.updateLines[i];
+  }
+  (*this)[L"Label1"].SetCaption(explanation);
+  SetFont(main_.Font());
+  FitButtons();
+
+  ui::CheckList& list = Memo1();
+  list.Clear();
+  for (const std::wstring& name : desktop::VisibleSubfolders(main_.installDir + L"Profiles")) list.Add(name);
+  for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, true);
+  if (list.Count() > 0) list.SetCurrent(0);
+  list.FitColumn();
+  if (list.Count() > 0) update.SetEnabled(true);
+}
+
+void TfrmUpdate::btnUpdateClick() {
+  ui::CheckList& list = Memo1();
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!list.Checked(i)) continue;
+    const std::wstring name = list.Item(i);
+    if (CopyEssential(name))
+      services().Message(hwnd(), main_.Message(153) + name + main_.Message(154), ui::MsgKind::Information,
+                         ui::MsgButtons::Ok);
+    else
+      services().Message(hwnd(), main_.Message(153) + name + main_.Message(155), ui::MsgKind::Error,
+                         ui::MsgButtons::Ok);
+  }
+  SetModalResult(IDOK);
+}
+
+void TfrmUpdate::btnCancelClick() { SetModalResult(IDCANCEL); }
+
+void TfrmUpdate::FormClose() {
+  (*this)[L"btnUpdate"].SetEnabled(false);
+  Memo1().Clear();
+}
+
+bool TfrmUpdate::CopyEssential(const std::wstring& name) {
+  // A folder whose name could not be a profile's (one named "General" would share the program's
+  // own section of Profiles.ini) is listed but never written to.
+  if (!creation::IsUsableName(name, AnsiCharset())) return false;
+  if (!desktop::FileExists(main_.mainIniPath)) return false;
+  creation::SourceValues source;
+  {
+    IniFile sourceIni(main_.mainIniPath);
+    creation::IniSettings settings(sourceIni);
+    if (!desktop::FileExists(creation::BrowserFolder(settings) + L"\\Opera.exe")) {
+      services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      return false;
+    }
+    source = creation::ReadTableB(settings);
+  }
+  const std::wstring profileDir = main_.installDir + L"Profiles\\" + name;
+  {
+    IniFile targetIni(profileDir + L"\\Opera.ini");
+    creation::IniSettings target(targetIni);
+    creation::ApplyTableB(target, source, clock::ShortDate());
+  }
+  UpDateProIni(source.browserDir, profileDir, name);
+  return true;
+}
+
+bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring& profileDir,
+                              const std::wstring& name) {
+  if (checkthisitem(name)) return true;
+  main_.registryPath = main_.installDir + L"Profiles.ini";
+  IniScope registry(main_.registryIni, main_.registryPath);
+  // A name registered in another letter case would share its section: deleting one profile would
+  // erase the other's. The registry as it is now counts too, since the selector is not refilled
+  // while the dialog is open.
+  std::vector<std::wstring> listed = main_.ComboName().Items();
+  for (std::wstring& entry : registry::ProfileNames(*registry, false)) listed.push_back(std::move(entry));
+  for (const std::wstring& entry : listed)
+    if (registry::SameName(entry, name)) return true;
+  registry::EnterUpgradedProfile(*registry, listed, name, browserDir, profileDir);
+  return true;
+}
+
+bool TfrmUpdate::checkthisitem(const std::wstring& name) const {
+  return registry::checkthisitem(main_.ComboName().Items(), name);
 }
 
 }  // namespace kestrune

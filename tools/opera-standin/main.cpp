@@ -44,6 +44,23 @@ std::wstring FirstArgument() {
   return unquoted;
 }
 
+// Notes how this copy was started in Opera-started.ini next to it, for whoever checks a shortcut:
+// the working folder, the number of arguments and each argument as the program received it.
+void RecordStart() {
+  const std::wstring record = ModuleFolder() + L"Opera-started.ini";
+  DeleteFileW(record.c_str());
+  std::wstring folder(32768, L'\0');
+  folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), &folder[0]));
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const wchar_t* section = L"Started";
+  WritePrivateProfileStringW(section, L"Folder", folder.c_str(), record.c_str());
+  WritePrivateProfileStringW(section, L"Arguments", std::to_wstring(argc > 0 ? argc - 1 : 0).c_str(), record.c_str());
+  for (int i = 1; argv && i < argc; ++i)
+    WritePrivateProfileStringW(section, (L"Argument" + std::to_wstring(i)).c_str(), argv[i], record.c_str());
+  LocalFree(argv);
+}
+
 std::wstring SystemMessage(DWORD code) {
   LPWSTR buffer = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -181,6 +198,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
+  RecordStart();
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))

@@ -1,0 +1,65 @@
+#include "platform/Folders.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace kestrune::desktop {
+
+bool FolderExists(const std::wstring& path) {
+  if (path.empty()) return false;
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  std::wstring pattern = folder;
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchLimitToDirectories, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    // The search limit is only a hint to the file system; test the attributes themselves.
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
+    names.push_back(name);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return {};
+  full.resize(n);
+  return full;
+}
+
+bool RecycleBinAvailable(const std::wstring& path) {
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof info;
+  return SUCCEEDED(SHQueryRecycleBinW(path.c_str(), &info));
+}
+
+bool RecycleFolder(const std::wstring& folder) {
+  // Without a recycle bin the shell would ask to delete the folder for good.
+  if (!RecycleBinAvailable(folder)) return false;
+  std::wstring from = folder;
+  from.push_back(L'\0');  // a list of one path, ended by an empty entry
+  SHFILEOPSTRUCTW op{};
+  op.hwnd = nullptr;
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO;
+  const int result = SHFileOperationW(&op);
+  return result == 0 && !op.fAnyOperationsAborted && !FolderExists(folder);
+}
+
+}  // namespace kestrune::desktop

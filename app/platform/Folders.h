@@ -1,0 +1,28 @@
+#pragma once
+// Folders: existence, the subfolders a user sees, and the shell's move to the recycle bin.
+
+#include <string>
+#include <vector>
+
+namespace kestrune::desktop {
+
+bool FolderExists(const std::wstring& path);
+
+// The names of the folders directly inside `folder`, in the order the file system lists them;
+// "." and "..", files, and hidden or system folders left out. A missing folder gives none.
+std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder);
+
+// The path as the system resolves it (relative parts, "..", "/" and trailing dots and blanks
+// gone); empty when it cannot be resolved.
+std::wstring FullPath(const std::wstring& path);
+
+// Whether the drive of `path` has a recycle bin (under Wine: whether the desktop's trash is there).
+bool RecycleBinAvailable(const std::wstring& path);
+
+// Moves one folder with its contents to the recycle bin through the shell's file operation, with
+// undo allowed and the shell's own confirmation and progress, no owner window. True only when the
+// shell reports success, nothing was cancelled, and the folder is gone. Without a recycle bin
+// nothing is asked or moved: the folder must stay recoverable.
+bool RecycleFolder(const std::wstring& folder);
+
+}  // namespace kestrune::desktop

@@ -1,0 +1,119 @@
+#include "platform/Shortcut.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "platform/Error.h"
+
+namespace kestrune::shell {
+
+namespace {
+
+// COM for the length of a call, in whichever apartment the thread already has.
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+template <class T>
+class Ptr {
+ public:
+  Ptr() = default;
+  ~Ptr() {
+    if (p_) p_->Release();
+  }
+  Ptr(const Ptr&) = delete;
+  Ptr& operator=(const Ptr&) = delete;
+  T** out() { return &p_; }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+std::wstring HrText(HRESULT hr) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+    text.pop_back();
+  if (text.empty()) {
+    wchar_t code[16];
+    wsprintfW(code, L"0x%08X", static_cast<unsigned>(hr));
+    text = std::wstring(L"error ") + code;
+  }
+  return text;
+}
+
+void Check(HRESULT hr, const std::wstring& what) {
+  if (FAILED(hr)) throw Error(what + L": " + HrText(hr));
+}
+
+std::wstring Field(HRESULT (STDMETHODCALLTYPE IShellLinkW::*get)(LPWSTR, int), IShellLinkW* link) {
+  std::wstring text(32768, L'\0');
+  if (FAILED((link->*get)(&text[0], static_cast<int>(text.size())))) return {};
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+}  // namespace
+
+std::wstring DesktopFolder() {
+  wchar_t* path = nullptr;
+  const HRESULT hr = SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_CREATE, nullptr, &path);
+  std::wstring folder = SUCCEEDED(hr) && path ? path : L"";
+  CoTaskMemFree(path);
+  Check(hr, L"The desktop folder cannot be found");
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
+void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
+  ComScope com;
+  const std::wstring what = L"Unable to create the shortcut " + link;
+  Ptr<IShellLinkW> shellLink;
+  Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                         reinterpret_cast<void**>(shellLink.out())),
+        what);
+  Check(shellLink->SetPath(shortcut.target.c_str()), what);
+  Check(shellLink->SetArguments(shortcut.arguments.c_str()), what);
+  Check(shellLink->SetWorkingDirectory(shortcut.workingDir.c_str()), what);
+  Check(shellLink->SetShowCmd(SW_SHOWNORMAL), what);
+  Ptr<IPersistFile> file;
+  Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
+  Check(file->Save(link.c_str(), TRUE), what);
+}
+
+Shortcut LoadShortcut(const std::wstring& link) {
+  ComScope com;
+  const std::wstring what = L"Unable to read the shortcut " + link;
+  Ptr<IShellLinkW> shellLink;
+  Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                         reinterpret_cast<void**>(shellLink.out())),
+        what);
+  Ptr<IPersistFile> file;
+  Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
+  Check(file->Load(link.c_str(), STGM_READ), what);
+  Shortcut s;
+  std::wstring target(32768, L'\0');
+  if (SUCCEEDED(shellLink->GetPath(&target[0], static_cast<int>(target.size()), nullptr, SLGP_RAWPATH)))
+    s.target = target.c_str();
+  s.arguments = Field(&IShellLinkW::GetArguments, shellLink.get());
+  s.workingDir = Field(&IShellLinkW::GetWorkingDirectory, shellLink.get());
+  return s;
+}
+
+}  // namespace kestrune::shell

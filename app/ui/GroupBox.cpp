@@ -1,0 +1,77 @@
+#include "ui/GroupBox.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "platform/Desktop.h"
+
+namespace kestrune::ui {
+
+namespace {
+
+void Paint(HWND box, HDC dc) {
+  RECT client;
+  GetClientRect(box, &client);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  HWND parent = GetParent(box);
+  HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(box)));
+  if (!brush) brush = GetSysColorBrush(COLOR_BTNFACE);
+
+  RECT frame = client;
+  frame.top += tm.tmHeight / 2 - 1;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+
+  const std::wstring caption = desktop::WindowText(box);
+  if (!caption.empty()) {
+    RECT text{client.left + 8, client.top, client.right - 8, client.top + tm.tmHeight};
+    DrawTextW(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+    // Room for the overhang of the last letter, which the measure leaves out.
+    RECT back{text.left - 1, text.top, text.right + tm.tmAveCharWidth / 2 + 1, text.bottom};
+    FillRect(dc, &back, brush);
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, GetSysColor(IsWindowEnabled(box) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    DrawTextW(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_NOCLIP);
+  }
+  if (oldFont) SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Paint(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+      const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return result;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, BoxProc, 1);
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+void PaintGroupBoxWhole(Control& box) {
+  HWND h = box.hwnd();
+  // The box lies above the options inside it in the window order; it must not hide them.
+  SetWindowLongPtrW(h, GWL_EXSTYLE, GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+  SetWindowSubclass(h, BoxProc, 1, 0);
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace kestrune::ui

@@ -1,0 +1,127 @@
+// Creating a profile whose bookmarks file is 20 MB and whose contacts file is 5 MB, both copied
+// (Copy Current), against copying the same two files with CopyFileW, in one run.
+//   xvfb-run -a scripts/wine-run.sh build/win/creation_bench.exe
+// Prints both times (best of five) and the ratio creation / CopyFileW (target: at most 1.5).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "frmProfile.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+
+namespace {
+
+double Seconds() {
+  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+// An hour old, as a default install's files are: a file seconds old is read again at every look.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD done;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= 36000000000ULL;
+  ft.dwLowDateTime = t.LowPart;
+  ft.dwHighDateTime = t.HighPart;
+  SetFileTime(h, nullptr, nullptr, &ft);
+  CloseHandle(h);
+}
+
+// A bookmarks-like text of about `size` bytes in lines of the browser's hotlist format.
+std::string Hotlist(size_t size, const char* kind) {
+  std::string text = "Opera Hotlist version 2.0\r\nOptions: encoding = utf8, version=3\r\n\r\n";
+  for (unsigned n = 0; text.size() < size; ++n) {
+    text += std::string("#") + kind + "\r\n\tID=" + std::to_string(n) + "\r\n\tNAME=Entry number " + std::to_string(n) +
+            "\r\n\tURL=http://www.example.com/some/longer/path/" + std::to_string(n * 7919u) +
+            ".html\r\n\tCREATED=1040468400\r\n\tVISITED=1040468400\r\n\r\n";
+  }
+  return text;
+}
+
+// Answers every box with OK, as the user would.
+class Answer final : public kestrune::ui::Services {
+ public:
+  int Message(HWND, const std::wstring& text, kestrune::ui::MsgKind kind, kestrune::ui::MsgButtons) override {
+    if (kind != kestrune::ui::MsgKind::Information) std::fwprintf(stderr, L"box: %ls\n", text.c_str());
+    return IDOK;
+  }
+  bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
+  void OpenAddress(HWND, const std::wstring&) override {}
+};
+
+void RemoveFolder(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(dir + L"\\" + name);
+      else DeleteFileW((dir + L"\\" + name).c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+std::wstring TempFolder() {
+  wchar_t base[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, base);
+  std::wstring dir = std::wstring(base) + L"kestrune-bench";
+  RemoveFolder(dir);
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+}  // namespace
+
+int wmain() {
+  const std::wstring browser = TempFolder();
+  const std::string b(browser.begin(), browser.end());
+  WriteFileBytes(browser + L"\\Opera6.ini",
+                 "[INSTALL]\r\nMAINDIR=" + b + "\r\n[User Prefs]\r\nHot List File Ver2=" + b +
+                     "\\Opera6.adr\r\nButton Directory=" + b + "\r\nButton Set=standard.ini\r\n[MailBox]\r\nAddressFile=" +
+                     b + "\\contacts.adr\r\n");
+  WriteFileBytes(browser + L"\\Opera.exe", "");
+  WriteFileBytes(browser + L"\\Opera6.adr", Hotlist(20u << 20, "URL"));
+  WriteFileBytes(browser + L"\\contacts.adr", Hotlist(5u << 20, "CONTACT"));
+  CreateDirectoryW((browser + L"\\copies").c_str(), nullptr);
+
+  Answer answers;
+  kestrune::TfrmProfile win(answers, browser + L"\\kestrune.exe");
+  win.CreateAll();
+  win.Get<kestrune::ui::CheckBox>(L"ChkContacts").SetChecked(true);
+  win.Get<kestrune::ui::CheckBox>(L"RdNewContacts").SetChecked(false);
+  win.Get<kestrune::ui::CheckBox>(L"chkLink").SetChecked(false);  // no shortcuts on the desktop
+
+  double creation = 1e9, copy = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    const std::wstring name = L"Bench" + std::to_wstring(round);
+    win.ComboName().SetText(name);
+    double t0 = Seconds();
+    win.btnApplyClick();
+    creation = std::min(creation, Seconds() - t0);
+    const std::wstring to = browser + L"\\copies\\" + std::to_wstring(round);
+    t0 = Seconds();
+    CopyFileW((browser + L"\\Opera6.adr").c_str(), (to + L".adr").c_str(), FALSE);
+    CopyFileW((browser + L"\\contacts.adr").c_str(), (to + L"-contacts.adr").c_str(), FALSE);
+    copy = std::min(copy, Seconds() - t0);
+    if (GetFileAttributesW((browser + L"\\Profiles\\" + name + L"\\Contacts.adr").c_str()) == INVALID_FILE_ATTRIBUTES)
+      std::fwprintf(stderr, L"round %d made no contacts copy\n", round);
+  }
+  std::printf("creation with 20 MB bookmarks and 5 MB contacts: %.1f ms\n", creation * 1000);
+  std::printf("CopyFileW of the same two files:                 %.1f ms\n", copy * 1000);
+  std::printf("ratio creation / CopyFileW: %.2f (target <= 1.5)\n", creation / copy);
+  win.Close();
+  RemoveFolder(browser);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes the screenshots that the window tests can save (tests/Screenshot.h) and puts them into
+# docs/screenshots as PNGs. Run after a build of build/win.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+export TMPDIR="$top/build/tmp"
+mkdir -p "$TMPDIR"
+source "$top/scripts/deps.sh"
+kestrune_need_packages "${KESTRUNE_RUN_PACKAGES[@]}" imagemagick
+source "$top/scripts/wine-env.sh"
+kestrune_wine_prefix
+shots="$top/build/screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
+export KESTRUNE_SCREENSHOTS="Z:${shots//\//\\}"
+kestrune_wineserver_start
+trap kestrune_wineserver_stop EXIT
+run() {  # test program, filter
+  (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$1" --gtest_filter="$2" >/dev/null)
+}
+run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
+run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
+for bmp in "$shots"/*.bmp; do
+  convert "$bmp" "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"
+  echo "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"
+done

@@ -1,0 +1,103 @@
+// Splitting files into lines as the text copy reads them, fed in chunks of every size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Lines.h"
+
+using kestrune::files::LineSplitter;
+using kestrune::files::TextNormalizer;
+
+namespace {
+
+template <size_t N>
+std::string Bytes(const char (&text)[N]) { return std::string(text, N - 1); }
+
+// The text copy's output: every line with the file's line end.
+std::string Copy(const std::string& file, size_t chunk) {
+  std::string out;
+  LineSplitter* self = nullptr;
+  LineSplitter s([&](std::string_view line) {
+    out.append(line.data(), line.size());
+    out += std::string(self->LineEnd());
+  });
+  self = &s;
+  for (size_t i = 0; i < file.size(); i += chunk)
+    if (!s.Feed(std::string_view(file).substr(i, chunk))) break;
+  s.Finish();
+  return out;
+}
+
+// The same through the rewrite that the text copy streams with.
+std::string Rewrite(const std::string& file, size_t chunk) {
+  std::string out;
+  TextNormalizer t;
+  for (size_t i = 0; i < file.size(); i += chunk)
+    if (!t.Feed(std::string_view(file).substr(i, chunk), out)) break;
+  t.Finish(out);
+  return out;
+}
+
+TEST(LinesTest, EveryLineEndsInCrLfWhereverTheChunksBreak) {
+  struct Case {
+    const char* what;
+    std::string file, copy;
+  };
+  const Case cases[] = {
+      {"empty file", "", ""},
+      {"one line without an end", "a", "a\r\n"},
+      {"LF, CR and CR LF ends", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+      {"CR CR LF is two lines", "a\r\r\nb", "a\r\n\r\nb\r\n"},
+      {"LF CR is two line ends", "a\n\rb", "a\r\n\r\nb\r\n"},
+      {"blank lines stay", "\r\n\r\n", "\r\n\r\n"},
+      {"the last line end is not doubled", "a\r\n", "a\r\n"},
+      {"reading stops at a NUL", Bytes("ab\0cd\r\nef"), "ab\r\n"},
+      {"a NUL at a line's start ends without a line", Bytes("ab\r\n\0cd"), "ab\r\n"},
+      {"a NUL first gives nothing", Bytes("\0ab"), ""},
+      {"bytes above 127 pass", "\xE4\xF6\xFC\n\xFF", "\xE4\xF6\xFC\r\n\xFF\r\n"},
+      {"UTF-16LE in 16-bit units", Bytes("\xFF\xFE" "a\0\n\0b\0\r\0\n\0\x0A\x01"),
+       Bytes("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0\x0A\x01\r\0\n\0")},
+      {"UTF-16LE stops at a NUL unit, not a zero byte", Bytes("\xFF\xFE" "a\0\0\0b\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
+      {"FF alone is not a byte-order mark", "\xFF\na", "\xFF\r\na\r\n"},
+      {"long CR LF runs with a bare LF after them", std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\nc",
+       std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\r\nc\r\n"},
+      {"a NUL after 20 plain bytes", Bytes("0123456789abcdefghij\0rest"), "0123456789abcdefghij\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+      EXPECT_EQ(Copy(c.file, chunk), c.copy) << "split into lines";
+      EXPECT_EQ(Rewrite(c.file, chunk), c.copy) << "rewritten";
+    }
+  }
+}
+
+// The streamed rewrite agrees with splitting into lines on texts of every shape, wherever the
+// chunks break (a differential check over pseudo-random texts of CR, LF, NUL and letters).
+TEST(LinesTest, TheRewriteAgreesWithTheLinesOnRandomTexts) {
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string file(next() % 200, 'a');
+    for (char& c : file) {
+      const unsigned r = next() % 100;
+      c = r < 12 ? '\r' : r < 24 ? '\n' : r < 25 && round % 3 == 0 ? '\0' : static_cast<char>('a' + r % 26);
+    }
+    const size_t chunk = 1 + next() % 40;
+    SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+    EXPECT_EQ(Rewrite(file, chunk), Copy(file, 4096));
+  }
+}
+
+TEST(LinesTest, LongLinesAcrossManyChunksArriveWhole) {
+  std::string line(100000, 'x');
+  std::vector<size_t> sizes;
+  LineSplitter s([&](std::string_view l) { sizes.push_back(l.size()); });
+  const std::string file = line + "\r\n" + line + "\r";
+  for (size_t i = 0; i < file.size(); i += 4093) s.Feed(std::string_view(file).substr(i, 4093));
+  s.Finish();
+  EXPECT_EQ(sizes, (std::vector<size_t>{100000, 100000}));
+}
+
+}  // namespace

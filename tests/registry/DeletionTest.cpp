@@ -1,0 +1,376 @@
+// Deleting a profile from the main window, through the shell's real move to the recycle bin with
+// its confirmation answered by the test.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "ShellConfirmation.h"
+#include "Trash.h"
+#include "app/MainWindowFixture.h"
+#include "ini/IniFile.h"
+#include "platform/Shortcut.h"
+#include "registry/Deletion.h"
+#include "registry/Registry.h"
+
+namespace kestrune::testing {
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+const wchar_t kDeleted[] = L"Profile deleted! You can now delete the desktop icon.";
+const wchar_t kNotDeleted[] = L"No Profile deleted.";
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+class DeletionTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    wchar_t home[1024] = {};
+    GetEnvironmentVariableW(L"XDG_DATA_HOME", home, 1024);
+    trashHome = home;
+    ASSERT_TRUE(trash.Available()) << "neither XDG_DATA_HOME nor HOME is set";
+    Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
+    CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+  }
+  void TearDown() override {
+    for (const std::wstring& folder : made) trash.Remove(folder);
+    MainWindowTest::TearDown();
+  }
+
+  std::wstring Folder(const std::wstring& name) const { return dir + L"Profiles\\" + name; }
+
+  // A profile folder with text, binary and nested files and an empty folder.
+  void MakeProfile(const std::wstring& name) {
+    const std::wstring f = Folder(name) + L"\\";
+    CreateDirectoryW(f.c_str(), nullptr);
+    CreateDirectoryW((f + L"Mail").c_str(), nullptr);
+    CreateDirectoryW((f + L"Cache4").c_str(), nullptr);
+    testfiles::WriteBytes(f + L"Opera6.ini", "[User Prefs]\r\nTitle=Opera - " + Narrow(name) + "\r\n");
+    testfiles::WriteBytes(f + name + L".adr", std::string("Opera Hotlist\r\n\0\xff\xfe bytes\n", 24));
+    testfiles::WriteBytes(f + L"Mail\\inbox.mbs", "From: a\r\n\r\nbody");
+    made.push_back(Folder(name));
+  }
+
+  // Profiles.ini with the given entries, each registered at its own folder.
+  static std::string Registry(const Names& names, const std::wstring& base) {
+    std::string text = "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=" + std::to_string(names.size()) + "\r\n";
+    for (size_t i = 0; i < names.size(); ++i) text += "Num" + std::to_string(i + 1) + "=" + Narrow(names[i]) + "\r\n";
+    for (const std::wstring& name : names)
+      text += "[" + Narrow(name) + "]\r\nOpera Path=" + Narrow(base.substr(0, base.size() - 1)) +
+              "\r\nProfile Path=" + Narrow(base) + "Profiles\\" + Narrow(name) + "\r\n";
+    return text;
+  }
+
+  std::string RegistryBytes() const { return Read(L"Profiles.ini"); }
+  Names Section(const std::wstring& section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
+
+  // Presses Delete with the selector showing `name`, the shell's confirmation answered `answer`.
+  void Delete(const std::wstring& name, int answer) {
+    win->ComboName().SetText(name);
+    services.shown.clear();
+    ShellConfirmation confirmation(answer, win->hwnd());
+    Click(L"btnDelete");
+    confirmed = confirmation.Seen();
+    boxes = confirmation.Boxes();
+    confirmationOwned = confirmation.Owned();
+    mainEnabledWhileAsked = confirmation.WatchedEnabled();
+    confirmationTitle = confirmation.Title();
+  }
+
+  std::wstring trashHome;
+  Trash trash;
+  Names made;
+  bool confirmed = false, confirmationOwned = false, mainEnabledWhileAsked = false;
+  int boxes = 0;
+  std::wstring confirmationTitle;
+};
+
+// Which registered paths can only be the profile's own folder.
+TEST(DeletionPath, OnlyAProfilesOwnFolder) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {L"C:\\Opera\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\Profiles\\Work\\", L"Work", true},       // one trailing backslash
+      {L"c:\\opera\\PROFILES\\work", L"Work", true},          // letter case aside
+      {L"C:\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\\\Profiles\\Work", L"Work", true},       // a browser folder that ended in a backslash
+      {L"\\\\server\\share\\Profiles\\Work", L"Work", true},
+      {L"C:\\Opera\\Profiles\\Work\\\\", L"Work", false},    // two
+      {L"C:\\Opera\\Profiles\\Work", L"Wor", false},
+      {L"C:\\Opera\\MyProfiles\\Work", L"Work", false},
+      {L"C:\\Opera\\Profiles", L"Profiles", false},
+      {L"C:\\Opera\\Profiles\\Work", L"", false},
+      {L"", L"Work", false},
+      {L"\\Profiles\\Work", L"Work", false},                   // not a full path
+      {L"Profiles\\Work", L"Work", false},
+      {L"C:/Opera/Profiles/Work", L"Work", false},                // not joined with backslashes
+      {L"C:\\Opera\\Profiles\\Work.", L"Work.", false},         // is the folder Work
+      {L"C:\\Opera\\Profiles\\Work ", L"Work ", false},
+      {L"C:\\Opera\\Profiles\\..", L"..", false},              // is the folder above
+      {L"C:\\Opera\\Profiles\\CON", L"CON", false},            // a device
+      {L"C:\\Opera\\Profiles\\a\\Profiles\\b", L"a\\Profiles\\b", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kestrune::registry::IsProfileFolderOf(c.path, c.name), c.accepted) << Narrow(c.path) << " / " << Narrow(c.name);
+}
+
+TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) {
+  struct Case {
+    const char* what;
+    Names registered;
+    const wchar_t* gone;  // the registered profile the typed name deletes
+    const wchar_t* typed;
+    bool trailingBackslash;
+    Names after;  // the selector afterwards
+  };
+  const Case cases[] = {
+      {"the middle one of three", {L"Home", L"Work", L"Travel"}, L"Work", L"Work", false, {L"Home", L"Travel", L"Opera"}},
+      {"a path ending in a backslash", {L"Home", L"Work"}, L"Work", L"Work", true, {L"Home", L"Opera"}},
+      {"the name typed in another case", {L"Home", L"Work", L"Travel"}, L"Work", L"WORK", false,
+       {L"Home", L"Travel", L"Opera"}},
+      {"an accented name typed in another case", {L"\u00dcber", L"Home"}, L"\u00dcber", L"\u00fcBER", false,
+       {L"Home", L"Opera"}},
+      {"the only profile", {L"Work"}, L"Work", L"Work", false, {L"Opera"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::wstring& name : c.registered) MakeProfile(name);
+    std::string registry = Registry(c.registered, dir);
+    if (c.trailingBackslash) {
+      const std::string path = Narrow(dir) + "Profiles\\" + Narrow(c.gone) + "\r\n";
+      registry.replace(registry.find(path), path.size(), Narrow(dir) + "Profiles\\" + Narrow(c.gone) + "\\\r\n");
+    }
+    Write(L"Profiles.ini", registry);
+    wchar_t desktop[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+    const std::wstring shortcut = std::wstring(desktop) + L"\\" + c.gone + L".lnk";
+    testfiles::WriteBytes(shortcut, "L\0\0\0shortcut");
+    const auto before = Tree(Folder(c.gone) + L"\\");
+    Open();
+
+    Delete(c.typed, IDYES);
+    EXPECT_TRUE(confirmed) << "the shell asked";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(confirmationOwned) << "no owner window";
+    EXPECT_FALSE(mainEnabledWhileAsked) << "a second Delete could start meanwhile";
+    EXPECT_TRUE(IsWindowEnabled(win->hwnd()));
+    EXPECT_EQ(GetFileAttributesW(Folder(c.gone).c_str()), INVALID_FILE_ATTRIBUTES) << "folder still there";
+    const auto trashed = trash.Find(Folder(c.gone));
+    ASSERT_TRUE(trashed.has_value()) << "not in the trash";
+    EXPECT_EQ(Tree(*trashed), before) << "the trash holds it whole";
+
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, kDeleted);
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+    EXPECT_TRUE(Section(c.gone).empty()) << "section left";
+    Names expected = c.after;
+    expected.pop_back();
+    EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), expected);
+    EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""),
+              std::to_wstring(c.registered.size() - 1));
+    for (const std::wstring& other : c.registered) {
+      if (other == c.gone) continue;
+      EXPECT_EQ(Section(other).size(), 2u) << "section of another";
+    }
+    EXPECT_EQ(win->ComboName().Items(), c.after);
+    EXPECT_EQ(win->ComboName().Text(), L"Opera");
+    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "the desktop shortcut stays";
+
+    DeleteFileW(shortcut.c_str());
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+}
+
+TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
+  MakeProfile(L"Work");
+  Write(L"Profiles.ini", Registry({L"Work"}, dir));
+  const std::string registry = RegistryBytes();
+  const auto before = Tree(Folder(L"Work") + L"\\");
+  Open();
+  Delete(L"Work", IDNO);
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
+  EXPECT_FALSE(trash.Find(Folder(L"Work")).has_value());
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
+  EXPECT_EQ(RegistryBytes(), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+  EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
+}
+
+// A profile made on the first tab, deleted again: its folder goes, its desktop shortcut stays.
+TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays) {
+  Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + Narrow(dir.substr(0, dir.size() - 1)) +
+                           "\r\n[User Prefs]\r\nDirectory Image=dir.gif\r\n");
+  Write(L"Opera.exe", "MZ");
+  made.push_back(Folder(L"Trip"));
+  const std::wstring shortcut = shell::DesktopFolder() + L"\\Trip.lnk";
+  Open();
+  win->ComboName().SetText(L"Trip");
+  Click(L"btnApply");
+  ASSERT_EQ(services.shown.size(), 1u);
+  ASSERT_EQ(services.shown[0].kind, ui::MsgKind::Information) << Narrow(services.shown[0].text);
+  const auto before = Tree(Folder(L"Trip") + L"\\");
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(win->ComboName().Items(), (Names{L"Trip", L"Opera"}));
+
+  Delete(L"Trip", IDYES);
+  EXPECT_TRUE(confirmed);
+  const auto trashed = trash.Find(Folder(L"Trip"));
+  ASSERT_TRUE(trashed.has_value());
+  EXPECT_EQ(Tree(*trashed), before);
+  EXPECT_EQ(services.shown.back().text, kDeleted);
+  EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
+  EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"0");
+  EXPECT_NO_THROW(shell::LoadShortcut(shortcut)) << "the desktop shortcut stays";
+  DeleteFileW(shortcut.c_str());
+}
+
+// Without a recycle bin the shell would delete the folder for good: nothing is asked or deleted.
+// Wine finds its trash once per process, so the case runs in a process of its own whose
+// XDG_DATA_HOME is a file, where no trash can be made.
+TEST_F(DeletionTest, WithoutARecycleBinNothingIsDeleted) {
+  wchar_t child[8] = {};
+  if (!GetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", child, 8)) {
+    Write(L"not-a-folder", "x");
+    const std::string unixFile = UnixPath(dir + L"not-a-folder");
+    ASSERT_FALSE(unixFile.empty());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=DeletionTest.WithoutARecycleBinNothingIsDeleted";
+    SetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", L"1");
+    SetEnvironmentVariableW(L"XDG_DATA_HOME", std::wstring(unixFile.begin(), unixFile.end()).c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"KESTRUNE_NO_TRASH", nullptr);
+    SetEnvironmentVariableW(L"XDG_DATA_HOME", trashHome.c_str());
+    ASSERT_TRUE(started);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u) << "the case failed in its own process";
+    return;
+  }
+  MakeProfile(L"Work");
+  Write(L"Profiles.ini", Registry({L"Work"}, dir));
+  const std::string registry = RegistryBytes();
+  const auto before = Tree(Folder(L"Work") + L"\\");
+  Open();
+  Delete(L"Work", IDYES);
+  EXPECT_FALSE(confirmed) << "the shell asked to delete for good";
+  EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(RegistryBytes(), registry);
+}
+
+// Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
+TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
+  struct Case {
+    const char* what;
+    const wchar_t* typed;
+    const char* profilePath;  // the typed name's "Profile Path"; "<dir>" stands for the install folder; nullptr: no key
+    const char* count;        // "ProfileCount"; nullptr: no key
+    bool registry;            // Profiles.ini exists
+    bool readOnly;            // and is read-only
+    const wchar_t* message;   // nullptr: nothing shown
+    ui::MsgKind kind;
+  };
+  const wchar_t* opera = L"The Profile named Opera is the main Opera install. It Cannot be deleted.";
+  const Case cases[] = {
+      {"the default install", L"Opera", "<dir>Profiles\\Work", "2", true, false, opera, ui::MsgKind::Warning},
+      {"an empty selector", L"", "<dir>Profiles\\Work", "2", true, false, L"No Profile selected.", ui::MsgKind::Warning},
+      {"no Profiles.ini", L"Work", nullptr, nullptr, false, false, nullptr, ui::MsgKind::Warning},
+      {"the default install in another case", L"opera", "<dir>Profiles\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"no Profile Path", L"Work", nullptr, "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"an empty Profile Path", L"Work", "", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a folder that is gone", L"Work", "<dir>Profiles\\Gone\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder", L"Work", "<dir>", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the install folder without backslash", L"Work", "<dir-", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"the Profiles folder", L"Work", "<dir>Profiles", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"another profile's folder", L"Work", "<dir>Profiles\\Home", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a drive", L"Work", "C:\\", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a way out through ..", L"Work", "<dir>Profiles\\Work\\..\\..\\Profiles\\Work\\..", "2", true, false, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a relative path", L"Work", "Profiles\\Work", "2", true, false, kNotDeleted, ui::MsgKind::Error},
+      {"a name that resolves to the install folder", L"..", "<dir>Profiles\\..", "2", true, false, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name that resolves to another profile", L"Home.", "<dir>Profiles\\Home.", "2", true, false, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name holding a path", L"Work\\..\\Home", "<dir>Profiles\\Work\\..\\Home", "2", true, false, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a name holding a forward path", L"Work/../Home", "<dir>Profiles\\Work/../Home", "2", true, false, kNotDeleted,
+       ui::MsgKind::Error},
+      {"a damaged count", L"Work", "<dir>Profiles\\Work", "two", true, false, L"'two' is not a valid integer value.",
+       ui::MsgKind::AppError},
+      {"no count", L"Work", "<dir>Profiles\\Work", nullptr, true, false, L"'' is not a valid integer value.",
+       ui::MsgKind::AppError},
+      {"a Profiles.ini that cannot be written", L"Work", "<dir>Profiles\\Work", "2", true, true, nullptr,
+       ui::MsgKind::AppError},
+  };
+  MakeProfile(L"Home");
+  MakeProfile(L"Work");
+  const auto home = Tree(Folder(L"Home") + L"\\");
+  const auto work = Tree(Folder(L"Work") + L"\\");
+  const auto install = Tree(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFileAttributesW((dir + L"Profiles.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW((dir + L"Profiles.ini").c_str());
+    std::string registry;
+    if (c.registry) {
+      registry = "[Profiles]\r\n";
+      if (c.count) registry += std::string("ProfileCount=") + c.count + "\r\n";
+      registry += "Num1=Home\r\nNum2=Work\r\n[Home]\r\nProfile Path=" + Narrow(dir) + "Profiles\\Home\r\n";
+      registry += "[" + Narrow(*c.typed && std::wstring(c.typed) != L"Opera" ? c.typed : L"Work") + "]\r\n";
+      if (c.profilePath) {
+        std::string path = c.profilePath;
+        if (path.rfind("<dir>", 0) == 0) path = Narrow(dir) + path.substr(5);
+        if (path == "<dir-") path = Narrow(dir.substr(0, dir.size() - 1));
+        registry += "Profile Path=" + path + "\r\n";
+      }
+      Write(L"Profiles.ini", registry);
+      if (c.readOnly) SetFileAttributesW((dir + L"Profiles.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    Open();
+    const Names listed = win->ComboName().Items();
+    Delete(c.typed, IDYES);
+    EXPECT_FALSE(confirmed) << "the shell was asked";
+    if (c.message || c.readOnly) {
+      ASSERT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(services.shown[0].text, c.message ? c.message : L"Unable to write to " + dir + L"Profiles.ini.");
+      EXPECT_EQ(services.shown[0].kind, c.kind);
+    } else {
+      EXPECT_TRUE(services.shown.empty());
+    }
+    EXPECT_EQ(Tree(Folder(L"Home") + L"\\"), home);
+    EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), work);
+    EXPECT_EQ(Tree(dir).size(), install.size() + (c.registry ? 1 : 0)) << "install folder";
+    EXPECT_EQ(RegistryBytes(), c.registry ? registry : "<missing>");
+    EXPECT_EQ(win->ComboName().Items(), listed);
+    EXPECT_EQ(win->ComboName().Text(), c.typed);
+    win.reset();
+  }
+}
+
+}  // namespace
+}  // namespace kestrune::testing
