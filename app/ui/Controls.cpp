@@ -365,6 +365,8 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
     }
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
 CheckList::CheckList(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::CheckList) {
   const DWORD ex = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
   SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);

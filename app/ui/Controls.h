@@ -198,6 +198,8 @@ class UpDown : public Control {
 
  private:
   static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+};
+
 // A list of entries with a check box each: a report-style list view with one column and no
 // header. Space and a click on the box tick and untick; OnChange follows every change of a tick.
 class CheckList : public Control {
