@@ -125,10 +125,18 @@ int wmain() {
   for (const Op& r : reads)
     checksumWine += GetPrivateProfileStringW(r.section.c_str(), r.key.c_str(), L"-", buf.data(), 4096, wine.c_str());
   double t2 = Seconds();
-  for (const Op& w : writes) ini.WriteString(w.section, w.key, w.value);
-  double t3 = Seconds();
-  for (const Op& w : writes) WritePrivateProfileStringW(w.section.c_str(), w.key.c_str(), w.value.c_str(), wine.c_str());
-  double t4 = Seconds();
+
+  // Writes alternate, so that both sides meet the same load of the machine.
+  double writesOurs = 0, writesWine = 0;
+  for (const Op& w : writes) {
+    double a = Seconds();
+    ini.WriteString(w.section, w.key, w.value);
+    double b = Seconds();
+    WritePrivateProfileStringW(w.section.c_str(), w.key.c_str(), w.value.c_str(), wine.c_str());
+    double c = Seconds();
+    writesOurs += b - a;
+    writesWine += c - b;
+  }
 
   // Fresh loads, alternating with the reference; each load finds the file changed (a new time of
   // last write), so nothing parsed before is used.
@@ -148,9 +156,9 @@ int wmain() {
     splits.push_back(c - b);
   }
 
-  const double readsOurs = t1 - t0, readsWine = t2 - t1, writesOurs = t3 - t2, writesWine = t4 - t3;
+  const double readsOurs = t1 - t0, readsWine = t2 - t1;
   std::printf("file: %zu bytes, 40 sections, 2000 keys\n", text.size());
-  std::printf("1000 reads : ours %8.2f ms, Wine %8.2f ms, ratio %.2f (target <= 1.0)\n", readsOurs * 1e3,
+  std::printf("1000 reads : ours %8.2f ms, Wine %8.2f ms, ratio %.3f (target <= 1.0)\n", readsOurs * 1e3,
               readsWine * 1e3, readsOurs / readsWine);
   std::printf(" 200 writes: ours %8.2f ms, Wine %8.2f ms, ratio %.2f (target <= 1.5)\n", writesOurs * 1e3,
               writesWine * 1e3, writesOurs / writesWine);

@@ -110,22 +110,19 @@ bool Overwrite(HANDLE h, const std::string& bytes, bool failHalfWay) {
   return WriteBytes(h, bytes.data(), bytes.size()) && SetEndOfFile(h) && FlushFileBuffers(h);
 }
 
-// A new, empty temporary copy of `path` in its folder.
-std::wstring CreateCopy(const std::wstring& path) {
+// A new temporary copy of `path` in its folder, open for writing; `copy` gets its name.
+HANDLE CreateCopy(const std::wstring& path, std::wstring& copy) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t tag[16];
     swprintf(tag, 16, L"%08lx", static_cast<unsigned long>((GetTickCount() * 2654435761u) ^
                                                           (GetCurrentProcessId() << 16) ^ ++counter));
-    std::wstring copy = path + kCopyMark + tag + kCopyEnd;
+    copy = path + kCopyMark + tag + kCopyEnd;
     HANDLE h = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      return copy;
-    }
+    if (h != INVALID_HANDLE_VALUE) return h;
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  return {};
+  return INVALID_HANDLE_VALUE;
 }
 
 // Removes leftover copies of `path` (but `keep`) once per run, and again after a write of this
@@ -197,9 +194,9 @@ void RefuseReadOnly(const std::wstring& path) {
 }
 
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
-  RefuseReadOnly(path);
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
+  if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
   if (existed) {
     // A program that holds the file open without letting others write to it keeps it as it is,
     // as the system's own writer finds; a rename would go round that.
@@ -209,17 +206,16 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
   }
 
   const testing::Fault fault = FaultFor(path);
-  const std::wstring copy = fault == testing::Fault::CreateTemporary ? std::wstring() : CreateCopy(path);
-  if (copy.empty()) throw UnableToWrite(path);
-
+  std::wstring copy;
   bool ok;
   {
-    Handle h(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : CreateCopy(path, copy));
+    if (!h.valid()) throw UnableToWrite(path);
     if (fault == testing::Fault::WriteHalf) {
-      if (h.valid()) WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
+      WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
       ok = false;  // as if the disk filled up half-way
     } else {
-      ok = h.valid() && WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
+      ok = WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
     }
   }
   if (!ok) {

@@ -89,16 +89,22 @@ TEST(HostileFiles, AnEditChangesNothingElse) {
     const wchar_t* key = keys[rng() % 3];
     const int op = static_cast<int>(rng() % 3);
     std::string out = bytes;
-    if (op == 0) ASSERT_EQ(before.SetValue(section, key, L"new", out), EditError::None);
+    if (op == 0) {
+      ASSERT_EQ(before.SetValue(section, key, L"new", out), EditError::None);
+    }
     if (op == 1) before.RemoveKey(section, key, out);
     if (op == 2) before.RemoveSection(section, out);
     const Document after(out, Latin1Charset());
     SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << op << " of " << (char)section[0] << "/"
                                     << (char)key[0] << " in " << testing::PrintToString(bytes));
-    if (op == 0) EXPECT_EQ(after.Get(section, key, L"-"), L"new");
+    if (op == 0) {
+      EXPECT_EQ(after.Get(section, key, L"-"), L"new");
+    }
     for (const wchar_t* s : names) {
       const bool edited = s == section;
-      if (!edited) EXPECT_EQ(after.HasSection(s), before.HasSection(s)) << (char)s[0];
+      if (!edited) {
+        EXPECT_EQ(after.HasSection(s), before.HasSection(s)) << (char)s[0];
+      }
       if (edited && op == 2) continue;  // a later section of that name may show now
       for (const wchar_t* k : keys) {
         if (edited && k == key) continue;
