@@ -139,16 +139,20 @@ int wmain() {
   }
 
   // Fresh loads, alternating with the reference; each load finds the file changed (a new time of
-  // last write), so nothing parsed before is used.
+  // last write), so nothing parsed before is used. Each key line holds a letter beyond ASCII
+  // ("\xE4" is a-umlaut in the Western code pages), as the lines of a translation do.
   const std::wstring loadPath = std::wstring(tmp) + L"kestrune-bench-load.ini";
-  WriteFileBytes(loadPath, text);
+  std::string loadText = text;
+  for (size_t at = loadText.find(" of a "); at != std::string::npos; at = loadText.find(" of a ", at))
+    loadText.replace(at, 6, " \xE4 a ");
+  WriteFileBytes(loadPath, loadText);
   std::vector<double> loads, splits;
   size_t lineCount = 0, wrongLoads = 0;
   for (int i = 0; i < 60; ++i) {
     AgeFile(loadPath, 3600 + 10 * i);
     double a = Seconds();
     kestrune::IniFile fresh(loadPath);
-    wrongLoads += fresh.ReadString(L"Section 39", L"Key Number 49", L"") != L"value 1999 of a settings file, padded";
+    wrongLoads += fresh.ReadString(L"Section 39", L"Key Number 49", L"") != L"value 1999 \x00E4 a settings file, padded";
     double b = Seconds();
     lineCount = ReadLines(loadPath);
     double c = Seconds();

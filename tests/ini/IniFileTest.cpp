@@ -1,4 +1,4 @@
-// The INI accessor over real files under Wine: every call goes to the file, writes are atomic,
+// The INI accessor over real files under Wine: reads see the file, writes are atomic,
 // refused writes leave the file as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
