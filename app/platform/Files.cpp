@@ -199,7 +199,8 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
   if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
   if (existed) {
     // A program that holds the file open without letting others write to it keeps it as it is,
-    // as the system's own writer finds; a rename would go round that.
+    // as the system's own writer leaves it; a rename could go round that where an open file may
+    // be replaced.
     Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.valid()) throw UnableToWrite(path);
