@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Screenshot.h"
 #include "TestFiles.h"
 
 namespace kestrune::e2e {
@@ -143,41 +144,8 @@ inline bool Answer(const Box& box, const wchar_t* button) {
   return true;
 }
 
-// Saves what the screen shows of a window as <name>.bmp in the folder KESTRUNE_SHOTS names, when
-// it names one (scripts/screenshots.sh turns them into PNG files).
-inline void Shoot(HWND window, const std::wstring& name) {
-  wchar_t folder[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"KESTRUNE_SHOTS", folder, MAX_PATH) || !window) return;
-  Sleep(300);  // let it paint
-  RECT r;
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  const DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u), size = stride * static_cast<DWORD>(h);
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + size;
-  std::string out(reinterpret_cast<const char*>(&fh), sizeof fh);
-  out.append(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-  out.append(static_cast<const char*>(bits), size);
-  testfiles::WriteBytes(std::wstring(folder) + L"\\" + name + L".bmp", out);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-}
+// A picture of a window for docs/screenshots, when KESTRUNE_SCREENSHOTS names a folder.
+inline void Shoot(HWND window, const std::wstring& name) { testing::SaveScreenshot(window, name); }
 
 // A browser install laid out from the demo with the freshly built programs, and kestrune.exe
 // running in it as its own process.
