@@ -1,7 +1,8 @@
 // Creating a profile whose bookmarks file is 20 MB and whose contacts file is 5 MB, both copied
 // (Copy Current), against copying the same two files with CopyFileW, in one run.
 //   xvfb-run -a scripts/wine-run.sh build/win/creation_bench.exe
-// Prints both times (best of five) and the ratio creation / CopyFileW (target: at most 1.5).
+// Prints both times (best of five) and the ratio creation / CopyFileW (target: at most 1.5), and
+// the text copies of the same files alone against CopyFileW, to tell the copies from the rest.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "frmProfile.h"
+#include "platform/Copy.h"
 #include "ui/Form.h"
 #include "ui/Services.h"
 
@@ -103,7 +105,7 @@ int wmain() {
   win.Get<kestrune::ui::CheckBox>(L"RdNewContacts").SetChecked(false);
   win.Get<kestrune::ui::CheckBox>(L"chkLink").SetChecked(false);  // no shortcuts on the desktop
 
-  double creation = 1e9, copy = 1e9;
+  double creation = 1e9, copy = 1e9, text = 1e9;
   for (int round = 0; round < 5; ++round) {
     const std::wstring name = L"Bench" + std::to_wstring(round);
     win.ComboName().SetText(name);
@@ -115,12 +117,18 @@ int wmain() {
     CopyFileW((browser + L"\\Opera6.adr").c_str(), (to + L".adr").c_str(), FALSE);
     CopyFileW((browser + L"\\contacts.adr").c_str(), (to + L"-contacts.adr").c_str(), FALSE);
     copy = std::min(copy, Seconds() - t0);
+    t0 = Seconds();
+    kestrune::files::TextCopy(browser + L"\\Opera6.adr", to + L"-text.adr");
+    kestrune::files::TextCopy(browser + L"\\contacts.adr", to + L"-text-contacts.adr");
+    text = std::min(text, Seconds() - t0);
     if (GetFileAttributesW((browser + L"\\Profiles\\" + name + L"\\Contacts.adr").c_str()) == INVALID_FILE_ATTRIBUTES)
       std::fwprintf(stderr, L"round %d made no contacts copy\n", round);
   }
   std::printf("creation with 20 MB bookmarks and 5 MB contacts: %.1f ms\n", creation * 1000);
   std::printf("CopyFileW of the same two files:                 %.1f ms\n", copy * 1000);
   std::printf("ratio creation / CopyFileW: %.2f (target <= 1.5)\n", creation / copy);
+  std::printf("text copies of the two files alone:              %.1f ms, ratio to CopyFileW %.2f\n", text * 1000,
+              text / copy);
   win.Close();
   RemoveFolder(browser);
   return 0;

@@ -118,24 +118,46 @@ std::wstring Decode(std::string_view bytes, size_t unit) {
 
 }  // namespace
 
+namespace {
+
+// Gathers small pieces and hands large ones to the file as they are.
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(File& file) : file_(file) { buffer_.reserve(kChunk); }
+  void Put(const char* data, size_t size) override {
+    if (size >= kChunk / 4) {
+      Flush();
+      file_.Write(std::string_view(data, size));
+      return;
+    }
+    if (buffer_.size() + size > kChunk) Flush();
+    buffer_.append(data, size);
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  File& file_;
+  std::string buffer_;
+};
+
+}  // namespace
+
 void TextCopy(const std::wstring& from, const std::wstring& to) {
   File in;
   in.OpenRead(from);
   File out;
   out.OpenWrite(to);
+  FileSink sink(out);
   TextNormalizer text;
   std::vector<char> buffer;
-  std::string rewritten;
-  rewritten.reserve(kChunk + kChunk / 2);
-  while (in.Read(buffer) > 0) {
-    rewritten.clear();
-    const bool more = text.Feed(std::string_view(buffer.data(), buffer.size()), rewritten);
-    out.Write(rewritten);
-    if (!more) break;
-  }
-  rewritten.clear();
-  text.Finish(rewritten);
-  out.Write(rewritten);
+  while (in.Read(buffer) > 0)
+    if (!text.Feed(std::string_view(buffer.data(), buffer.size()), sink)) break;
+  text.Finish(sink);
+  sink.Flush();
 }
 
 void ByteCopy(const std::wstring& from, const std::wstring& to) {

@@ -8,7 +8,8 @@
 namespace kestrune::files {
 
 // Line by line: lines end at CR, LF or CR LF, reading stops at a NUL, and every line is written
-// with CR LF, the last one included. An existing target is replaced. Streams the file.
+// with CR LF, the last one included. An existing target is replaced. Streams the file. A file
+// that starts with a UTF-16LE byte-order mark is read in 16-bit units and keeps its encoding.
 void TextCopy(const std::wstring& from, const std::wstring& to);
 
 // Byte for byte: the target is created empty and then receives every byte of the source.
@@ -19,10 +20,6 @@ void ByteCopy(const std::wstring& from, const std::wstring& to);
 // a first line that is not a whole number throws the conversion error before the target is
 // touched.
 void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry);
-
-}  // namespace kestrune::files
-
-namespace kestrune::files {
 
 // Makes one folder level; false when it exists already or cannot be made.
 bool MakeFolder(const std::wstring& path);

@@ -91,7 +91,30 @@ void LineSplitter::Split(std::string_view bytes) {
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
 }
 
+namespace {
+
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& s) : s_(s) {}
+  void Put(const char* data, size_t size) override { s_.append(data, size); }
+
+ private:
+  std::string& s_;
+};
+
+}  // namespace
+
 bool TextNormalizer::Feed(std::string_view bytes, std::string& out) {
+  StringSink sink(out);
+  return Feed(bytes, sink);
+}
+
+void TextNormalizer::Finish(std::string& out) {
+  StringSink sink(out);
+  Finish(sink);
+}
+
+bool TextNormalizer::Feed(std::string_view bytes, ByteSink& out) {
   if (stopped_) return false;
   if (unit_ == 0) {
     head_.append(bytes.data(), bytes.size());
@@ -108,7 +131,7 @@ bool TextNormalizer::Feed(std::string_view bytes, std::string& out) {
   return !stopped_;
 }
 
-void TextNormalizer::Finish(std::string& out) {
+void TextNormalizer::Finish(ByteSink& out) {
   if (unit_ == 0) {
     unit_ = 1;
     std::string head;
@@ -117,7 +140,7 @@ void TextNormalizer::Finish(std::string& out) {
   }
   if (stopped_) return;
   if (!oddByte_.empty()) {
-    out += oddByte_;
+    out.Put(oddByte_.data(), oddByte_.size());
     oddByte_.clear();
     open_ = true;
   }
@@ -125,14 +148,14 @@ void TextNormalizer::Finish(std::string& out) {
   stopped_ = true;
 }
 
-void TextNormalizer::End(std::string& out) {
+void TextNormalizer::End(ByteSink& out) {
   if (!open_) return;
-  if (unit_ == 2) out.append("\r\0\n\0", 4);
-  else out.append("\r\n", 2);
+  if (unit_ == 2) out.Put("\r\0\n\0", 4);
+  else out.Put("\r\n", 2);
   open_ = false;
 }
 
-void TextNormalizer::Bytes(std::string_view bytes, std::string& out) {
+void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
   const char* d = bytes.data();
   const size_t n = bytes.size();
   if (n == 0) return;
@@ -156,21 +179,21 @@ void TextNormalizer::Bytes(std::string_view bytes, std::string& out) {
         ended = true;
         return true;
       }
-      out.append(d + from, k + 1 - from);
-      out.push_back('\n');
+      out.Put(d + from, k + 1 - from);
+      out.Put("\n", 1);
       from = lastEnd = k + 1;
       ended = true;
       afterCr_ = k + 1 == n;  // its LF may open the next chunk
       return true;
     }
     if (d[k] == '\n') {
-      out.append(d + from, k - from);
-      out.append("\r\n", 2);
+      out.Put(d + from, k - from);
+      out.Put("\r\n", 2);
       from = lastEnd = k + 1;
       ended = true;
       return true;
     }
-    out.append(d + from, k - from);
+    out.Put(d + from, k - from);
     open_ = ended ? k > lastEnd : (open_ || k > 0);
     End(out);
     stopped_ = true;
@@ -188,11 +211,11 @@ void TextNormalizer::Bytes(std::string_view bytes, std::string& out) {
 #endif
   for (; i < n; ++i)
     if ((d[i] == '\0' || d[i] == '\r' || d[i] == '\n') && !special(i)) return;
-  out.append(d + from, n - from);
+  if (n > from) out.Put(d + from, n - from);
   open_ = ended ? lastEnd < n : (open_ || n > 0);
 }
 
-void TextNormalizer::Units(std::string_view bytes, std::string& out) {
+void TextNormalizer::Units(std::string_view bytes, ByteSink& out) {
   std::string joined;
   if (!oddByte_.empty()) {
     joined = oddByte_;
@@ -213,12 +236,12 @@ void TextNormalizer::Units(std::string_view bytes, std::string& out) {
       return;
     }
     if (c == '\r' || c == '\n') {
-      out.append("\r\0\n\0", 4);
+      out.Put("\r\0\n\0", 4);
       open_ = false;
       afterCr_ = c == '\r';
       continue;
     }
-    out.append(bytes.data() + i, 2);
+    out.Put(bytes.data() + i, 2);
     open_ = true;
   }
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);

@@ -43,21 +43,32 @@ class LineSplitter {
   bool stopped_ = false;
 };
 
+// Where rewritten bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Put(const char* data, size_t size) = 0;
+};
+
 // The text copy's rewrite of a byte stream, chunk by chunk and without splitting it into lines:
 // every line end (CR, LF or CR LF) becomes CR LF, a last line without one gets one, and the text
 // ends at a NUL. Runs of lines that already end in CR LF pass through in one piece.
 class TextNormalizer {
  public:
-  // Appends the rewritten bytes to `out`. Returns false once a NUL has ended the text.
-  bool Feed(std::string_view bytes, std::string& out);
+  // Hands the rewritten bytes to `out`, in as few pieces as the text allows. Returns false once
+  // a NUL has ended the text.
+  bool Feed(std::string_view bytes, ByteSink& out);
   // The end of the file.
+  void Finish(ByteSink& out);
+  // The same, appending to a string.
+  bool Feed(std::string_view bytes, std::string& out);
   void Finish(std::string& out);
   bool stopped() const { return stopped_; }
 
  private:
-  void Units(std::string_view bytes, std::string& out);   // UTF-16LE, unit by unit
-  void Bytes(std::string_view bytes, std::string& out);   // one byte per unit
-  void End(std::string& out);                             // closes an open last line
+  void Units(std::string_view bytes, ByteSink& out);   // UTF-16LE, unit by unit
+  void Bytes(std::string_view bytes, ByteSink& out);   // one byte per unit
+  void End(ByteSink& out);                             // closes an open last line
 
   size_t unit_ = 0;
   std::string head_;

@@ -1,6 +1,8 @@
 #include "ui/GroupBox.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <string>
 
@@ -24,7 +26,19 @@ void Paint(HWND box, HDC dc) {
 
   RECT frame = client;
   frame.top += tm.tmHeight / 2 - 1;
-  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  const bool enabled = IsWindowEnabled(box) != 0;
+  COLORREF textColor = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  // With visual styles the frame and the caption's colour come from the theme, as the system's own
+  // group boxes draw them.
+  if (HTHEME theme = IsThemeActive() ? OpenThemeData(box, L"BUTTON") : nullptr) {
+    const int state = enabled ? GBS_NORMAL : GBS_DISABLED;
+    DrawThemeBackground(theme, dc, BP_GROUPBOX, state, &frame, nullptr);
+    COLORREF themed;
+    if (SUCCEEDED(GetThemeColor(theme, BP_GROUPBOX, state, TMT_TEXTCOLOR, &themed))) textColor = themed;
+    CloseThemeData(theme);
+  } else {
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  }
 
   const std::wstring caption = desktop::WindowText(box);
   if (!caption.empty()) {
@@ -34,7 +48,7 @@ void Paint(HWND box, HDC dc) {
     RECT back{text.left - 1, text.top, text.right + tm.tmAveCharWidth / 2 + 1, text.bottom};
     FillRect(dc, &back, brush);
     SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, GetSysColor(IsWindowEnabled(box) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    ::SetTextColor(dc, textColor);
     DrawTextW(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_NOCLIP);
   }
   if (oldFont) SelectObject(dc, oldFont);

@@ -376,6 +376,7 @@ TEST_F(CreationTest, APlatformErrorHalfWayStopsWithoutRegisteringOrSuccess) {
     const char* what;
     std::function<void(CreationTest&)> prepare;
     std::wstring error;  // the start of the text the error box shows
+    bool keysKept = true;  // the settings file holds the keys written before the error
   };
   auto profileFile = [](CreationTest& t, const wchar_t* name, const std::string& bytes) {
     CreateDirectoryW((t.dir + L"Profiles").c_str(), nullptr);
@@ -393,6 +394,15 @@ TEST_F(CreationTest, APlatformErrorHalfWayStopsWithoutRegisteringOrSuccess) {
        [](CreationTest& t) { t.Write(L"button.dat", "four\r\nC:\\x.ini\r\n"); },
        L"'four' is not a valid integer value"},
       {"an empty button list", [](CreationTest& t) { t.Write(L"button.dat", ""); }, L"'' is not a valid integer value"},
+      // The first key fails, before any file is copied.
+      {"a read-only settings file left in the profile folder",
+       [&](CreationTest& t) {
+         profileFile(t, L"Opera6.ini", "[Old]\r\nKeep=1\r\n");
+         SetFileAttributesW((t.Profile(L"Work") + L"Opera6.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       L"Unable to write to " + Profile(L"Work") + L"Opera6.ini", false},
+      {"a file where the profiles folder belongs", [](CreationTest& t) { t.Write(L"Profiles", "not a folder"); },
+       L"Unable to write to " + Profile(L"Work") + L"Opera6.ini", false},
   };
   for (const Case& c : cases) {
     for (const wchar_t* button : {L"btnApply", L"btnOK"}) {
@@ -408,10 +418,17 @@ TEST_F(CreationTest, APlatformErrorHalfWayStopsWithoutRegisteringOrSuccess) {
       EXPECT_TRUE(IsOpen()) << "closed after an error";
       EXPECT_EQ(Links().count(L"Work.lnk"), 0u);
       // Written before the error stays.
-      EXPECT_NE(testfiles::ReadBytes(Profile(L"Work") + L"Opera6.ini"), "<missing>");
+      if (c.keysKept) {
+        EXPECT_EQ(Key(Profile(L"Work") + L"Opera6.ini", L"USER PREFS", L"Title"), L"Opera - Work");
+      } else {
+        EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), "<missing>") << "went on after the settings file failed";
+        EXPECT_EQ(testfiles::ReadBytes(Profile(L"Work") + L"Work.adr"), "<missing>");
+      }
       win.reset();
       services.shown.clear();
       SetFileAttributesW((Profile(L"Work") + L"button.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW((Profile(L"Work") + L"Opera6.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW((dir + L"Profiles").c_str());
       testfiles::RemoveFolder(dir + L"Profiles\\");
       DeleteFileW((dir + L"Buttons\\Work_buttons.ini").c_str());
     }

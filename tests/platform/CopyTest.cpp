@@ -17,6 +17,15 @@ namespace {
 template <size_t N>
 std::string Bytes(const char (&text)[N]) { return std::string(text, N - 1); }
 
+std::string Utf16(const std::string& ascii) {
+  std::string out("\xFF\xFE", 2);
+  for (char c : ascii) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
 class CopyTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempFolder(L"copy"); }
@@ -41,6 +50,10 @@ TEST_F(CopyTest, TextCopyEndsEveryLineWithCrLfAndReplacesTheTarget) {
   WriteBytes(P(L"b.txt"), "old content that is longer than the new one\r\n\r\n\r\n");
   TextCopy(P(L"a.txt"), P(L"b.txt"));
   EXPECT_EQ(ReadBytes(P(L"b.txt")), "one\r\ntwo\r\nthree\r\nfour\r\n");
+  // UTF-16LE text is read in 16-bit units: its zero bytes do not end it.
+  WriteBytes(P(L"u.txt"), Utf16("one\ntwo"));
+  TextCopy(P(L"u.txt"), P(L"b.txt"));
+  EXPECT_EQ(ReadBytes(P(L"b.txt")), Utf16("one\r\ntwo\r\n"));
   // An empty source gives an empty target.
   WriteBytes(P(L"e.txt"), "");
   TextCopy(P(L"e.txt"), P(L"b.txt"));
@@ -91,6 +104,7 @@ TEST_F(CopyTest, ButtonListCountsTheNewEntry) {
       {"empty list", "", ""},
       {"first line not a number", "four\r\nC:\\a.ini\r\n", ""},
       {"first line with a blank", "4 \r\n", ""},
+      {"a UTF-16LE list keeps its encoding", Utf16("9\nC:\\a.ini\n"), Utf16("10\r\nC:\\a.ini\r\nC:\\B\\Work_buttons.ini\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
