@@ -58,6 +58,9 @@ class Answer final : public kestrune::ui::Services {
   }
   bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
   void OpenAddress(HWND, const std::wstring&) override {}
+  bool PickColor(HWND, COLORREF&) override { return false; }
+  bool PickFolder(HWND, std::wstring&) override { return false; }
+  bool PickFile(HWND, std::wstring&) override { return false; }
 };
 
 void RemoveFolder(const std::wstring& dir) {

@@ -78,12 +78,13 @@ TEST_F(CreationTest, MarkedLettersOfTheGroupsAndTabReachTheOptions) {
     Press(w, WM_SYSCHAR, c.key);
     EXPECT_EQ(GetFocus(), w[c.focused].hwnd());
   }
-  // Tab goes on from an option to the next one.
+  // Tab goes from a group's chosen option to the next control that is not another option of it,
+  // as in any dialog; the arrow keys move within the group.
   SetFocus(w[L"RdCopyEssential"].hwnd());
   Press(w, WM_KEYDOWN, VK_TAB);
-  EXPECT_EQ(GetFocus(), w[L"RdCopyAll"].hwnd());
-  Press(w, WM_KEYDOWN, VK_TAB);
   EXPECT_EQ(GetFocus(), w[L"ChkPersonal"].hwnd());
+  Press(w, WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(GetFocus(), w[L"ChkAdPrefs"].hwnd());
 }
 
 // The page's controls with their rectangles (page coordinates), texts and fonts.
@@ -152,7 +153,9 @@ TEST_F(CreationTest, EveryTextOfTheTabFitsInEnglishAndGerman) {
       int in = 0;
       for (const Shown* box : boxes) in += Inside(a.r, box->r);
       const bool outside = a.text.empty() ? false : (_wcsicmp(a.cls.c_str(), L"Button") == 0 || a.r.top < 20);
-      if (!outside) EXPECT_EQ(in, 1) << "\"" << Narrow(a.text) << "\" is not inside one box";
+      if (!outside) {
+        EXPECT_EQ(in, 1) << "\"" << Narrow(a.text) << "\" is not inside one box";
+      }
     }
     win.reset();
     DeleteFileW((dir + L"Vazozur.ini").c_str());
