@@ -90,6 +90,35 @@ inline void Settle(HWND h) {
 
 inline void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
+// A real left click with the mouse in the middle of a window (or at `x`, `y` inside it).
+inline void MouseClick(HWND h, int x = -1, int y = -1) {
+  RECT r;
+  GetWindowRect(h, &r);
+  const int px = x < 0 ? (r.left + r.right) / 2 : r.left + x, py = y < 0 ? (r.top + r.bottom) / 2 : r.top + y;
+  const int sw = GetSystemMetrics(SM_CXSCREEN) - 1, sh = GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT in[3]{};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = px * 65535 / sw;
+    i.mi.dy = py * 65535 / sh;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(3, in, sizeof(INPUT));
+  Sleep(60);
+}
+
+// The visible control of this class and caption (a control of a hidden page does not count).
+inline HWND Shown(HWND top, const wchar_t* cls, const std::wstring& caption, int nth = 0) {
+  for (HWND h : Descendants(top)) {
+    if (_wcsicmp(ClassOf(h).c_str(), cls) != 0 || !IsWindowVisible(h)) continue;
+    if (!caption.empty() && Text(h) != caption) continue;
+    if (nth-- == 0) return h;
+  }
+  return nullptr;
+}
+
 // Real key presses, delivered to whatever window has the focus.
 inline void Keys(const std::vector<std::pair<WORD, bool>>& strokes) {
   std::vector<INPUT> in;
@@ -106,6 +135,12 @@ inline void Keys(const std::vector<std::pair<WORD, bool>>& strokes) {
 
 inline void Press(WORD vk) { Keys({{vk, false}, {vk, true}}); }
 inline void Chord(WORD mod, WORD vk) { Keys({{mod, false}, {vk, false}, {vk, true}, {mod, true}}); }
+
+// Selects the whole text of the edit box with the focus.
+inline void SelectAll() {
+  Press(VK_HOME);
+  Keys({{VK_SHIFT, false}, {VK_END, false}, {VK_END, true}, {VK_SHIFT, true}});
+}
 
 // Types text as characters, one key event each, into the window with the focus.
 inline void Type(const std::wstring& text) {
@@ -126,9 +161,9 @@ struct Box {
   std::wstring title, text;
 };
 
-inline Box WaitBox(DWORD pid, int ms = 10000) {
+inline Box WaitBox(DWORD pid, const wchar_t* title = nullptr, int ms = 10000) {
   Box box;
-  box.hwnd = WaitTop(pid, L"#32770", nullptr, ms);
+  box.hwnd = WaitTop(pid, L"#32770", title, ms);
   if (!box.hwnd) return box;
   box.title = Text(box.hwnd);
   for (HWND h : Descendants(box.hwnd))
@@ -154,6 +189,13 @@ class Session {
   explicit Session(const wchar_t* name) {
     dir = testfiles::MakeTempFolder(name);
     CopyTree(std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\demo\\opera\\", dir);
+    // The demo's files name the folder it is laid out in; here that is the test's own.
+    for (const wchar_t* file : {L"Opera6.ini", L"button.dat"}) {
+      std::string text = testfiles::ReadBytes(dir + file);
+      const std::string from = "C:\\Program Files\\Opera", to(dir.begin(), dir.end() - 1);
+      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+      testfiles::WriteBytes(dir + file, text);
+    }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring build = self;

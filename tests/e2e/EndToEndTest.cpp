@@ -1,28 +1,213 @@
-// The program as its own process in a browser install, driven only through its windows.
+// The program as its own process in a browser install, driven only through its windows: real
+// keys, real mouse clicks, its boxes answered by their buttons. Screenshots of every tab and
+// dialog on the way when KESTRUNE_SCREENSHOTS is set (scripts/screenshots.sh).
+#include <shlobj.h>
+
 #include "Driver.h"
+#include "Trash.h"
 
 namespace {
 
 using namespace kestrune::e2e;
+using kestrune::testfiles::ReadBytes;
 
-TEST(EndToEnd, MenuKeysOpenTheAboutBoxAndCloseItAgain) {
-  Session s(L"e2e");
-  HWND main = s.Start();
-  ASSERT_NE(main, nullptr);
-  EXPECT_EQ(Text(main), L"Kestrune");
-  HWND combo = Control(main, L"ComboBox", L"");
-  ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(Text(combo), L"Opera");
+std::wstring DesktopFolder() {
+  PWSTR path = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) out = path;
+  CoTaskMemFree(path);
+  return out;
+}
 
-  Chord(VK_MENU, 'H');
-  Press('A');
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  // Answers the next box of the program with `button` and returns what it said.
+  Box Expect(const wchar_t* title, const wchar_t* button = L"OK") {
+    Box box = WaitBox(s.pid(), title);
+    EXPECT_NE(box.hwnd, nullptr) << "no box titled " << Narrow(title);
+    if (!box.hwnd) return box;
+    said.push_back(box.text);
+    EXPECT_TRUE(Answer(box, button)) << "no button " << Narrow(button);
+    WaitFor([&]() -> HWND { return IsWindow(box.hwnd) && IsWindowVisible(box.hwnd) ? nullptr : s.main; });
+    Settle(s.main);
+    return box;
+  }
+  static std::string Narrow(const std::wstring& w) {
+    std::string out;
+    for (wchar_t c : w) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+  }
+  // Clicks into the selector and types a name over its text.
+  void Choose(const std::wstring& name) {
+    HWND combo = Control(s.main, L"ComboBox", L"");
+    MouseClick(Control(combo, L"Edit", L""));
+    SelectAll();
+    Type(name);
+    Settle(s.main);
+    EXPECT_EQ(Text(combo), name);
+  }
+  // Clicks the label of an option (the n-th one with this caption on the page shown).
+  void Option(const std::wstring& label, int nth = 0) {
+    HWND h = Shown(s.main, L"Static", label, nth);
+    ASSERT_NE(h, nullptr) << Narrow(label);
+    MouseClick(h, 4);
+    Settle(s.main);
+  }
+  void Button(const std::wstring& caption) {
+    HWND h = Shown(s.main, L"Button", caption);
+    ASSERT_NE(h, nullptr) << Narrow(caption);
+    MouseClick(h);
+  }
+  void Menu(WORD menu, WORD item) {
+    Chord(VK_MENU, menu);
+    Press(item);
+  }
+
+  Session s{L"e2e"};
+  std::vector<std::wstring> said;
+};
+
+TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
+  // A profile of an earlier edition that only the update dialog knows about.
+  CreateDirectoryW((s.dir + L"Profiles").c_str(), nullptr);
+  CreateDirectoryW((s.dir + L"Profiles\\Stray").c_str(), nullptr);
+  kestrune::testfiles::WriteBytes(s.dir + L"Profiles\\Stray\\Opera.ini", "[User Prefs]\r\nTitle=Old one\r\n");
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  const std::string defaultInstall = s.Read(L"Opera6.ini");
+
+  ASSERT_NE(s.Start(), nullptr);
+  EXPECT_EQ(Text(s.main), L"Kestrune");
+
+  // Manage Profiles: a profile with other options than the defaults.
+  Chord(VK_MENU, 'P');
+  Settle(s.main);
+  Choose(L"Work Two");
+  Option(L"Copy All");
+  Option(L"Share Common Accounts");
+  Option(L"New Blank");  // the bookmarks' one comes first
+  Option(L"Copy Saved Window Setup file");
+  Shoot(s.main, L"e2e-manage-profiles");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring work = L"Profiles\\Work Two\\";
+  const std::string ini = s.Read(work + L"Opera6.ini");
+  EXPECT_TRUE(Has(ini, "Title=Opera - Work Two"));
+  EXPECT_TRUE(Has(ini, "MailPrefsFirstTimeUsage=0"));
+  EXPECT_EQ(s.Read(work + L"Work Two.adr"), "Opera Hotlist version 2.0\r\n");
+  EXPECT_EQ(s.Read(work + L"Work Two.win"), s.Read(L"Opera6.win"));
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Num1=Work Two"));
+  const std::wstring shortcut = DesktopFolder() + L"\\Work Two.lnk";
+  EXPECT_NE(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "no desktop shortcut";
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Opera") << "the selector shows the default install again";
+
+  // Customize Opera: the new profile's window caption.
+  Chord(VK_MENU, 'Z');
+  Settle(s.main);
+  Choose(L"Work Two");
+  HWND title = GetWindow(Shown(s.main, L"Static", L"Windows Caption"), GW_HWNDNEXT);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(Text(title), L"Opera - Work Two");
+  MouseClick(title);
+  SelectAll();
+  Type(L"My Work");
+  Shoot(s.main, L"e2e-customize");
+  Button(L"Apply");
+  Expect(L"Information");
+  EXPECT_TRUE(Has(s.Read(work + L"Opera6.ini"), "Title=My Work"));
+
+  // Customize Toolbar: a new button in the full set, then the profile's own button file.
+  Chord(VK_MENU, 'T');
+  Settle(s.main);
+  HWND full = Shown(s.main, L"SysListView32", L"");
+  ASSERT_NE(full, nullptr);
+  MouseClick(full, 40, 30);
+  Button(L"&Add");
+  HWND dialog = WaitTop(s.pid(), L"KestruneForm", L"New Button Details");
+  ASSERT_NE(dialog, nullptr);
+  HWND names = Control(dialog, L"ComboBox", L"");
+  MouseClick(Control(names, L"Edit", L""));
+  SelectAll();
+  Type(L"Copy");
+  Shoot(dialog, L"e2e-new-button");
+  MouseClick(Control(dialog, L"Button", L"OK"));
+  Settle(s.main);
+  Shoot(s.main, L"e2e-toolbar");
+  Button(L"Apply");
+  Expect(L"Information");  // saved into the button file creation gave the profile
+  const std::string buttons = s.Read(L"Buttons\\Work Two_buttons.ini");
+  EXPECT_TRUE(Has(buttons, ";10009;3")) << buttons;
+  EXPECT_TRUE(Has(s.Read(work + L"Opera6.ini"), "Button Set=Work Two_buttons.ini"));
+
+  // File > Update: the stray profile is completed and registered.
+  Menu('F', 'U');
+  HWND update = WaitTop(s.pid(), L"KestruneForm", L"Kestrune Update");
+  ASSERT_NE(update, nullptr);
+  Shoot(update, L"e2e-update");
+  MouseClick(Control(update, L"Button", L"&Update"));
+  // One box per listed folder, in the order the file system lists them.
+  for (int i = 0; i < 2; ++i) Expect(L"Information");
+  if (said.size() >= 2 && said[said.size() - 2] > said.back()) std::swap(said[said.size() - 2], said.back());
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Num2=Stray"));
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Stray\\Opera.ini"), "Update Version=Kestrune 3.11"));
+
+  // Delete the stray profile through the shell's confirmation.
+  Chord(VK_MENU, 'P');
+  Settle(s.main);
+  Choose(L"Stray");
+  Button(L"&Delete");
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  Shoot(confirm.hwnd, L"e2e-shell-confirmation");
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  Expect(L"Information");
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Profiles\\Stray").c_str()), INVALID_FILE_ATTRIBUTES);
+  const auto trashed = trash.Find(s.dir + L"Profiles\\Stray");
+  ASSERT_TRUE(trashed.has_value()) << "the folder is not in the trash";
+  EXPECT_TRUE(Has(ReadBytes(*trashed + L"\\Opera.ini"), "Title=Old one"));
+  EXPECT_FALSE(Has(s.Read(L"Profiles.ini"), "[Stray]"));
+
+  // The font and the hints.
+  Menu('F', 'C');
+  HWND font = WaitTop(s.pid(), L"#32770", L"Font");
+  ASSERT_NE(font, nullptr);
+  Shoot(font, L"e2e-font-dialog");
+  MouseClick(Control(font, L"Button", L"OK"));
+  WaitFor([&]() -> HWND { return IsWindow(font) && IsWindowVisible(font) ? nullptr : s.main; });
+  Settle(s.main);
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "[Control]"));
+  Menu('F', 'H');
+  Settle(s.main);
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Hints=No"));
+
+  // Help > About.
+  Menu('H', 'A');
   HWND about = WaitTop(s.pid(), L"KestruneForm", L"About Kestrune");
   ASSERT_NE(about, nullptr);
+  Shoot(about, L"e2e-about");
   Press(VK_RETURN);
-  EXPECT_TRUE(WaitFor([&]() -> HWND { return IsWindowVisible(about) ? nullptr : main; }));
+  WaitFor([&]() -> HWND { return IsWindowVisible(about) ? nullptr : s.main; });
 
-  EXPECT_TRUE(s.Stop());
-  EXPECT_NE(s.Read(L"Profiles.ini").find("Updated=6"), std::string::npos);
+  // Exit, as the user leaves.
+  Button(L"&Exit");
+  ASSERT_TRUE(s.Stop());
+  const std::string registry = s.Read(L"Profiles.ini");
+  EXPECT_TRUE(Has(registry, "Updated=6"));
+  EXPECT_TRUE(Has(registry, "Active Tab=tabProfiles"));
+  EXPECT_EQ(s.Read(L"Opera6.ini"), defaultInstall) << "the default install was changed";
+  EXPECT_NE(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "the shortcut stays";
+  DeleteFileW(shortcut.c_str());
+  const std::vector<std::wstring> expected = {
+      L"The New Profile \"Work Two\" has been successfully created.",
+      L"Changes to Profile \"Work Two\" successful.",
+      L"Changes to Button File Saved.",
+      L"Profile \"Stray\" update successful.",
+      L"Profile \"Work Two\" update successful.",
+      L"Profile deleted! You can now delete the desktop icon.",
+  };
+  EXPECT_EQ(said, expected);
 }
 
 }  // namespace
