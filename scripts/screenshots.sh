@@ -20,6 +20,8 @@ run() {  # test program, filter
 }
 run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
 run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
+# Every tab and dialog of one end-to-end run (e2e-*.png).
+run e2e_tests.exe 'EndToEnd.*'
 for bmp in "$shots"/*.bmp; do
   convert "$bmp" "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"
   echo "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"
