@@ -60,9 +60,29 @@ class EndToEnd : public ::testing::Test {
     ASSERT_NE(h, nullptr) << Narrow(caption);
     MouseClick(h);
   }
+  // Keys reach the window that is in front: after a dialog, wait until the main window is again.
+  void Front() {
+    Settle(s.main);
+    EXPECT_TRUE(WaitFor([&]() -> HWND { return GetForegroundWindow() == s.main ? s.main : nullptr; }))
+        << "the main window did not come back to the front";
+  }
   void Menu(WORD menu, WORD item) {
-    Chord(VK_MENU, menu);
+    Front();
+    // The item's key counts once the menu is open. Right after another menu command the window
+    // may still be leaving that menu and swallow the Alt key, as it does a user's quick second try.
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+      Chord(VK_MENU, menu);
+      open = WaitTop(s.pid(), L"#32768", nullptr, 1500) != nullptr;
+      if (!open) Press(VK_ESCAPE);
+    }
+    EXPECT_TRUE(open) << "the menu did not open";
     Press(item);
+  }
+  void Page(WORD letter) {
+    Front();
+    Chord(VK_MENU, letter);
+    Settle(s.main);
   }
 
   Session s{L"e2e"};
@@ -82,8 +102,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_EQ(Text(s.main), L"Kestrune");
 
   // Manage Profiles: a profile with other options than the defaults.
-  Chord(VK_MENU, 'P');
-  Settle(s.main);
+  Page('P');
   Choose(L"Work Two");
   Option(L"Copy All");
   Option(L"Share Common Accounts");
@@ -104,8 +123,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Opera") << "the selector shows the default install again";
 
   // Customize Opera: the new profile's window caption.
-  Chord(VK_MENU, 'Z');
-  Settle(s.main);
+  Page('Z');
   Choose(L"Work Two");
   HWND title = GetWindow(Shown(s.main, L"Static", L"Windows Caption"), GW_HWNDNEXT);
   ASSERT_NE(title, nullptr);
@@ -119,8 +137,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_TRUE(Has(s.Read(work + L"Opera6.ini"), "Title=My Work"));
 
   // Customize Toolbar: a new button in the full set, then the profile's own button file.
-  Chord(VK_MENU, 'T');
-  Settle(s.main);
+  Page('T');
   HWND full = Shown(s.main, L"SysListView32", L"");
   ASSERT_NE(full, nullptr);
   MouseClick(full, 40, 30);
@@ -154,8 +171,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_TRUE(Has(s.Read(L"Profiles\\Stray\\Opera.ini"), "Update Version=Kestrune 3.11"));
 
   // Delete the stray profile through the shell's confirmation.
-  Chord(VK_MENU, 'P');
-  Settle(s.main);
+  Page('P');
   Choose(L"Stray");
   Button(L"&Delete");
   Box confirm = WaitBox(s.pid(), nullptr);
@@ -179,7 +195,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   Settle(s.main);
   EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "[Control]"));
   Menu('F', 'H');
-  Settle(s.main);
+  Front();
   EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Hints=No"));
 
   // Help > About.
