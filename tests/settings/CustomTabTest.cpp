@@ -397,6 +397,32 @@ TEST_F(CustomTab, ApplyChangesOnlyTheThirteenValues) {
   }
 }
 
+// The browser, an editor or a backup tool may hold the file open, sharing reading and writing.
+TEST_F(CustomTab, ApplyReachesAFileThatAnotherProgramHoldsOpen) {
+  const std::string before = "; keep me\r\n" + AllKeys({}) + "[Tail]\r\nB=2\r\n";
+  Profile(L"P", L"Opera6.ini", before);
+  const std::wstring path = dir + L"Profiles\\P\\Opera6.ini";
+  HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  OpenOnTab();
+  Type(L"P");
+  SetText(L"EditTitle", L"Held");
+  Click(L"btnApplyEdit");
+  ASSERT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"P\" successful."});
+  // Only the title changed; the holder's handle reads the new text too.
+  std::string expected = before;
+  expected.replace(expected.find("Title=Home"), 10, "Title=Held");
+  std::string seen(expected.size() + 16, '\0');
+  DWORD got = 0;
+  SetFilePointer(holder, 0, nullptr, FILE_BEGIN);
+  ReadFile(holder, &seen[0], static_cast<DWORD>(seen.size()), &got, nullptr);
+  seen.resize(got);
+  EXPECT_EQ(seen, expected);
+  CloseHandle(holder);
+  EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), expected);
+}
+
 TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   Profile(L"P", L"Opera6.ini", AllKeys({}));
   const std::wstring path = dir + L"Profiles\\P\\Opera6.ini";
