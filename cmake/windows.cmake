@@ -48,6 +48,8 @@ foreach(src ${KESTRUNE_BENCHES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE kestrune_core)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE "KESTRUNE_SOURCE_DIR_W=L\"${KESTRUNE_SOURCE_DIR_W}\"")
 endforeach()
 
 # The start-up benchmark's reference program and its runner (bench/startup.sh runs them).

@@ -2,7 +2,6 @@
 // Drives a running kestrune.exe from outside, as a user does: finds its windows and controls by
 // class and caption, clicks, types real keystrokes and answers its boxes. Nothing inside the
 // program knows it is being driven.
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -201,7 +200,7 @@ class Session {
     std::wstring build = self;
     build.resize(build.rfind(L'\\') + 1);
     for (const wchar_t* exe : {L"kestrune.exe", L"Opera.exe"})
-      EXPECT_TRUE(CopyFileW((build + exe).c_str(), (dir + exe).c_str(), FALSE));
+      laidOut = CopyFileW((build + exe).c_str(), (dir + exe).c_str(), FALSE) && laidOut;
   }
   ~Session() {
     Stop();
@@ -240,6 +239,7 @@ class Session {
   std::string Read(const std::wstring& relative) const { return testfiles::ReadBytes(dir + relative); }
 
   std::wstring dir;
+  bool laidOut = true;  // both programs were copied in
   HWND main = nullptr;
   PROCESS_INFORMATION pi{};
 

@@ -1,6 +1,7 @@
 // The program as its own process in a browser install, driven only through its windows: real
 // keys, real mouse clicks, its boxes answered by their buttons. Screenshots of every tab and
 // dialog on the way when KESTRUNE_SCREENSHOTS is set (scripts/screenshots.sh).
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include "Driver.h"
@@ -98,6 +99,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   ASSERT_TRUE(trash.Available());
   const std::string defaultInstall = s.Read(L"Opera6.ini");
 
+  ASSERT_TRUE(s.laidOut);
   ASSERT_NE(s.Start(), nullptr);
   EXPECT_EQ(Text(s.main), L"Kestrune");
 

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Every benchmark in one run, then one table of their figures beside their targets.
+#   bench/run.sh            (builds the Windows tree; runs under Wine and Xvfb; a few minutes)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+export TMPDIR="$top/build/tmp"
+mkdir -p "$TMPDIR" "$top/build/bench"
+source "$top/scripts/deps.sh"
+kestrune_need_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUN_PACKAGES[@]}"
+source "$top/scripts/build.sh"
+kestrune_build "$top" >/dev/null
+out="$top/build/bench"
+
+# The start-up benchmark lays out its own demo install and manages its own Wine server.
+"$top/bench/startup.sh" 15 >"$out/startup.txt" 2>&1 || true
+
+source "$top/scripts/wine-env.sh"
+kestrune_wine_prefix
+kestrune_wineserver_start
+trap kestrune_wineserver_stop EXIT
+for b in ini_bench custom_tab_bench creation_bench memory_bench; do
+  (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$b.exe" >"$out/$b.txt" 2>&1) || true
+done
+
+row() { printf '%-34s | %-66s | %s\n' "$1" "$2" "$3"; }
+figure() {  # file, pattern: the first matching line's "ratio ..." part
+  local line
+  line="$(grep -m1 -E "$2" "$out/$1" 2>/dev/null || true)"
+  [ -n "$line" ] || { echo "(no figure: see build/bench/$1)"; return; }
+  sed -E 's/.*ratio[^0-9]*([0-9.]+).*/\1/' <<<"$line"
+}
+echo
+row "figure" "measured (ratio against the reference)" "target"
+row "----------------------------------" "------------------------------------------------------------------" "------"
+row "start-up to the visible window" "$(figure startup.txt 'ratio program') x a minimal Win32 window program" "<= 1.2 (1.3)"
+row "INI reads" "$(figure ini_bench.txt 'reads') x Wine's GetPrivateProfileStringW" "<= 1.0"
+row "INI writes" "$(figure ini_bench.txt 'writes') x Wine's WritePrivateProfileStringW" "<= 1.5"
+row "INI fresh load of 100 KB" "$(figure ini_bench.txt 'fresh load') x reading and splitting into lines" "<= 2.0"
+row "keystroke in the selector" "$(figure custom_tab_bench.txt "tab's and the toolbar's") x Wine's reads of both tabs (same values)" "<= 1.0"
+row "keystroke, every control changes" "$(grep -E "tab's and the toolbar's" "$out/custom_tab_bench.txt" | sed -n 2p | sed -E 's/.*ratio[^0-9]*([0-9.]+).*/\1/') x Wine's reads of both tabs" "<= 1.0"
+row "creation, 20 MB + 5 MB files" "$(figure creation_bench.txt 'ratio creation') x CopyFileW of the same files" "<= 1.5"
+row "peak memory after ten profiles" "$(figure memory_bench.txt 'ratio peak') x the minimal window program's peak" "(report)"
+echo
+echo "Full outputs: build/bench/*.txt"
