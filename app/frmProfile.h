@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ini/IniFile.h"
+#include "toolbar/ButtonFile.h"
 #include "ui/Form.h"
 
 namespace kestrune {
@@ -145,6 +146,14 @@ class TfrmProfile : public ui::Form {
   // The full set and the simple set.
   ui::ListView& ListView1() const { return Get<ui::ListView>(L"ListView1"); }
   ui::ListView& ListView2() const { return Get<ui::ListView>(L"ListView2"); }
+  // What the last load put into the two lists, while nothing has changed them since: a load that
+  // would put the same items there again leaves them (a reload runs at every keystroke).
+  struct ButtonsTabState {
+    bool valid = false;
+    toolbar::ButtonSets shown;
+    unsigned long changes1 = 0, changes2 = 0;
+  };
+  ButtonsTabState buttonsTab;
 
  protected:
   void OnShow() override { FormShow(); }

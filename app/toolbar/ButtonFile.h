@@ -32,6 +32,7 @@ struct ButtonItem {
 
 struct ButtonSets {
   std::vector<ButtonItem> full, simple;
+  bool operator==(const ButtonSets& o) const { return full == o.full && simple == o.simple; }
 };
 
 // "Button " followed by n in decimal.

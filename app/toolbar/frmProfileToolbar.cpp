@@ -107,20 +107,40 @@ void TfrmProfile::WireButtonsTab() {
 // A selection without a settings file shows no buttons: the paths still name the file of the
 // selection loaded before.
 void TfrmProfile::LoadButtonsTab() {
-  ListView1().Clear();
-  ListView2().Clear();
-  if (!desktop::FileExists(profileIniPath) || !desktop::FileExists(buttonFilePath)) return;
-  IniScope ini(buttonIni, buttonFilePath);
   toolbar::ButtonSets sets;
-  try {
-    toolbar::ReadButtonSets(IniButtonBar(*ini), buttonNames, sets);
-  } catch (const Error&) {
-    Fill(ListView1(), sets.full);  // what was read before the bad entry stays shown
-    Fill(ListView2(), sets.simple);
-    throw;
+  if (desktop::FileExists(profileIniPath) && desktop::FileExists(buttonFilePath)) {
+    IniScope ini(buttonIni, buttonFilePath);
+    try {
+      toolbar::ReadButtonSets(IniButtonBar(*ini), buttonNames, sets);
+    } catch (const Error&) {
+      buttonsTab.valid = false;
+      ListView1().Clear();
+      ListView2().Clear();
+      Fill(ListView1(), sets.full);  // what was read before the bad entry stays shown
+      Fill(ListView2(), sets.simple);
+      throw;
+    }
+  }
+  if (buttonsTab.valid && buttonsTab.changes1 == ListView1().Changes() && buttonsTab.changes2 == ListView2().Changes() &&
+      buttonsTab.shown == sets) {
+    // The same items again: only what a refill would reset.
+    for (ui::ListView* list : {&ListView1(), &ListView2()}) {
+      list->Select(-1);
+      if (list->Count() > 0) SendMessageW(list->hwnd(), LVM_ENSUREVISIBLE, 0, FALSE);
+    }
+    return;
+  }
+  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
+    SendMessageW(list->hwnd(), WM_SETREDRAW, FALSE, 0);
+    list->Clear();
   }
   Fill(ListView1(), sets.full);
   Fill(ListView2(), sets.simple);
+  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
+    SendMessageW(list->hwnd(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list->hwnd(), nullptr, TRUE);
+  }
+  buttonsTab = {true, std::move(sets), ListView1().Changes(), ListView2().Changes()};
 }
 
 void TfrmProfile::ListView1Click() {

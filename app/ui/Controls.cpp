@@ -201,10 +201,14 @@ int ListView::ColumnWidth(int column) const {
   return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, column, 0));
 }
 
-void ListView::Clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
+void ListView::Clear() {
+  ++changes_;
+  SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0);
+}
 
 int ListView::Add(const std::vector<std::wstring>& texts) {
   std::wstring caption = texts.empty() ? std::wstring() : texts[0];
+  ++changes_;
   LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = Count();
@@ -214,7 +218,10 @@ int ListView::Add(const std::vector<std::wstring>& texts) {
   return index;
 }
 
-void ListView::Delete(int index) { SendMessageW(hwnd(), LVM_DELETEITEM, index, 0); }
+void ListView::Delete(int index) {
+  ++changes_;
+  SendMessageW(hwnd(), LVM_DELETEITEM, index, 0);
+}
 
 std::wstring ListView::Text(int index, int column) const {
   std::wstring buffer(256, L'\0');
@@ -233,6 +240,7 @@ std::wstring ListView::Text(int index, int column) const {
 }
 
 void ListView::SetText(int index, int column, const std::wstring& text) {
+  ++changes_;
   std::wstring copy = text;
   LVITEMW item{};
   item.iSubItem = column;
@@ -275,6 +283,7 @@ int CALLBACK CompareCaptions(LPARAM a, LPARAM b, LPARAM captions) {
 
 // The comparison sees the captions as they were when the sort began, by each item's data.
 void ListView::SortByCaption() {
+  ++changes_;
   std::vector<std::wstring> captions;
   for (int i = 0, n = Count(); i < n; ++i) {
     captions.push_back(Text(i, 0));

@@ -177,6 +177,9 @@ class ListView : public Control {
   // Sorts the items by caption with the user's locale-aware comparison, runs of digits compared as
   // numbers; the selection stays with its item.
   void SortByCaption();
+  // Counts every change of the items made through this wrapper (the list is read-only to the user),
+  // so that a caller can tell that the list still shows what it put there.
+  unsigned long Changes() const { return changes_; }
   bool Notify(NMHDR* header, LRESULT& result) override;
 
   // Sent to the parent, as a WM_NOTIFY, when the keyboard has moved the selection.
@@ -185,6 +188,7 @@ class ListView : public Control {
  private:
   static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   int columns_ = 0;
+  unsigned long changes_ = 0;
 };
 
 // A pair of arrow buttons without a buddy window. OnUp and OnDown follow clicks on the arrows and,
