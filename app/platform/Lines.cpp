@@ -204,8 +204,18 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
   const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+    const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    if ((nul | crs | lfs) == 0) continue;
+    // The common case: every CR of the block is followed by its LF inside it, and no NUL. Such
+    // lines pass through as they are; only where the last of them ends is noted.
+    if (nul == 0 && (crs << 1) == lfs) {
+      skip = lastEnd = i + static_cast<size_t>(31 - __builtin_clz(lfs)) + 1;
+      ended = true;
+      continue;
+    }
+    for (unsigned mask = nul | crs | lfs; mask != 0; mask &= mask - 1)
       if (!special(i + static_cast<size_t>(__builtin_ctz(mask)))) return;
   }
 #endif
