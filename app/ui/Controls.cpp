@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/Desktop.h"
+#include "ui/WindowHook.h"
 
 namespace kestrune::ui {
 
@@ -165,7 +166,7 @@ void ComboBox::Command(int code) {
 ListView::ListView(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::ListView) {
   SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+  HookWindow(hwnd, KeyProc, nullptr);
 }
 
 void ListView::AddColumn(const std::wstring& title, int width) {
@@ -297,12 +298,10 @@ bool ListView::Notify(NMHDR* header, LRESULT& result) {
 }
 
 // A key that moves the selection is reported once the list has moved it.
-LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, KeyProc, 1);
-  } else if (msg == WM_KEYDOWN) {
+LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN) {
     const int before = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT r = CallNextProc(KeyProc, hwnd, msg, wp, lp);
     const int after = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (after != before && IsWindow(hwnd)) {
       NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), kKeySelect};
@@ -310,14 +309,14 @@ LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     }
     return r;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(KeyProc, hwnd, msg, wp, lp);
 }
 
 UpDown::UpDown(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::UpDown) {
   // The position stays in the middle of the range, so that both arrows always step.
   SendMessageW(hwnd, UDM_SETRANGE32, 0, 100);
   SendMessageW(hwnd, UDM_SETPOS32, 0, 50);
-  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+  HookWindow(hwnd, KeyProc, nullptr);
 }
 
 bool UpDown::Notify(NMHDR* header, LRESULT& result) {
@@ -330,13 +329,10 @@ bool UpDown::Notify(NMHDR* header, LRESULT& result) {
 }
 
 // With the focus, Up and Down press the arrows; a focus rectangle shows where the focus is.
-LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, KeyProc, 1);
-      break;
     case WM_GETDLGCODE:
-      return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
+      return CallNextProc(KeyProc, hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN:
       if (wp == VK_UP || wp == VK_DOWN) {
         NMUPDOWN nm{};
@@ -352,7 +348,7 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
       InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_PAINT: {
-      const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      const LRESULT r = CallNextProc(KeyProc, hwnd, msg, wp, lp);
       if (GetFocus() == hwnd) {
         RECT rc;
         GetClientRect(hwnd, &rc);
@@ -364,7 +360,7 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
       return r;
     }
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(KeyProc, hwnd, msg, wp, lp);
 }
 
 void PageControl::AddPage(Control* page) {

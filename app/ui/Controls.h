@@ -23,6 +23,8 @@ struct ControlLayout {
   DWORD style = 0;  // added to the kind's own styles
 };
 
+class Form;
+
 class Control {
  public:
   Control(HWND hwnd, std::wstring name, Kind kind) : hwnd_(hwnd), name_(std::move(name)), kind_(kind) {}
@@ -74,6 +76,7 @@ class Control {
 
  private:
   friend class Form;
+  Form* form_ = nullptr;  // the window it belongs to
   HWND hwnd_;
   std::wstring name_;
   Kind kind_;
@@ -182,7 +185,7 @@ class ListView : public Control {
   static constexpr UINT kKeySelect = 0x8000 + 1;
 
  private:
-  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   int columns_ = 0;
 };
 
@@ -196,7 +199,7 @@ class UpDown : public Control {
   bool Notify(NMHDR* header, LRESULT& result) override;
 
  private:
-  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
 
 // A tab control with one page window per tab.

@@ -9,6 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Error.h"
+#include "ui/WindowHook.h"
 
 namespace kestrune::ui {
 
@@ -201,10 +202,10 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       pageControl->AddPage(control.get());
     }
     control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
-    SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
-    if (c.kind == Kind::Combo)  // the edit part takes the focus for the combo box
-      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow())
-        SetWindowSubclass(edit, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
+    control->form_ = this;
+    HookWindow(h, ControlProc, control.get());
+    if (c.kind == Kind::Combo)  // the edit part takes the focus and the pointer for the combo box
+      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow()) HookWindow(edit, ControlProc, control.get());
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
     for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
@@ -360,7 +361,7 @@ void Form::SetHint(Control& control, const std::wstring& hint) {
     if (!target) continue;
     TOOLINFOW ti{};
     ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.uFlags = TTF_IDISHWND;  // the controls relay their mouse messages themselves
     ti.hwnd = hwnd_;
     ti.uId = reinterpret_cast<UINT_PTR>(target);
     std::wstring text = hint;
@@ -752,22 +753,36 @@ LRESULT Form::ColorControl(HDC dc, HWND control, LRESULT standard) {
   return standard;
 }
 
-// Every control reports pointer moves and takes the pointer shape it was given.
-LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* control = reinterpret_cast<Control*>(data);
-  if (msg == WM_MOUSEMOVE && control->OnMouseMove) {
-    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
-      form->Guard(control->OnMouseMove);
-  } else if (msg == WM_SETFOCUS) {
-    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
-      form->NoteFocus(*control);
-  } else if (msg == WM_SETCURSOR && control->Cursor()) {
-    ::SetCursor(control->Cursor());
-    return TRUE;
-  } else if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, ControlProc, 0);
+// Every control reports pointer moves, takes the pointer shape it was given, notes the focus and
+// hands its hint window the mouse messages it needs to show the hint.
+LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* control = static_cast<Control*>(HookData(hwnd, ControlProc));
+  Form* form = control ? control->form_ : nullptr;
+  if (form) {
+    switch (msg) {
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+        if (!control->hint_.empty() && form->tips_) {
+          MSG relayed{hwnd, msg, wp, lp, 0, {}};
+          SendMessageW(form->tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
+        if (msg == WM_MOUSEMOVE && control->OnMouseMove) form->Guard(control->OnMouseMove);
+        break;
+      case WM_SETFOCUS: form->NoteFocus(*control); break;
+      case WM_SETCURSOR:
+        if (control->Cursor()) {
+          ::SetCursor(control->Cursor());
+          return TRUE;
+        }
+        break;
+    }
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(ControlProc, hwnd, msg, wp, lp);
 }
 
 void Form::SetDefaultButton(Control& button) {
