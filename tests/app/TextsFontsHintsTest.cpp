@@ -279,6 +279,44 @@ TEST_F(FontsAndHints, HintCommandsSwitchAndRemember) {
   EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\nHints=Yes\r\n");
 }
 
+// The hint window shows a control's hint once the real pointer rests on it: over a button, and over
+// the edit part of the selector, a window of its own that stands for the combo box.
+TEST_F(FontsAndHints, HintShowsUnderThePointer) {
+  Write(L"Opera6.ini", "[User Prefs]\r\n");
+  TfrmProfile& w = Open();
+  const struct {
+    const char* what;
+    HWND under;  // the window the pointer rests on
+    const wchar_t* control;
+  } cases[] = {
+      {"a button of the page shown", w[L"btnExit"].hwnd(), L"btnExit"},
+      {"the selector's edit part", w.ComboName().EditWindow(), L"ComboName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageW(w.HintWindow(), TTM_POP, 0, 0);
+    RECT r;
+    GetWindowRect(c.under, &r);
+    SetCursorPos(r.left + 3, (r.top + r.bottom) / 2);
+    const std::wstring hint = w[c.control].Hint();
+    ASSERT_FALSE(hint.empty());
+    std::wstring shown;
+    for (int i = 0; i < 300 && shown.empty(); ++i) {
+      ui::PumpMessages();
+      Sleep(10);
+      wchar_t text[256] = {};
+      TOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.lpszText = text;
+      if (IsWindowVisible(w.HintWindow()) &&
+          SendMessageW(w.HintWindow(), TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&ti)))
+        shown = text;
+    }
+    EXPECT_EQ(shown, hint);
+  }
+  SetCursorPos(0, 0);
+}
+
 TEST_F(MainWindowTest, BadProfileCountShowsTheErrorAndTheWindowOpensEmpty) {
   Write(L"Opera6.ini", "[User Prefs]\r\n");
   Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=two\r\nNum1=Work\r\n");
