@@ -120,18 +120,6 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
 
-  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                          0, 0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
-  menuTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             0, 0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-  ti.hwnd = hwnd_;
-  ti.lpszText = const_cast<wchar_t*>(L"");
-  SendMessageW(menuTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-
   int id = kFirstControlId;
   for (const ControlLayout& c : layout.controls) {
     HWND parent = hwnd_;
@@ -350,11 +338,30 @@ void Form::Close() {
 
 void Form::SetShowHints(bool show) {
   showHints_ = show;
-  SendMessageW(tips_, TTM_ACTIVATE, show, 0);
+  if (tips_) SendMessageW(tips_, TTM_ACTIVATE, show, 0);
 }
 
 void Form::SetHint(Control& control, const std::wstring& hint) {
   control.hint_ = hint;
+  if (tips_) AddTools(control);
+}
+
+// Hint windows are top-level windows, each costing as much as a few controls to make: they are
+// made when first needed, with the tools of every control that has a hint by then.
+HWND Form::HintWindow() {
+  if (tips_ || !hwnd_) return tips_;
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                          0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!tips_) return nullptr;
+  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (hfont_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  SendMessageW(tips_, TTM_ACTIVATE, showHints_, 0);
+  for (auto& c : controls_)
+    if (!c->hint_.empty()) AddTools(*c);
+  return tips_;
+}
+
+void Form::AddTools(Control& control) {
   std::vector<HWND> targets{control.hwnd()};
   if (control.kind() == Kind::Combo) targets.push_back(static_cast<ComboBox&>(control).EditWindow());
   for (HWND target : targets) {
@@ -364,10 +371,10 @@ void Form::SetHint(Control& control, const std::wstring& hint) {
     ti.uFlags = TTF_IDISHWND;  // the controls relay their mouse messages themselves
     ti.hwnd = hwnd_;
     ti.uId = reinterpret_cast<UINT_PTR>(target);
-    std::wstring text = hint;
+    std::wstring text = control.hint_;
     ti.lpszText = &text[0];
     SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    if (!hint.empty()) SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!control.hint_.empty()) SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }
 
@@ -410,7 +417,7 @@ void Form::ApplyFonts() {
   }
   for (auto& c : controls_)
     if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
-  SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
   if (old) DeleteObject(old);
@@ -685,8 +692,17 @@ void Form::MenuHint(UINT id, UINT flags, HMENU menu) {
     for (auto& m : menu_)
       if (m->id == static_cast<int>(id)) item = m.get();
   if (!item || item->hint.empty() || !showHints_) {
-    SendMessageW(menuTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    if (menuTip_) SendMessageW(menuTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
     return;
+  }
+  if (!menuTip_) {  // made when first needed, as the hint window is
+    menuTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!menuTip_) return;
+    TOOLINFOW tool = ti;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(menuTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   RECT r{};
   for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
@@ -767,10 +783,11 @@ LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_MBUTTONUP:
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP:
-        if (!control->hint_.empty() && form->tips_) {
-          MSG relayed{hwnd, msg, wp, lp, 0, {}};
-          SendMessageW(form->tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-        }
+        if (!control->hint_.empty())
+          if (HWND tips = form->HintWindow()) {
+            MSG relayed{hwnd, msg, wp, lp, 0, {}};
+            SendMessageW(tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+          }
         if (msg == WM_MOUSEMOVE && control->OnMouseMove) form->Guard(control->OnMouseMove);
         break;
       case WM_SETFOCUS: form->NoteFocus(*control); break;
@@ -887,6 +904,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       byHwnd_.clear();
       hwnd_ = nullptr;
+      tips_ = menuTip_ = nullptr;  // owned by the window, they went before it
       break;
   }
   return DefWindowProcW(self, msg, wp, lp);

@@ -82,8 +82,8 @@ class Form {
   bool ShowHints() const { return showHints_; }
   void SetShowHints(bool show);
   void SetHint(Control& control, const std::wstring& hint);
-  // The hint window that shows the hints of this window's controls.
-  HWND HintWindow() const { return tips_; }
+  // The hint window that shows the hints of this window's controls (made when first asked for).
+  HWND HintWindow();
 
   const FontChoice& Font() const { return font_; }
   // The window's font; every control follows it but those given a font of their own. One-line
@@ -147,6 +147,8 @@ class Form {
   void RadioTabStops();
   Control* PageOf(const Control& control) const;
   void MenuHint(UINT id, UINT flags, HMENU menu);
+  // Gives the hint window the tools of a control: the control and, for a combo box, its edit part.
+  void AddTools(Control& control);
   Control* FindByHwnd(HWND hwnd) const;
 
   Services& services_;
