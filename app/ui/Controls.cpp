@@ -31,6 +31,7 @@ void Control::SetTop(int y) {
   RECT r;
   GetWindowRect(hwnd_, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  if (r.top == y) return;  // a move costs a round of messages even when it moves nothing
   SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -403,9 +404,14 @@ void PageControl::ArrangePages() {
   GetClientRect(hwnd(), &r);
   SendMessageW(hwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
   MapWindowPoints(hwnd(), GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
-  for (Control* page : pages_)
+  for (Control* page : pages_) {
+    RECT now;
+    GetWindowRect(page->hwnd(), &now);
+    MapWindowPoints(HWND_DESKTOP, GetParent(page->hwnd()), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &r)) continue;  // as it is: the captions set at start mostly leave the area alone
     SetWindowPos(page->hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_NOZORDER);
+  }
 }
 
 int PageControl::PageTop() const {

@@ -20,6 +20,10 @@ constexpr const wchar_t* kPageClass = L"KestrunePage";
 constexpr int kFirstControlId = 100;
 constexpr int kFirstMenuId = 1000;
 
+// A label is one line high in the layout when it has room for less than two lines of the form's
+// design font (8 points: 13 pixels a line at 96 DPI).
+constexpr int kOneLineLabelMax = 25;
+
 std::set<Form*>& Forms() {
   static std::set<Form*> forms;
   return forms;
@@ -120,6 +124,36 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
 
+  // The controls are made in the window's font and at the heights it gives them: moving each one
+  // afterwards costs a round trip to the window server and a round of messages per control.
+  hfont_ = MakeFont(font_, dpi_);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  // Edit fields are as high as a combo box in that font: the first one on the window itself is made
+  // first to tell, and takes its place in the layout's order below.
+  const ControlLayout* earlyRow = nullptr;
+  HWND early = nullptr;
+  {
+    bool fields = false;
+    for (const ControlLayout& c : layout.controls) fields |= c.kind == Kind::Edit || c.kind == Kind::SpinEdit;
+    int earlyId = kFirstControlId;
+    for (const ControlLayout& c : layout.controls) {
+      if (c.kind == Kind::Combo && !c.parent) {
+        earlyRow = &c;
+        break;
+      }
+      earlyId += c.kind == Kind::SpinEdit ? 2 : 1;  // a spin edit's arrows take the next id
+    }
+    if (!fields) earlyRow = nullptr;
+    if (earlyRow) {
+      early = MakeControlWindow(*earlyRow, hwnd_, earlyId, InitialHeight(*earlyRow));
+      if (!early) throw Error(L"Unable to create the control " + std::wstring(earlyRow->name));
+      SendMessageW(early, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+      RECT r;
+      GetWindowRect(early, &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
+  }
+
   int id = kFirstControlId;
   for (const ControlLayout& c : layout.controls) {
     HWND parent = hwnd_;
@@ -129,39 +163,9 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       if (c.kind == Kind::Page) pageControl = &static_cast<PageControl&>(p);
       else parent = p.hwnd();
     }
-    const wchar_t* cls = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD ex = 0;
-    switch (c.kind) {
-      case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
-      case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
-      case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
-      // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
-      // transparent, it does not clip them away.
-      case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
-      case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
-      case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
-      case Kind::Memo:
-        cls = L"EDIT";
-        style |= ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP;
-        ex = WS_EX_CLIENTEDGE;
-        break;
-      case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
-      // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
-      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
-      case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
-      case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
-      case Kind::ListView:
-        cls = WC_LISTVIEWW;
-        style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
-        ex = WS_EX_CLIENTEDGE;
-        break;
-      case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
-    }
-    const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
-    style |= c.style;
-    HWND h = CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), Scale(height), parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
+    HWND h = &c == earlyRow ? early : MakeControlWindow(c, parent, id, InitialHeight(c));
+    ++id;
+    if (h && h != early) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
     if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
     std::unique_ptr<Control> control;
     switch (c.kind) {
@@ -199,6 +203,18 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
     for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
     controls_.push_back(std::move(control));
   }
+  // The combo box made first goes back to its place in the order of its siblings (the Tab order),
+  // unless it is among those raised over the pages below.
+  if (earlyRow) {
+    HWND after = HWND_TOP;
+    bool raised = false;
+    for (const ControlLayout& c : layout.controls) {
+      if (&c == earlyRow) break;
+      if (c.kind == Kind::PageControl) raised = true;
+      if (!c.parent) after = (*this)[c.name].hwnd();
+    }
+    if (!raised) SetWindowPos(early, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   for (auto& c : controls_) {
     if (c->kind() != Kind::PageControl) continue;
     auto& pc = static_cast<PageControl&>(*c);
@@ -215,7 +231,68 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       SetWindowPos((*this)[c.name].hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   BuildMenu();
-  ApplyFonts();
+  FitControls();
+}
+
+HWND Form::MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height) {
+  const wchar_t* cls = L"BUTTON";
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  DWORD ex = 0;
+  switch (c.kind) {
+    case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+    case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
+    case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
+    // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
+    // transparent, it does not clip them away.
+    case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
+    case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
+    case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+    case Kind::Memo:
+      cls = L"EDIT";
+      style |= ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
+    // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
+    case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
+    case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
+    case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+    case Kind::ListView:
+      cls = WC_LISTVIEWW;
+      style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
+  }
+  style |= c.style;
+  return CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), height, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+// The height a control is made at, in device pixels: as FitHeight would set it, where that needs
+// nothing but the font (a label that would run into its neighbours is placed once they are there).
+int Form::InitialHeight(const ControlLayout& c) {
+  const int layoutHeight = Scale(c.y + c.h) - Scale(c.y);  // as in the control's layout rectangle
+  switch (c.kind) {
+    case Kind::Combo: return Scale(c.h + 200);  // a combo's height includes its list
+    case Kind::Edit:
+    case Kind::SpinEdit: {
+      const int field = lineHeights_[FontKey(font_)].field;
+      return field ? field : Scale(c.h);
+    }
+    case Kind::Label: {
+      if (layoutHeight > Scale(kOneLineLabelMax)) break;
+      const int text = TextHeightOf(font_, hfont_);
+      return text <= layoutHeight ? text : Scale(c.h);
+    }
+    case Kind::CheckBox:
+    case Kind::Radio: {
+      const int needed = TextHeightOf(font_, hfont_) + Scale(2);
+      return needed > layoutHeight ? needed : layoutHeight;
+    }
+    default: break;
+  }
+  return Scale(c.h);
 }
 
 Control& Form::operator[](const std::wstring& name) const {
@@ -415,17 +492,17 @@ void Form::ApplyFonts() {
       lineHeights_[FontKey(font_)].field = r.bottom - r.top;
     }
   }
+  FitControls();
+  if (old) DeleteObject(old);
+}
+
+void Form::FitControls() {
   for (auto& c : controls_)
     if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
   if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
-  if (old) DeleteObject(old);
 }
-
-// A label is one line high in the layout when it has room for less than two lines of the form's
-// design font (8 points: 13 pixels a line at 96 DPI).
-constexpr int kOneLineLabelMax = 25;
 
 void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
   const RECT& layout = c.layout_;

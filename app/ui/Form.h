@@ -131,6 +131,10 @@ class Form {
   LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
   void BuildMenu();
   void ApplyFonts();
+  // Fits the controls' heights to the fonts they show, and the pages to the tabs.
+  void FitControls();
+  HWND MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height);
+  int InitialHeight(const ControlLayout& c);
   // Sets the height of a one-line control from the font it shows.
   void FitHeight(Control& control, const FontChoice& choice, HFONT font);
   // The height of a line of text and of a one-line field in a font, each measured once per font.
