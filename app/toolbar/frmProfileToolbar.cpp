@@ -39,6 +39,7 @@ class IniButtonBar : public toolbar::ButtonBar {
 };
 
 void Fill(ui::ListView& list, const std::vector<toolbar::ButtonItem>& items) {
+  ui::ListView::Batch batch(list);
   for (size_t i = 0; i < items.size(); ++i) list.Add({toolbar::PositionNumber(i), items[i].name, items[i].spaceAfter});
 }
 

@@ -275,8 +275,19 @@ int CALLBACK CompareCaptions(LPARAM a, LPARAM b, LPARAM captions) {
 
 }  // namespace
 
+ListView::Batch::Batch(ListView& list) : list_(list) {
+  if (list_.batches_++ == 0) SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
+}
+
+ListView::Batch::~Batch() {
+  if (--list_.batches_ != 0) return;
+  SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_.hwnd(), nullptr, TRUE);
+}
+
 // The comparison sees the captions as they were when the sort began, by each item's data.
 void ListView::SortByCaption() {
+  Batch batch(*this);
   std::vector<std::wstring> captions;
   for (int i = 0, n = Count(); i < n; ++i) {
     captions.push_back(Text(i, 0));

@@ -181,12 +181,27 @@ class ListView : public Control {
   void SortByCaption();
   bool Notify(NMHDR* header, LRESULT& result) override;
 
+  // Holds the list's drawing back while it lives, for a run of changes: each change would otherwise
+  // invalidate the list or, when it is shown, repaint it (about 25 ms for 60 rows on a hidden page,
+  // against 1 ms held back). The list is drawn once at the end.
+  class Batch {
+   public:
+    explicit Batch(ListView& list);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    ListView& list_;
+  };
+
   // Sent to the parent, as a WM_NOTIFY, when the keyboard has moved the selection.
   static constexpr UINT kKeySelect = 0x8000 + 1;
 
  private:
   static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   int columns_ = 0;
+  int batches_ = 0;  // Batch objects alive: the outermost one switches the drawing
 };
 
 // A pair of arrow buttons without a buddy window. OnUp and OnDown follow clicks on the arrows and,
