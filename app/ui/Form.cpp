@@ -467,7 +467,8 @@ void Form::SetControlFont(Control& control, const FontChoice& font) {
   if (it != ownFonts_.end()) DeleteObject(it->second.second);
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
-  SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), TRUE);
+  // As in ApplyFonts: a hidden window is painted whole when shown.
+  SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), IsWindowVisible(hwnd_));
   FitHeight(control, font, h);
 }
 
