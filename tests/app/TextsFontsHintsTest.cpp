@@ -317,6 +317,45 @@ TEST_F(FontsAndHints, HintShowsUnderThePointer) {
   SetCursorPos(0, 0);
 }
 
+// The text of the hint window of `owner` that is shown, empty when none is.
+std::wstring ShownTip(HWND owner) {
+  struct Find {
+    HWND owner;
+    std::wstring text;
+  } find{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM lp) -> BOOL {
+    auto* f = reinterpret_cast<Find*>(lp);
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || GetWindow(h, GW_OWNER) != f->owner || !IsWindowVisible(h)) return TRUE;
+    wchar_t text[256] = {};
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = text;
+    if (SendMessageW(h, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&ti))) f->text = text;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&find));
+  return find.text;
+}
+
+// A highlighted menu item shows its hint beside the menu until the menu closes; one without a hint
+// shows none.
+TEST_F(FontsAndHints, HighlightedMenuItemShowsItsHint) {
+  TfrmProfile& w = Open();
+  HMENU file = GetSubMenu(GetMenu(w.hwnd()), 0);
+  auto highlight = [&](const wchar_t* name) {
+    SendMessageW(w.hwnd(), WM_MENUSELECT, MAKEWPARAM(w.Menu(name).id, MF_HILITE), reinterpret_cast<LPARAM>(file));
+  };
+  highlight(L"Close1");
+  ASSERT_FALSE(w.Menu(L"Close1").hint.empty());
+  EXPECT_EQ(ShownTip(w.hwnd()), w.Menu(L"Close1").hint);
+  highlight(L"Fonts1");
+  EXPECT_EQ(ShownTip(w.hwnd()), L"");
+  highlight(L"Close1");
+  SendMessageW(w.hwnd(), WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_EQ(ShownTip(w.hwnd()), L"");
+}
+
 TEST_F(MainWindowTest, BadProfileCountShowsTheErrorAndTheWindowOpensEmpty) {
   Write(L"Opera6.ini", "[User Prefs]\r\n");
   Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=two\r\nNum1=Work\r\n");
