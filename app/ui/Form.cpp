@@ -165,8 +165,14 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
     }
     HWND h = &c == earlyRow ? early : MakeControlWindow(c, parent, id, InitialHeight(c));
     ++id;
-    if (h && h != early) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
     if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
+    if (h != early) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+    // Any combo box tells the edit fields' height, as in ApplyFonts.
+    if (c.kind == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
+      RECT r;
+      GetWindowRect(h, &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
     std::unique_ptr<Control> control;
     switch (c.kind) {
       case Kind::CheckBox:
