@@ -39,6 +39,7 @@ class IniButtonBar : public toolbar::ButtonBar {
 };
 
 void Fill(ui::ListView& list, const std::vector<toolbar::ButtonItem>& items) {
+  ui::ListView::Batch batch(list);
   for (size_t i = 0; i < items.size(); ++i) list.Add({toolbar::PositionNumber(i), items[i].name, items[i].spaceAfter});
 }
 
@@ -130,15 +131,12 @@ void TfrmProfile::LoadButtonsTab() {
     }
     return;
   }
-  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
-    SendMessageW(list->hwnd(), WM_SETREDRAW, FALSE, 0);
-    list->Clear();
-  }
-  Fill(ListView1(), sets.full);
-  Fill(ListView2(), sets.simple);
-  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
-    SendMessageW(list->hwnd(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list->hwnd(), nullptr, TRUE);
+  {
+    ui::ListView::Batch full(ListView1()), simple(ListView2());
+    ListView1().Clear();
+    ListView2().Clear();
+    Fill(ListView1(), sets.full);
+    Fill(ListView2(), sets.simple);
   }
   buttonsTab = {true, std::move(sets), ListView1().Changes(), ListView2().Changes()};
 }

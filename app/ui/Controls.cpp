@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/Desktop.h"
+#include "ui/WindowHook.h"
 
 namespace kestrune::ui {
 
@@ -30,6 +31,7 @@ void Control::SetTop(int y) {
   RECT r;
   GetWindowRect(hwnd_, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  if (r.top == y) return;  // a move costs a round of messages even when it moves nothing
   SetWindowPos(hwnd_, nullptr, r.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -165,7 +167,7 @@ void ComboBox::Command(int code) {
 ListView::ListView(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::ListView) {
   SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+  HookWindow(hwnd, KeyProc, nullptr);
 }
 
 void ListView::AddColumn(const std::wstring& title, int width) {
@@ -281,9 +283,20 @@ int CALLBACK CompareCaptions(LPARAM a, LPARAM b, LPARAM captions) {
 
 }  // namespace
 
+ListView::Batch::Batch(ListView& list) : list_(list) {
+  if (list_.batches_++ == 0) SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
+}
+
+ListView::Batch::~Batch() {
+  if (--list_.batches_ != 0) return;
+  SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_.hwnd(), nullptr, TRUE);
+}
+
 // The comparison sees the captions as they were when the sort began, by each item's data.
 void ListView::SortByCaption() {
   ++changes_;
+  Batch batch(*this);
   std::vector<std::wstring> captions;
   for (int i = 0, n = Count(); i < n; ++i) {
     captions.push_back(Text(i, 0));
@@ -306,12 +319,10 @@ bool ListView::Notify(NMHDR* header, LRESULT& result) {
 }
 
 // A key that moves the selection is reported once the list has moved it.
-LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, KeyProc, 1);
-  } else if (msg == WM_KEYDOWN) {
+LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN) {
     const int before = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT r = CallNextProc(KeyProc, hwnd, msg, wp, lp);
     const int after = static_cast<int>(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (after != before && IsWindow(hwnd)) {
       NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), kKeySelect};
@@ -319,14 +330,14 @@ LRESULT CALLBACK ListView::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     }
     return r;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(KeyProc, hwnd, msg, wp, lp);
 }
 
 UpDown::UpDown(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::UpDown) {
   // The position stays in the middle of the range, so that both arrows always step.
   SendMessageW(hwnd, UDM_SETRANGE32, 0, 100);
   SendMessageW(hwnd, UDM_SETPOS32, 0, 50);
-  SetWindowSubclass(hwnd, KeyProc, 1, 0);
+  HookWindow(hwnd, KeyProc, nullptr);
 }
 
 bool UpDown::Notify(NMHDR* header, LRESULT& result) {
@@ -339,13 +350,10 @@ bool UpDown::Notify(NMHDR* header, LRESULT& result) {
 }
 
 // With the focus, Up and Down press the arrows; a focus rectangle shows where the focus is.
-LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, KeyProc, 1);
-      break;
     case WM_GETDLGCODE:
-      return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
+      return CallNextProc(KeyProc, hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN:
       if (wp == VK_UP || wp == VK_DOWN) {
         NMUPDOWN nm{};
@@ -361,7 +369,7 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
       InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_PAINT: {
-      const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      const LRESULT r = CallNextProc(KeyProc, hwnd, msg, wp, lp);
       if (GetFocus() == hwnd) {
         RECT rc;
         GetClientRect(hwnd, &rc);
@@ -373,7 +381,7 @@ LRESULT CALLBACK UpDown::KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
       return r;
     }
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(KeyProc, hwnd, msg, wp, lp);
 }
 
 CheckList::CheckList(HWND hwnd, std::wstring name) : Control(hwnd, std::move(name), Kind::CheckList) {
@@ -486,9 +494,14 @@ void PageControl::ArrangePages() {
   GetClientRect(hwnd(), &r);
   SendMessageW(hwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
   MapWindowPoints(hwnd(), GetParent(hwnd()), reinterpret_cast<POINT*>(&r), 2);
-  for (Control* page : pages_)
+  for (Control* page : pages_) {
+    RECT now;
+    GetWindowRect(page->hwnd(), &now);
+    MapWindowPoints(HWND_DESKTOP, GetParent(page->hwnd()), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &r)) continue;  // as it is: the captions set at start mostly leave the area alone
     SetWindowPos(page->hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_NOZORDER);
+  }
 }
 
 int PageControl::PageTop() const {

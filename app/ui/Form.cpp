@@ -9,6 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Error.h"
+#include "ui/WindowHook.h"
 
 namespace kestrune::ui {
 
@@ -18,6 +19,10 @@ constexpr const wchar_t* kFormClass = L"KestruneForm";
 constexpr const wchar_t* kPageClass = L"KestrunePage";
 constexpr int kFirstControlId = 100;
 constexpr int kFirstMenuId = 1000;
+
+// A label is one line high in the layout when it has room for less than two lines of the form's
+// design font (8 points: 13 pixels a line at 96 DPI).
+constexpr int kOneLineLabelMax = 25;
 
 std::set<Form*>& Forms() {
   static std::set<Form*> forms;
@@ -119,17 +124,35 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
 
-  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                          0, 0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
-  menuTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             0, 0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-  ti.hwnd = hwnd_;
-  ti.lpszText = const_cast<wchar_t*>(L"");
-  SendMessageW(menuTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  // The controls are made in the window's font and at the heights it gives them: moving each one
+  // afterwards costs a round trip to the window server and a round of messages per control.
+  hfont_ = MakeFont(font_, dpi_);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  // Edit fields are as high as a combo box in that font: the first one on the window itself is made
+  // first to tell, and takes its place in the layout's order below.
+  const ControlLayout* earlyRow = nullptr;
+  HWND early = nullptr;
+  {
+    bool fields = false;
+    for (const ControlLayout& c : layout.controls) fields |= c.kind == Kind::Edit || c.kind == Kind::SpinEdit;
+    int earlyId = kFirstControlId;
+    for (const ControlLayout& c : layout.controls) {
+      if (c.kind == Kind::Combo && !c.parent) {
+        earlyRow = &c;
+        break;
+      }
+      earlyId += c.kind == Kind::SpinEdit ? 2 : 1;  // a spin edit's arrows take the next id
+    }
+    if (!fields) earlyRow = nullptr;
+    if (earlyRow) {
+      early = MakeControlWindow(*earlyRow, hwnd_, earlyId, InitialHeight(*earlyRow));
+      if (!early) throw Error(L"Unable to create the control " + std::wstring(earlyRow->name));
+      SendMessageW(early, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+      RECT r;
+      GetWindowRect(early, &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
+  }
 
   int id = kFirstControlId;
   for (const ControlLayout& c : layout.controls) {
@@ -140,45 +163,16 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       if (c.kind == Kind::Page) pageControl = &static_cast<PageControl&>(p);
       else parent = p.hwnd();
     }
-    const wchar_t* cls = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD ex = 0;
-    switch (c.kind) {
-      case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
-      case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
-      case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
-      // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
-      // transparent, it does not clip them away.
-      case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
-      case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
-      case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
-      case Kind::Memo:
-        cls = L"EDIT";
-        style |= ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP;
-        ex = WS_EX_CLIENTEDGE;
-        break;
-      case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
-      // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
-      case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
-      case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
-      case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
-      case Kind::ListView:
-        cls = WC_LISTVIEWW;
-        style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
-        ex = WS_EX_CLIENTEDGE;
-        break;
-      case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
-      case Kind::CheckList:
-        cls = WC_LISTVIEWW;
-        style |= LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
-        ex = WS_EX_CLIENTEDGE;
-        break;
-    }
-    const int height = c.kind == Kind::Combo ? c.h + 200 : c.h;  // a combo's height includes its list
-    style |= c.style;
-    HWND h = CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), Scale(height), parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
+    HWND h = &c == earlyRow ? early : MakeControlWindow(c, parent, id, InitialHeight(c));
+    ++id;
     if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
+    if (h != early) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+    // Any combo box tells the edit fields' height, as in ApplyFonts.
+    if (c.kind == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
+      RECT r;
+      GetWindowRect(h, &r);
+      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+    }
     std::unique_ptr<Control> control;
     switch (c.kind) {
       case Kind::CheckBox:
@@ -207,14 +201,26 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       pageControl->AddPage(control.get());
     }
     control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
-    SetWindowSubclass(h, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
-    if (c.kind == Kind::Combo)  // the edit part takes the focus for the combo box
-      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow())
-        SetWindowSubclass(edit, ControlProc, 0, reinterpret_cast<DWORD_PTR>(control.get()));
+    control->form_ = this;
+    HookWindow(h, ControlProc, control.get());
+    if (c.kind == Kind::Combo)  // the edit part takes the focus and the pointer for the combo box
+      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow()) HookWindow(edit, ControlProc, control.get());
     byName_[c.name] = control.get();
     byHwnd_[h] = control.get();
     for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
     controls_.push_back(std::move(control));
+  }
+  // The combo box made first goes back to its place in the order of its siblings (the Tab order),
+  // unless it is among those raised over the pages below.
+  if (earlyRow) {
+    HWND after = HWND_TOP;
+    bool raised = false;
+    for (const ControlLayout& c : layout.controls) {
+      if (&c == earlyRow) break;
+      if (c.kind == Kind::PageControl) raised = true;
+      if (!c.parent) after = (*this)[c.name].hwnd();
+    }
+    if (!raised) SetWindowPos(early, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   for (auto& c : controls_) {
     if (c->kind() != Kind::PageControl) continue;
@@ -232,7 +238,73 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
       SetWindowPos((*this)[c.name].hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   BuildMenu();
-  ApplyFonts();
+  FitControls();
+}
+
+HWND Form::MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height) {
+  const wchar_t* cls = L"BUTTON";
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  DWORD ex = 0;
+  switch (c.kind) {
+    case Kind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+    case Kind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; break;
+    case Kind::Radio: style |= BS_AUTORADIOBUTTON | WS_TABSTOP; break;
+    // A group box comes before its contents (its mnemonic moves to them) and so lies above them;
+    // transparent, it does not clip them away.
+    case Kind::GroupBox: style |= BS_GROUPBOX; ex = WS_EX_TRANSPARENT; break;
+    case Kind::Label: cls = L"STATIC"; style |= SS_LEFT | SS_NOTIFY; break;
+    case Kind::Edit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+    case Kind::Memo:
+      cls = L"EDIT";
+      style |= ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::Combo: cls = L"COMBOBOX"; style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP; break;
+    // A click on a tab leaves the focus to the page it shows; the arrow keys still work on the tabs.
+    case Kind::PageControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | TCS_FOCUSNEVER; break;
+    case Kind::Page: cls = kPageClass; style = WS_CHILD | WS_CLIPSIBLINGS; ex = WS_EX_CONTROLPARENT; break;
+    case Kind::SpinEdit: cls = L"EDIT"; style |= ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP; ex = WS_EX_CLIENTEDGE; break;
+    case Kind::ListView:
+      cls = WC_LISTVIEWW;
+      style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
+    case Kind::CheckList:
+      cls = WC_LISTVIEWW;
+      style |= LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+  }
+  style |= c.style;
+  return CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), height, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+// The height a control is made at, in device pixels: as FitHeight would set it, where that needs
+// nothing but the font (a label that would run into its neighbours is placed once they are there).
+int Form::InitialHeight(const ControlLayout& c) {
+  const int layoutHeight = Scale(c.y + c.h) - Scale(c.y);  // as in the control's layout rectangle
+  switch (c.kind) {
+    case Kind::Combo: return Scale(c.h + 200);  // a combo's height includes its list
+    case Kind::Edit:
+    case Kind::SpinEdit: {
+      const int field = lineHeights_[FontKey(font_)].field;
+      return field ? field : Scale(c.h);
+    }
+    case Kind::Label: {
+      if (layoutHeight > Scale(kOneLineLabelMax)) break;
+      const int text = TextHeightOf(font_, hfont_);
+      return text <= layoutHeight ? text : Scale(c.h);
+    }
+    case Kind::CheckBox:
+    case Kind::Radio: {
+      const int needed = TextHeightOf(font_, hfont_) + Scale(2);
+      return needed > layoutHeight ? needed : layoutHeight;
+    }
+    default: break;
+  }
+  return Scale(c.h);
 }
 
 Control& Form::operator[](const std::wstring& name) const {
@@ -355,24 +427,43 @@ void Form::Close() {
 
 void Form::SetShowHints(bool show) {
   showHints_ = show;
-  SendMessageW(tips_, TTM_ACTIVATE, show, 0);
+  if (tips_) SendMessageW(tips_, TTM_ACTIVATE, show, 0);
 }
 
 void Form::SetHint(Control& control, const std::wstring& hint) {
   control.hint_ = hint;
+  if (tips_) AddTools(control);
+}
+
+// Hint windows are top-level windows, each costing as much as a few controls to make: they are
+// made when first needed, with the tools of every control that has a hint by then.
+HWND Form::HintWindow() {
+  if (tips_ || !hwnd_) return tips_;
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                          0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!tips_) return nullptr;
+  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (hfont_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  SendMessageW(tips_, TTM_ACTIVATE, showHints_, 0);
+  for (auto& c : controls_)
+    if (!c->hint_.empty()) AddTools(*c);
+  return tips_;
+}
+
+void Form::AddTools(Control& control) {
   std::vector<HWND> targets{control.hwnd()};
   if (control.kind() == Kind::Combo) targets.push_back(static_cast<ComboBox&>(control).EditWindow());
   for (HWND target : targets) {
     if (!target) continue;
     TOOLINFOW ti{};
     ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.uFlags = TTF_IDISHWND;  // the controls relay their mouse messages themselves
     ti.hwnd = hwnd_;
     ti.uId = reinterpret_cast<UINT_PTR>(target);
-    std::wstring text = hint;
+    std::wstring text = control.hint_;
     ti.lpszText = &text[0];
     SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    if (!hint.empty()) SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!control.hint_.empty()) SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }
 
@@ -388,7 +479,8 @@ void Form::SetControlFont(Control& control, const FontChoice& font) {
   if (it != ownFonts_.end()) DeleteObject(it->second.second);
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
-  SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), TRUE);
+  // As in ApplyFonts: a hidden window is painted whole when shown.
+  SendMessageW(control.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(h), IsWindowVisible(hwnd_));
   FitHeight(control, font, h);
 }
 
@@ -413,17 +505,17 @@ void Form::ApplyFonts() {
       lineHeights_[FontKey(font_)].field = r.bottom - r.top;
     }
   }
-  for (auto& c : controls_)
-    if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
-  SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
-  for (auto& c : controls_)
-    if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
+  FitControls();
   if (old) DeleteObject(old);
 }
 
-// A label is one line high in the layout when it has room for less than two lines of the form's
-// design font (8 points: 13 pixels a line at 96 DPI).
-constexpr int kOneLineLabelMax = 25;
+void Form::FitControls() {
+  for (auto& c : controls_)
+    if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
+  if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  for (auto& c : controls_)
+    if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
+}
 
 void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
   const RECT& layout = c.layout_;
@@ -727,8 +819,17 @@ void Form::MenuHint(UINT id, UINT flags, HMENU menu) {
     for (auto& m : menu_)
       if (m->id == static_cast<int>(id)) item = m.get();
   if (!item || item->hint.empty() || !showHints_) {
-    SendMessageW(menuTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    if (menuTip_) SendMessageW(menuTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
     return;
+  }
+  if (!menuTip_) {  // made when first needed, as the hint window is
+    menuTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!menuTip_) return;
+    TOOLINFOW tool = ti;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(menuTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   RECT r{};
   for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
@@ -795,22 +896,37 @@ LRESULT Form::ColorControl(HDC dc, HWND control, LRESULT standard) {
   return standard;
 }
 
-// Every control reports pointer moves and takes the pointer shape it was given.
-LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* control = reinterpret_cast<Control*>(data);
-  if (msg == WM_MOUSEMOVE && control->OnMouseMove) {
-    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
-      form->Guard(control->OnMouseMove);
-  } else if (msg == WM_SETFOCUS) {
-    if (auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(GetAncestor(hwnd, GA_ROOT), GWLP_USERDATA)))
-      form->NoteFocus(*control);
-  } else if (msg == WM_SETCURSOR && control->Cursor()) {
-    ::SetCursor(control->Cursor());
-    return TRUE;
-  } else if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, ControlProc, 0);
+// Every control reports pointer moves, takes the pointer shape it was given, notes the focus and
+// hands its hint window the mouse messages it needs to show the hint.
+LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* control = static_cast<Control*>(HookData(hwnd, ControlProc));
+  Form* form = control ? control->form_ : nullptr;
+  if (form) {
+    switch (msg) {
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+        if (!control->hint_.empty())
+          if (HWND tips = form->HintWindow()) {
+            MSG relayed{hwnd, msg, wp, lp, 0, {}};
+            SendMessageW(tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+          }
+        if (msg == WM_MOUSEMOVE && control->OnMouseMove) form->Guard(control->OnMouseMove);
+        break;
+      case WM_SETFOCUS: form->NoteFocus(*control); break;
+      case WM_SETCURSOR:
+        if (control->Cursor()) {
+          ::SetCursor(control->Cursor());
+          return TRUE;
+        }
+        break;
+    }
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(ControlProc, hwnd, msg, wp, lp);
 }
 
 void Form::SetDefaultButton(Control& button) {
@@ -915,6 +1031,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       byHwnd_.clear();
       hwnd_ = nullptr;
+      tips_ = menuTip_ = nullptr;  // owned by the window, they went before it
       break;
   }
   return DefWindowProcW(self, msg, wp, lp);

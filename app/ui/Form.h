@@ -82,8 +82,8 @@ class Form {
   bool ShowHints() const { return showHints_; }
   void SetShowHints(bool show);
   void SetHint(Control& control, const std::wstring& hint);
-  // The hint window that shows the hints of this window's controls.
-  HWND HintWindow() const { return tips_; }
+  // The hint window that shows the hints of this window's controls (made when first asked for).
+  HWND HintWindow();
 
   const FontChoice& Font() const { return font_; }
   // The window's font; every control follows it but those given a font of their own. One-line
@@ -126,11 +126,15 @@ class Form {
  private:
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT ColorControl(HDC dc, HWND control, LRESULT standard);
   LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
   void BuildMenu();
   void ApplyFonts();
+  // Fits the controls' heights to the fonts they show, and the pages to the tabs.
+  void FitControls();
+  HWND MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height);
+  int InitialHeight(const ControlLayout& c);
   // Sets the height of a one-line control from the font it shows.
   void FitHeight(Control& control, const FontChoice& choice, HFONT font);
   // The height of a line of text and of a one-line field in a font, each measured once per font.
@@ -150,6 +154,8 @@ class Form {
   // Alt and the marked letter of a group box or label on the page shown: the focus goes to the
   // first control it names (the chosen radio button of a group). True when one matched.
   bool FocusMarkedControl(wchar_t key);
+  // Gives the hint window the tools of a control: the control and, for a combo box, its edit part.
+  void AddTools(Control& control);
   Control* FindByHwnd(HWND hwnd) const;
 
   Services& services_;

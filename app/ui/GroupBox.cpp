@@ -1,4 +1,5 @@
 #include "ui/GroupBox.h"
+#include "ui/WindowHook.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -54,7 +55,7 @@ void Paint(HWND box, HDC dc) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -67,15 +68,12 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
       return 1;
     case WM_SETTEXT:
     case WM_ENABLE: {
-      const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+      const LRESULT result = CallNextProc(BoxProc, hwnd, msg, wp, lp);
       InvalidateRect(hwnd, nullptr, FALSE);
       return result;
     }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, BoxProc, 1);
-      break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallNextProc(BoxProc, hwnd, msg, wp, lp);
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ void PaintGroupBoxWhole(Control& box) {
   HWND h = box.hwnd();
   // The box lies above the options inside it in the window order; it must not hide them.
   SetWindowLongPtrW(h, GWL_EXSTYLE, GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
-  SetWindowSubclass(h, BoxProc, 1, 0);
+  HookWindow(h, BoxProc, nullptr);
   SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
@@ -33,6 +34,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ChooseFontW(&cf);
     ShellExecuteW(nullptr, nullptr, L"", nullptr, nullptr, SW_SHOW);
     EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB);
+    CoTaskMemFree(nullptr);
   }
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);

@@ -279,6 +279,83 @@ TEST_F(FontsAndHints, HintCommandsSwitchAndRemember) {
   EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\nHints=Yes\r\n");
 }
 
+// The hint window shows a control's hint once the real pointer rests on it: over a button, and over
+// the edit part of the selector, a window of its own that stands for the combo box.
+TEST_F(FontsAndHints, HintShowsUnderThePointer) {
+  Write(L"Opera6.ini", "[User Prefs]\r\n");
+  TfrmProfile& w = Open();
+  const struct {
+    const char* what;
+    HWND under;  // the window the pointer rests on
+    const wchar_t* control;
+  } cases[] = {
+      {"a button of the page shown", w[L"btnExit"].hwnd(), L"btnExit"},
+      {"the selector's edit part", w.ComboName().EditWindow(), L"ComboName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageW(w.HintWindow(), TTM_POP, 0, 0);
+    RECT r;
+    GetWindowRect(c.under, &r);
+    SetCursorPos(r.left + 3, (r.top + r.bottom) / 2);
+    const std::wstring hint = w[c.control].Hint();
+    ASSERT_FALSE(hint.empty());
+    std::wstring shown;
+    for (int i = 0; i < 300 && shown.empty(); ++i) {
+      ui::PumpMessages();
+      Sleep(10);
+      wchar_t text[256] = {};
+      TOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.lpszText = text;
+      if (IsWindowVisible(w.HintWindow()) &&
+          SendMessageW(w.HintWindow(), TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&ti)))
+        shown = text;
+    }
+    EXPECT_EQ(shown, hint);
+  }
+  SetCursorPos(0, 0);
+}
+
+// The text of the hint window of `owner` that is shown, empty when none is.
+std::wstring ShownTip(HWND owner) {
+  struct Find {
+    HWND owner;
+    std::wstring text;
+  } find{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM lp) -> BOOL {
+    auto* f = reinterpret_cast<Find*>(lp);
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || GetWindow(h, GW_OWNER) != f->owner || !IsWindowVisible(h)) return TRUE;
+    wchar_t text[256] = {};
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = text;
+    if (SendMessageW(h, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&ti))) f->text = text;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&find));
+  return find.text;
+}
+
+// A highlighted menu item shows its hint beside the menu until the menu closes; one without a hint
+// shows none.
+TEST_F(FontsAndHints, HighlightedMenuItemShowsItsHint) {
+  TfrmProfile& w = Open();
+  HMENU file = GetSubMenu(GetMenu(w.hwnd()), 0);
+  auto highlight = [&](const wchar_t* name) {
+    SendMessageW(w.hwnd(), WM_MENUSELECT, MAKEWPARAM(w.Menu(name).id, MF_HILITE), reinterpret_cast<LPARAM>(file));
+  };
+  highlight(L"Close1");
+  ASSERT_FALSE(w.Menu(L"Close1").hint.empty());
+  EXPECT_EQ(ShownTip(w.hwnd()), w.Menu(L"Close1").hint);
+  highlight(L"Fonts1");
+  EXPECT_EQ(ShownTip(w.hwnd()), L"");
+  highlight(L"Close1");
+  SendMessageW(w.hwnd(), WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_EQ(ShownTip(w.hwnd()), L"");
+}
+
 TEST_F(MainWindowTest, BadProfileCountShowsTheErrorAndTheWindowOpensEmpty) {
   Write(L"Opera6.ini", "[User Prefs]\r\n");
   Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=two\r\nNum1=Work\r\n");

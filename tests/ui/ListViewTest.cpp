@@ -57,6 +57,33 @@ TEST(ListView, ItemsFindAndSort) {
   EXPECT_EQ(list.Text(0, 0), L"");
 }
 
+// A batch holds the list's drawing back, nested batches until the outermost ends, and the list
+// draws again afterwards: a change then invalidates it as before.
+TEST(ListView, BatchesHoldTheDrawingBackUntilTheOutermostEnds) {
+  testing::FakeServices services;
+  ListProbe form(services);
+  form.Show();
+  PumpMessages();
+  ListView& list = form.List();
+  auto addInvalidates = [&] {
+    ValidateRect(list.hwnd(), nullptr);
+    list.Add({std::to_wstring(list.Count()), L"text"});
+    return GetUpdateRect(list.hwnd(), nullptr, FALSE) != FALSE;
+  };
+  ASSERT_TRUE(addInvalidates()) << "a shown list draws a new row";
+  {
+    ListView::Batch outer(list);
+    EXPECT_FALSE(addInvalidates());
+    { ListView::Batch inner(list); }
+    EXPECT_FALSE(addInvalidates()) << "the inner batch leaves the drawing to the outer one";
+  }
+  EXPECT_TRUE(GetUpdateRect(list.hwnd(), nullptr, FALSE)) << "drawn once the batch ends";
+  EXPECT_TRUE(addInvalidates());
+  EXPECT_EQ(list.Count(), 4);
+  list.SortByCaption();  // a batch of its own
+  EXPECT_TRUE(addInvalidates());
+}
+
 TEST(ListView, LongTextsComeBackWhole) {
   testing::FakeServices services;
   ListProbe form(services);
