@@ -1,9 +1,13 @@
 // Our INI accessor against Wine's private-profile functions on the same settings file: 2,000 keys
-// in 40 sections (about 100 KB), 1,000 random reads and 200 writes each, in one run.
+// in 40 sections (about 100 KB), 1,000 random reads and 200 writes each, in one run; and a fresh
+// load of that file (an accessor opened, its first read) against reading the file and splitting it
+// into lines.
 //   scripts/wine-run.sh build/win/ini_bench.exe
-// Prints both times and the ratio ours / Wine's (targets: reads at most 1.0, writes at most 1.5).
+// Prints the times and the ratios ours / reference (targets: reads at most 1.0, writes at most
+// 1.5, a fresh load at most 2.0).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -20,19 +24,61 @@ double Seconds() {
   return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
+// Sets the time of last write `secondsAgo` back (an hour or more, so that neither side distrusts
+// its cache for a fresh time stamp; a new time makes the file a new version to every cache).
+void Age(HANDLE h, unsigned secondsAgo) {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= static_cast<unsigned long long>(secondsAgo) * 10000000ULL;
+  ft.dwLowDateTime = t.LowPart;
+  ft.dwHighDateTime = t.HighPart;
+  SetFileTime(h, nullptr, nullptr, &ft);
+}
+
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD done;
   WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  // An hour old, so that neither side distrusts its cache for a fresh time stamp.
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
-  t.QuadPart -= 36000000000ULL;
-  ft.dwLowDateTime = t.LowPart;
-  ft.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &ft);
+  Age(h, 3600);
   CloseHandle(h);
+}
+
+void AgeFile(const std::wstring& path, unsigned secondsAgo) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  Age(h, secondsAgo);
+  CloseHandle(h);
+}
+
+// The reference for a fresh load: the whole file read and split into lines, as a plain text
+// loader does.
+size_t ReadLines(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER size;
+  GetFileSizeEx(h, &size);
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(h);
+  bytes.resize(got);
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.emplace_back(bytes, at, end - at);
+    at = end;
+    if (at < bytes.size() && bytes[at] == '\r') ++at;
+    if (at < bytes.size() && bytes[at] == '\n') ++at;
+  }
+  return lines.size();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 struct Op {
@@ -79,19 +125,54 @@ int wmain() {
   for (const Op& r : reads)
     checksumWine += GetPrivateProfileStringW(r.section.c_str(), r.key.c_str(), L"-", buf.data(), 4096, wine.c_str());
   double t2 = Seconds();
-  for (const Op& w : writes) ini.WriteString(w.section, w.key, w.value);
-  double t3 = Seconds();
-  for (const Op& w : writes) WritePrivateProfileStringW(w.section.c_str(), w.key.c_str(), w.value.c_str(), wine.c_str());
-  double t4 = Seconds();
 
-  const double readsOurs = t1 - t0, readsWine = t2 - t1, writesOurs = t3 - t2, writesWine = t4 - t3;
+  // Writes alternate, so that both sides meet the same load of the machine.
+  double writesOurs = 0, writesWine = 0;
+  for (const Op& w : writes) {
+    double a = Seconds();
+    ini.WriteString(w.section, w.key, w.value);
+    double b = Seconds();
+    WritePrivateProfileStringW(w.section.c_str(), w.key.c_str(), w.value.c_str(), wine.c_str());
+    double c = Seconds();
+    writesOurs += b - a;
+    writesWine += c - b;
+  }
+
+  // Fresh loads, alternating with the reference; each load finds the file changed (a new time of
+  // last write), so nothing parsed before is used. Each key line holds a letter beyond ASCII
+  // ("\xE4" is a-umlaut in the Western code pages), as the lines of a translation do.
+  const std::wstring loadPath = std::wstring(tmp) + L"kestrune-bench-load.ini";
+  std::string loadText = text;
+  for (size_t at = loadText.find(" of a "); at != std::string::npos; at = loadText.find(" of a ", at))
+    loadText.replace(at, 6, " \xE4 a ");
+  WriteFileBytes(loadPath, loadText);
+  std::vector<double> loads, splits;
+  size_t lineCount = 0, wrongLoads = 0;
+  for (int i = 0; i < 60; ++i) {
+    AgeFile(loadPath, 3600 + 10 * i);
+    double a = Seconds();
+    kestrune::IniFile fresh(loadPath);
+    wrongLoads += fresh.ReadString(L"Section 39", L"Key Number 49", L"") != L"value 1999 \x00E4 a settings file, padded";
+    double b = Seconds();
+    lineCount = ReadLines(loadPath);
+    double c = Seconds();
+    loads.push_back(b - a);
+    splits.push_back(c - b);
+  }
+
+  const double readsOurs = t1 - t0, readsWine = t2 - t1;
   std::printf("file: %zu bytes, 40 sections, 2000 keys\n", text.size());
-  std::printf("1000 reads : ours %8.2f ms, Wine %8.2f ms, ratio %.2f (target <= 1.0)\n", readsOurs * 1e3,
+  std::printf("1000 reads : ours %8.2f ms, Wine %8.2f ms, ratio %.3f (target <= 1.0)\n", readsOurs * 1e3,
               readsWine * 1e3, readsOurs / readsWine);
   std::printf(" 200 writes: ours %8.2f ms, Wine %8.2f ms, ratio %.2f (target <= 1.5)\n", writesOurs * 1e3,
               writesWine * 1e3, writesOurs / writesWine);
+  const double load = Median(loads), split = Median(splits);
+  std::printf("fresh load : ours %8.3f ms, reading and splitting into %zu lines %8.3f ms, ratio %.2f (target <= 2.0)\n",
+              load * 1e3, lineCount, split * 1e3, load / split);
   if (checksumOurs != checksumWine) std::printf("warning: the reads gave different results\n");
+  if (wrongLoads) std::printf("warning: %zu fresh loads read a wrong value\n", wrongLoads);
   DeleteFileW(ours.c_str());
   DeleteFileW(wine.c_str());
+  DeleteFileW(loadPath.c_str());
   return 0;
 }

@@ -19,6 +19,9 @@ class Latin1 final : public Charset {
     for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
     return out;
   }
+  void DecodeAppend(std::string_view bytes, std::wstring& out) const override {
+    for (char c : bytes) out.push_back(static_cast<unsigned char>(c));
+  }
   bool Encode(std::wstring_view text, std::string& out) const override {
     for (wchar_t c : text) {
       if (static_cast<unsigned long>(c) > 0xFF) return false;
@@ -78,6 +81,7 @@ void Document::Parse() {
     pos = 2;
   }
   const size_t size = bytes_.size() - (bytes_.size() - pos) % unit_;  // a stray odd byte is no unit
+  body_ = size;
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
   auto unitAt = [&](size_t at) -> unsigned { return unit_ == 1 ? b[at] : (b[at] | (b[at + 1] << 8)); };
   text_.reserve((size - pos) / unit_);
@@ -97,8 +101,6 @@ void Document::Parse() {
       bool cr = unitAt(e) == '\r';
       e += unit_;
       if (cr && e < size && unitAt(e) == '\n') e += unit_;
-    } else if (size < bytes_.size()) {
-      e = bytes_.size();  // the odd byte stays with the last line
     }
     line.next = e;
     pos = e;
@@ -109,7 +111,7 @@ void Document::Parse() {
     } else if (ascii) {
       text_.append(b + line.begin, b + line.end);
     } else {
-      text_ += charset_->Decode(std::string_view(bytes_).substr(line.begin, line.end - line.begin));
+      charset_->DecodeAppend(std::string_view(bytes_).substr(line.begin, line.end - line.begin), text_);
     }
     // Trim blanks, tabs and vertical tabs, as the system does in the file.
     auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v'; };
@@ -234,10 +236,7 @@ bool Document::EncodeText(std::wstring_view text, std::string& out) const {
 }
 
 void Document::EndLine(const Line& l, std::string& out) const {
-  // Ended: something follows its content, and whole units at that (a stray odd byte is no line end).
-  if (l.next > l.end && (l.next - l.end) % unit_ == 0) return;
-  if (out.size() % unit_ != 0) out.push_back('\0');  // the odd byte becomes a character of the line
-  out += LineEnd();
+  if (l.next == l.end) out += LineEnd();
 }
 
 std::string Document::LineEnd() const {
@@ -259,9 +258,9 @@ EditError Document::SetValue(std::wstring_view section, std::wstring_view key, s
         out = bytes_;
         return EditError::None;
       }
-      out.assign(bytes_, 0, l->valueAt);
+      out.assign(Body().substr(0, l->valueAt));
       out += encValue;
-      out.append(bytes_, l->end, std::string::npos);
+      out.append(Body().substr(l->end));
       return EditError::None;
     }
   }
@@ -282,12 +281,12 @@ EditError Document::SetValue(std::wstring_view section, std::wstring_view key, s
     for (size_t i = s->header + 1; i < s->last; ++i)
       if (lines_[i].kind == Kind::Key) after = i;
     const Line& l = lines_[after];
-    out.assign(bytes_, 0, l.next);
+    out.assign(Body().substr(0, l.next));
     EndLine(l, out);
     out += entry;
-    out.append(bytes_, l.next, std::string::npos);
+    out.append(Body().substr(l.next));
   } else {
-    out = bytes_;
+    out.assign(Body());
     if (!lines_.empty()) EndLine(lines_.back(), out);
     out += entry;
   }
@@ -299,8 +298,8 @@ bool Document::RemoveKey(std::wstring_view section, std::wstring_view key, std::
   if (!s) return false;
   const Line* l = FindKey(*s, key);
   if (!l) return false;
-  out.assign(bytes_, 0, l->begin);
-  out.append(bytes_, l->next, std::string::npos);
+  out.assign(Body().substr(0, l->begin));
+  out.append(Body().substr(l->next));
   return true;
 }
 
@@ -308,9 +307,9 @@ bool Document::RemoveSection(std::wstring_view section, std::string& out) const 
   const Section* s = FindSection(section);
   if (!s) return false;
   size_t from = lines_[s->header].begin;
-  size_t to = s->last < lines_.size() ? lines_[s->last].begin : bytes_.size();
-  out.assign(bytes_, 0, from);
-  out.append(bytes_, to, std::string::npos);
+  size_t to = s->last < lines_.size() ? lines_[s->last].begin : body_;
+  out.assign(Body().substr(0, from));
+  out.append(Body().substr(to));
   return true;
 }
 

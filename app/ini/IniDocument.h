@@ -19,6 +19,8 @@ class Charset {
  public:
   virtual ~Charset() = default;
   virtual std::wstring Decode(std::string_view bytes) const = 0;
+  // Decode() onto the end of `out`, for parsing without an allocation per line.
+  virtual void DecodeAppend(std::string_view bytes, std::wstring& out) const { out += Decode(bytes); }
   // False when a character has no form in the code page (nothing is written as "?").
   virtual bool Encode(std::wstring_view text, std::string& out) const = 0;
   // Upper case of a non-ASCII character, for matching names.
@@ -90,8 +92,13 @@ class Document {
   // Appends a line end to `out` (the bytes up to the end of line `l`) unless the line has one.
   void EndLine(const Line& l, std::string& out) const;
 
+  // The bytes without a stray odd byte at the end of a UTF-16LE file: an edit drops that byte,
+  // since it is no character and would shift or join the text written after it.
+  std::string_view Body() const { return std::string_view(bytes_).substr(0, body_); }
+
   const Charset* charset_;
   std::string bytes_;
+  size_t body_ = 0;
   Encoding encoding_ = Encoding::Ansi;
   size_t unit_ = 1;  // bytes per character unit
   std::wstring text_;  // the decoded lines, one after another

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <unordered_map>
 
 #include "ini/IniDocument.h"
@@ -16,9 +15,9 @@ namespace {
 
 using DocPtr = std::shared_ptr<const ini::Document>;
 
-// Parsed files by path, each checked against the file's stamp at every call. A time of last write
-// less than 2.1 s old may not change on the next write (FAT keeps 2 s), so such a file's bytes are
-// compared as well.
+// Parsed files by path, checked against the file's stamp when an accessor first reads it. A time
+// of last write less than 2.1 s old may not change on the next write (FAT keeps 2 s), so such a
+// file's bytes are compared as well.
 constexpr unsigned long long kTrustAfter = 21000000;
 constexpr size_t kMaxCached = 16;
 
@@ -30,6 +29,13 @@ struct Cached {
 std::unordered_map<std::wstring, Cached>& Cache() {
   static std::unordered_map<std::wstring, Cached> cache;
   return cache;
+}
+
+// Counts this program's writes (tried or done) to any file: an accessor's copy is good while no
+// write happened since it was taken.
+unsigned long long& Writes() {
+  static unsigned long long writes = 1;
+  return writes;
 }
 
 std::wstring CacheKey(const std::wstring& path) {
@@ -49,7 +55,9 @@ void Remember(const std::wstring& key, const files::Stamp& stamp, DocPtr doc) {
   cache[key] = Cached{stamp, std::move(doc)};
 }
 
-DocPtr Load(const std::wstring& path) {
+// The file as it stands; `unreadable` tells a file that exists but could not be read.
+DocPtr Load(const std::wstring& path, bool& unreadable) {
+  unreadable = false;
   const std::wstring key = CacheKey(path);
   const files::Stamp stamp = files::StampOf(path);
   auto& cache = Cache();
@@ -65,7 +73,11 @@ DocPtr Load(const std::wstring& path) {
     haveBytes = files::ReadAll(path, bytes);
     if (haveBytes && bytes == it->second.doc->bytes()) return it->second.doc;
   }
-  if (!haveBytes && !files::ReadAll(path, bytes)) return EmptyDocument();  // unreadable reads as empty
+  if (!haveBytes && !files::ReadAll(path, bytes)) {
+    if (it != cache.end()) cache.erase(it);
+    unreadable = true;
+    return EmptyDocument();
+  }
   auto doc = std::make_shared<ini::Document>(std::move(bytes), AnsiCharset());
   Remember(key, stamp, doc);
   return doc;
@@ -73,32 +85,59 @@ DocPtr Load(const std::wstring& path) {
 
 }  // namespace
 
+const ini::Document& IniFile::Current() const {
+  if (!doc_ || generation_ != Writes()) {
+    bool unreadable;
+    doc_ = Load(path_, unreadable);
+    generation_ = Writes();
+  }
+  return *doc_;
+}
+
+DocPtr IniFile::ForEdit() {
+  bool unreadable;
+  doc_ = Load(path_, unreadable);
+  generation_ = Writes();
+  // Written from an empty reading, the file would lose everything it holds.
+  if (unreadable) throw UnableToWrite(path_);
+  return doc_;
+}
+
 std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key,
                                  const std::wstring& def) const {
-  return Load(path_)->Get(section, key, def);
+  return Current().Get(section, key, def);
 }
 
 std::vector<std::wstring> IniFile::ReadSection(const std::wstring& section) const {
-  return Load(path_)->Keys(section);
+  return Current().Keys(section);
 }
 
 std::vector<std::wstring> IniFile::ReadSectionValues(const std::wstring& section) const {
-  return Load(path_)->KeyValues(section);
+  return Current().KeyValues(section);
 }
 
 bool IniFile::SectionExists(const std::wstring& section) const {
-  return Load(path_)->HasSection(section);
+  return Current().HasSection(section);
 }
 
 void IniFile::Store(const std::string& bytes) {
-  files::ReplaceAtomically(path_, bytes);
-  Remember(CacheKey(path_), files::StampOf(path_),
-           std::make_shared<ini::Document>(bytes, AnsiCharset()));
+  ++Writes();
+  try {
+    files::ReplaceAtomically(path_, bytes);
+  } catch (const Error&) {
+    // What the file holds now is read again when it is next needed.
+    Cache().erase(CacheKey(path_));
+    doc_.reset();
+    throw;
+  }
+  doc_ = std::make_shared<ini::Document>(bytes, AnsiCharset());
+  generation_ = Writes();
+  Remember(CacheKey(path_), files::StampOf(path_), doc_);
 }
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& value) {
-  DocPtr doc = Load(path_);
+  DocPtr doc = ForEdit();
   std::string bytes;
   switch (doc->SetValue(section, key, value, bytes)) {
     case ini::EditError::None:
@@ -116,18 +155,17 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
 }
 
 void IniFile::EraseSection(const std::wstring& section) {
-  DocPtr doc = Load(path_);
+  DocPtr doc = ForEdit();
   std::string bytes;
   files::RefuseReadOnly(path_);
   if (doc->RemoveSection(section, bytes)) Store(bytes);
 }
 
 void IniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
-  DocPtr doc = Load(path_);
-  std::string bytes;
-  if (!doc->RemoveKey(section, key, bytes)) return;
   try {
-    Store(bytes);
+    DocPtr doc = ForEdit();
+    std::string bytes;
+    if (doc->RemoveKey(section, key, bytes)) Store(bytes);
   } catch (const Error&) {
     // A key that cannot be deleted stays; the caller goes on.
   }

@@ -1,11 +1,18 @@
 #pragma once
-// The INI accessor: opened on a path, every call goes to the file. Reads see what any writer put
-// there; writes replace the file atomically and edit it in place.
+// The INI accessor, opened on a path. Its first read checks the file and keeps what it found for
+// the reads that follow, so that a handler or a load reads a file once; writes of this program
+// are seen by every accessor at once, and a change by another program by the next accessor (each
+// handler opens its own). Writes look at the file again, replace it atomically and edit it in place.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kestrune {
+
+namespace ini {
+class Document;
+}
 
 class IniFile {
  public:
@@ -14,6 +21,7 @@ class IniFile {
 
   const std::wstring& FileName() const { return path_; }
 
+  // A file that exists but cannot be read reads as empty.
   std::wstring ReadString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& def) const;
   // Key names of the section in file order.
@@ -22,17 +30,23 @@ class IniFile {
   std::vector<std::wstring> ReadSectionValues(const std::wstring& section) const;
   bool SectionExists(const std::wstring& section) const;
 
-  // Throw Error "Unable to write to <path>" when the file cannot be written, and refuse CR or LF in
-  // any argument and characters that the file's encoding cannot hold.
+  // Throw Error "Unable to write to <path>" when the file cannot be written or exists but cannot
+  // be read (it is then left as it is), and refuse CR or LF in any argument and characters that
+  // the file's encoding cannot hold.
   void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
   void EraseSection(const std::wstring& section);
   // Failures are ignored.
   void DeleteKey(const std::wstring& section, const std::wstring& key);
 
  private:
+  const ini::Document& Current() const;
+  // The file as it stands now; throws when it exists but cannot be read.
+  std::shared_ptr<const ini::Document> ForEdit();
   void Store(const std::string& bytes);
 
   std::wstring path_;
+  mutable std::shared_ptr<const ini::Document> doc_;
+  mutable unsigned long long generation_ = 0;  // of this program's writes when doc_ was taken
 };
 
 }  // namespace kestrune

@@ -16,6 +16,16 @@ class Ansi final : public ini::Charset {
     return out;
   }
 
+  void DecodeAppend(std::string_view bytes, std::wstring& out) const override {
+    if (bytes.empty()) return;
+    const int len = static_cast<int>(bytes.size());
+    const size_t at = out.size();
+    // A code page never needs more characters than bytes.
+    out.resize(at + bytes.size());
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), len, &out[at], len);
+    out.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+  }
+
   bool Encode(std::wstring_view text, std::string& out) const override {
     if (text.empty()) return true;
     // Plain ASCII is the same in every ANSI code page.

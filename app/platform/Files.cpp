@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <unordered_set>
 
 #include "platform/Error.h"
 
@@ -16,20 +17,51 @@ std::function<testing::Fault(const std::wstring&)>& FaultChooser() {
   return chooser;
 }
 
+std::function<bool(const std::wstring&)>& ReadFaultChooser() {
+  static std::function<bool(const std::wstring&)> chooser;
+  return chooser;
+}
+
 testing::Fault FaultFor(const std::wstring& path) {
   auto& chooser = FaultChooser();
   return chooser ? chooser(path) : testing::Fault::None;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
+size_t NameStart(const std::wstring& path) {
   size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+  return slash == std::wstring::npos ? 0 : slash + 1;
+}
+
+// Temporary copies are named after their file ("Profiles.ini~kst1a2b3c4d.tmp"): the next write
+// of that file finds them, and nobody takes them for a settings file.
+constexpr wchar_t kCopyMark[] = L"~kst";
+constexpr wchar_t kCopyEnd[] = L".tmp";
+
+bool IsCopyName(const std::wstring& name, const std::wstring& fileName) {
+  const std::wstring prefix = fileName + kCopyMark;
+  const size_t endLen = wcslen(kCopyEnd);
+  if (name.size() < prefix.size() + endLen) return false;
+  return CompareStringOrdinal(name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                              static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL &&
+         CompareStringOrdinal(name.c_str() + name.size() - endLen, static_cast<int>(endLen), kCopyEnd,
+                              static_cast<int>(endLen), TRUE) == CSTR_EQUAL;
+}
+
+// Paths this run has checked for leftover copies, and those it may have left one beside.
+std::unordered_set<std::wstring>& CheckedForLeftovers() {
+  static std::unordered_set<std::wstring> checked;
+  return checked;
+}
+
+std::wstring Upper(std::wstring s) {
+  if (!s.empty()) CharUpperBuffW(&s[0], static_cast<DWORD>(s.size()));
+  return s;
 }
 
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { if (valid()) CloseHandle(h_); }
+  ~Handle() { close(); }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
@@ -51,11 +83,63 @@ bool WriteBytes(HANDLE h, const char* data, size_t size) {
   return true;
 }
 
+bool ReadFrom(HANDLE h, std::string& bytes) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) return false;
+  bytes.resize(static_cast<size_t>(size.QuadPart));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(h, &bytes[done], want, &got, nullptr)) return false;
+    if (got == 0) break;  // the file shrank meanwhile
+    done += got;
+  }
+  bytes.resize(done);
+  return true;
+}
+
+// Puts `bytes` at the start of the open file and ends the file there.
+bool Overwrite(HANDLE h, const std::string& bytes, bool failHalfWay) {
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return false;
+  if (failHalfWay) {
+    WriteBytes(h, bytes.data(), bytes.size() / 2);
+    return false;  // as if the disk failed half-way
+  }
+  return WriteBytes(h, bytes.data(), bytes.size()) && SetEndOfFile(h) && FlushFileBuffers(h);
+}
+
+// A new temporary copy of `path` in its folder, open for writing; `copy` gets its name.
+HANDLE CreateCopy(const std::wstring& path, std::wstring& copy) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t tag[16];
+    swprintf(tag, 16, L"%08lx", static_cast<unsigned long>((GetTickCount() * 2654435761u) ^
+                                                          (GetCurrentProcessId() << 16) ^ ++counter));
+    copy = path + kCopyMark + tag + kCopyEnd;
+    HANDLE h = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Removes leftover copies of `path` (but `keep`) once per run, and again after a write of this
+// run may have left one.
+void RemoveLeftovers(const std::wstring& path, const std::wstring& keep) {
+  if (!CheckedForLeftovers().insert(Upper(path)).second) return;
+  for (const std::wstring& copy : LeftoverCopies(path))
+    if (CompareStringOrdinal(copy.c_str(), -1, keep.c_str(), -1, TRUE) != CSTR_EQUAL) DeleteFileW(copy.c_str());
+}
+
 }  // namespace
 
 void testing::SetWriteFault(std::function<Fault(const std::wstring&)> chooser) {
   FaultChooser() = std::move(chooser);
 }
+
+void testing::SetReadFault(std::function<bool(const std::wstring&)> fails) { ReadFaultChooser() = std::move(fails); }
 
 Stamp StampOf(const std::wstring& path) {
   Stamp s;
@@ -81,22 +165,26 @@ bool Exists(const std::wstring& path) {
 }
 
 bool ReadAll(const std::wstring& path, std::string& bytes) {
+  if (auto& fails = ReadFaultChooser(); fails && fails(path)) return false;
   Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.valid()) return false;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(h.get(), &size) || size.QuadPart < 0) return false;
-  bytes.resize(static_cast<size_t>(size.QuadPart));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(h.get(), &bytes[done], want, &got, nullptr)) return false;
-    if (got == 0) break;  // the file shrank meanwhile
-    done += got;
-  }
-  bytes.resize(done);
-  return true;
+  return h.valid() && ReadFrom(h.get(), bytes);
+}
+
+std::vector<std::wstring> LeftoverCopies(const std::wstring& path) {
+  std::vector<std::wstring> copies;
+  const std::wstring folder = path.substr(0, NameStart(path));
+  const std::wstring name = path.substr(NameStart(path));
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((path + kCopyMark + L"*" + kCopyEnd).c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return copies;
+  do {
+    // The pattern may also match by short names; only the long name counts.
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsCopyName(fd.cFileName, name))
+      copies.push_back(folder + fd.cFileName);
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  return copies;
 }
 
 void RefuseReadOnly(const std::wstring& path) {
@@ -106,37 +194,68 @@ void RefuseReadOnly(const std::wstring& path) {
 }
 
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
-  RefuseReadOnly(path);
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
+  if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
+  if (existed) {
+    // A program that holds the file open without letting others write to it keeps it as it is,
+    // as the system's own writer leaves it; a rename could go round that where an open file may
+    // be replaced.
+    Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid()) throw UnableToWrite(path);
+  }
 
   const testing::Fault fault = FaultFor(path);
-  std::wstring temp(MAX_PATH + 1, L'\0');
-  if (fault == testing::Fault::CreateTemporary ||
-      !GetTempFileNameW(FolderOf(path).c_str(), L"kst", 0, &temp[0]))
-    throw UnableToWrite(path);
-  temp.resize(wcslen(temp.c_str()));
-
+  std::wstring copy;
   bool ok;
   {
-    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : CreateCopy(path, copy));
+    if (!h.valid()) throw UnableToWrite(path);
     if (fault == testing::Fault::WriteHalf) {
-      if (h.valid()) WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
+      WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
       ok = false;  // as if the disk filled up half-way
     } else {
-      ok = h.valid() && WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
+      ok = WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
     }
   }
-  if (ok && fault != testing::Fault::Replace)
-    ok = MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  else
-    ok = false;
   if (!ok) {
-    DeleteFileW(temp.c_str());
+    DeleteFileW(copy.c_str());
     throw UnableToWrite(path);
   }
-  if (existed) SetFileAttributesW(path.c_str(), oldAttributes);
+
+  DWORD renameError = ERROR_GEN_FAILURE;
+  if (fault != testing::Fault::Replace) {
+    if (MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      if (existed) SetFileAttributesW(path.c_str(), oldAttributes);
+      RemoveLeftovers(path, copy);
+      return;
+    }
+    renameError = GetLastError();
+  }
+  if (!existed || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)) {
+    DeleteFileW(copy.c_str());
+    throw UnableToWrite(path);
+  }
+
+  // Open elsewhere: write the file itself. The complete copy stays until the file is written and
+  // flushed, so that a crash in between leaves the new text beside the file.
+  Handle target(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string old;
+  if (!target.valid() || !ReadFrom(target.get(), old)) {
+    DeleteFileW(copy.c_str());
+    throw UnableToWrite(path);
+  }
+  if (!Overwrite(target.get(), bytes, fault == testing::Fault::WriteInPlaceHalf)) {
+    // Put the old text back where it can be: it still fits the space the file had.
+    Overwrite(target.get(), old, false);
+    CheckedForLeftovers().erase(Upper(path));  // the copy stays for the next write to remove
+    throw UnableToWrite(path);
+  }
+  target.close();
+  DeleteFileW(copy.c_str());
+  RemoveLeftovers(path, copy);
 }
 
 }  // namespace kestrune::files

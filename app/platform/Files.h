@@ -1,8 +1,9 @@
 #pragma once
-// Whole-file reads and atomic replacement, with a test mode that makes chosen writes fail.
+// Whole-file reads and atomic replacement, with a test mode that makes chosen reads and writes fail.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kestrune::files {
 
@@ -25,8 +26,15 @@ bool ReadAll(const std::wstring& path, std::string& bytes);
 
 // Writes the bytes to a temporary file in the same folder and puts it in place of `path`, keeping
 // the old file's attributes; the old file stays whole when anything fails. A read-only file is
-// refused. Throws Error "Unable to write to <path>".
+// refused, and so is a file that another program holds open without letting others write to it.
+// When another program holds the file open sharing reading and writing, so that it cannot be
+// replaced, the bytes go into the file itself; the complete temporary copy stays beside it until
+// that write is done (and is left there when it fails). Leftover temporary copies of the file are
+// removed by the next successful write. Throws Error "Unable to write to <path>".
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes);
+
+// The temporary copies of `path` that a failed or interrupted write has left beside it.
+std::vector<std::wstring> LeftoverCopies(const std::wstring& path);
 
 bool Exists(const std::wstring& path);
 
@@ -35,10 +43,14 @@ bool Exists(const std::wstring& path);
 void RefuseReadOnly(const std::wstring& path);
 
 namespace testing {
-// Where a simulated failure strikes while a file is replaced.
-enum class Fault { None, CreateTemporary, WriteHalf, Replace };
+// Where a simulated failure strikes while a file is replaced. WriteInPlaceHalf strikes only when
+// the file is written in place (another program holds it open): half of the bytes get there.
+enum class Fault { None, CreateTemporary, WriteHalf, Replace, WriteInPlaceHalf };
 // Chooses, for each replacement, whether and where it fails. An empty function ends the test mode.
 void SetWriteFault(std::function<Fault(const std::wstring& path)> chooser);
+// Chooses, for each whole-file read, whether it fails as a denied or broken read does. An empty
+// function ends the test mode.
+void SetReadFault(std::function<bool(const std::wstring& path)> fails);
 }  // namespace testing
 
 }  // namespace kestrune::files

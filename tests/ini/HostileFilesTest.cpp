@@ -66,4 +66,52 @@ TEST(HostileFiles, HundredThousandSections) {
   Exercise(bytes, L"s50000", L"j");
 }
 
+// An edit changes what its own key or section reads and nothing else, in files with duplicates,
+// odd line ends, a last line without end and, in UTF-16LE, a stray final byte.
+TEST(HostileFiles, AnEditChangesNothingElse) {
+  const char* const pieces[] = {"[a]", "[b]", "[A]", " [ b ] x", "k=1", "j=2", "K=3", "j = '4'", "; k=5", "word", ""};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  const wchar_t* const names[] = {L"a", L"b", L"c"};
+  const wchar_t* const keys[] = {L"k", L"j", L"x"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    for (size_t n = rng() % 9; n > 0; --n) text += std::string(pieces[rng() % std::size(pieces)]) + ends[rng() % 3];
+    if (rng() % 3 == 0 && !text.empty()) text.pop_back();
+    std::string bytes = text;
+    if (rng() % 2) {
+      bytes = "\xFF\xFE";
+      for (char c : text) bytes += std::string{c, '\0'};
+      if (rng() % 2) bytes.push_back('X');
+    }
+    const Document before(bytes, Latin1Charset());
+    const wchar_t* section = names[rng() % 3];
+    const wchar_t* key = keys[rng() % 3];
+    const int op = static_cast<int>(rng() % 3);
+    std::string out = bytes;
+    if (op == 0) {
+      ASSERT_EQ(before.SetValue(section, key, L"new", out), EditError::None);
+    }
+    if (op == 1) before.RemoveKey(section, key, out);
+    if (op == 2) before.RemoveSection(section, out);
+    const Document after(out, Latin1Charset());
+    SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << op << " of " << (char)section[0] << "/"
+                                    << (char)key[0] << " in " << testing::PrintToString(bytes));
+    if (op == 0) {
+      EXPECT_EQ(after.Get(section, key, L"-"), L"new");
+    }
+    for (const wchar_t* s : names) {
+      const bool edited = s == section;
+      if (!edited) {
+        EXPECT_EQ(after.HasSection(s), before.HasSection(s)) << (char)s[0];
+      }
+      if (edited && op == 2) continue;  // a later section of that name may show now
+      for (const wchar_t* k : keys) {
+        if (edited && k == key) continue;
+        EXPECT_EQ(after.Get(s, k, L"-"), before.Get(s, k, L"-")) << (char)s[0] << "/" << (char)k[0];
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -154,11 +154,24 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, "[a]\r\nk=2\r\n"},
         EditCase{"UTF-16LE new key", Utf16(L"[a]\r\nk=1\r\n"), Op::Set, L"a", L"j", L"\x0101",
                  Utf16(L"[a]\r\nk=1\r\nj=\x0101\r\n")},
+        // A stray final byte of a UTF-16LE file is no character: a rewrite drops it, so that the
+        // text after it stays aligned and the last line keeps its value.
         EditCase{"UTF-16LE new key after an odd byte", Utf16(L"[a]") + "X", Op::Set, L"a", L"k", L"v",
-                 Utf16(L"[a]") + "X" + std::string(1, '\0') + Utf16(L"\r\nk=v\r\n", false)},
-        EditCase{"UTF-16LE new section after an odd byte",
-                 Utf16(L"[a]") + "X", Op::Set, L"b", L"k", L"v", Utf16(L"[a]") + "X" + std::string(1, '\0') +
-                 Utf16(L"\r\n[b]\r\nk=v\r\n", false)}));
+                 Utf16(L"[a]\r\nk=v\r\n")},
+        EditCase{"UTF-16LE new section after an odd byte", Utf16(L"[a]") + "X", Op::Set, L"b", L"k", L"v",
+                 Utf16(L"[a]\r\n[b]\r\nk=v\r\n")},
+        EditCase{"UTF-16LE mark and an odd byte only", "\xFF\xFEX", Op::Set, L"b", L"k", L"v",
+                 Utf16(L"[b]\r\nk=v\r\n")},
+        EditCase{"UTF-16LE odd byte after a line end", Utf16(L"[a]\r\n") + "X", Op::Set, L"a", L"k", L"v",
+                 Utf16(L"[a]\r\nk=v\r\n")},
+        EditCase{"UTF-16LE odd byte after the value of the last key", Utf16(L"[a]\r\nk=v") + "X", Op::Set, L"a",
+                 L"j", L"w", Utf16(L"[a]\r\nk=v\r\nj=w\r\n")},
+        EditCase{"UTF-16LE odd byte after a changed value", Utf16(L"[a]\r\nk=v") + "X", Op::Set, L"a", L"k",
+                 L"w", Utf16(L"[a]\r\nk=w")},
+        EditCase{"UTF-16LE odd byte after a deleted key", Utf16(L"[a]\r\nk=v\r\nj=w") + "X", Op::Remove, L"a",
+                 L"k", nullptr, Utf16(L"[a]\r\nj=w")},
+        EditCase{"UTF-16LE odd byte after an erased section", Utf16(L"[a]\r\n[b]\r\nk=v") + "X", Op::Erase,
+                 L"a", nullptr, nullptr, Utf16(L"[b]\r\nk=v")}));
 
 TEST(Edits, RefuseLineBreaksAndUnstorableText) {
   Document d = Doc("[a]\r\nk=1\r\n");

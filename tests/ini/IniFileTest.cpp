@@ -1,4 +1,4 @@
-// The INI accessor over real files under Wine: every call goes to the file, writes are atomic,
+// The INI accessor over real files under Wine: reads see the file, writes are atomic,
 // refused writes leave the file as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -64,7 +64,7 @@ TEST_F(IniFileTest, WritingCreatesTheFileButNotItsFolder) {
   }
 }
 
-TEST_F(IniFileTest, EveryCallSeesTheFile) {
+TEST_F(IniFileTest, WritesAreSeenAtOnceAndOtherProgramsChangesByTheNextAccessor) {
   const std::wstring path = Path(L"shared.ini");
   IniFile a(path), b(path);
   a.WriteString(L"S", L"k", L"1");
@@ -72,14 +72,46 @@ TEST_F(IniFileTest, EveryCallSeesTheFile) {
   b.WriteString(L"s", L"K", L"2");
   EXPECT_EQ(a.ReadString(L"S", L"k", L""), L"2");
 
-  // Another program rewrites the file with the same size and the same time of last write.
+  // Another program rewrites the file with the same size and the same time of last write. An
+  // accessor reads a file once for a run of reads (a handler, a load); the next one sees the change.
   FILETIME before = WriteTimeOf(path);
   WriteBytes(path, "[S]\r\nk=3\r\n");
   SetWriteTime(path, before);
-  EXPECT_EQ(a.ReadString(L"S", L"k", L""), L"3");
+  EXPECT_EQ(a.ReadString(L"S", L"k", L""), L"2");
+  EXPECT_EQ(IniFile(path).ReadString(L"S", L"k", L""), L"3");
+
+  // A write looks at the file again and keeps what another program put there.
+  WriteBytes(path, "[S]\r\nk=4\r\nj=5\r\n");
+  a.WriteString(L"S", L"x", L"6");
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=4\r\nj=5\r\nx=6\r\n");
+  EXPECT_EQ(a.ReadString(L"S", L"j", L""), L"5");
 
   DeleteFileW(path.c_str());
-  EXPECT_EQ(a.ReadString(L"S", L"k", L"gone"), L"gone");
+  EXPECT_EQ(IniFile(path).ReadString(L"S", L"k", L"gone"), L"gone");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::wstring path = Path(L"denied.ini");
+  const std::string text = "[General]\r\nUpdated=6\r\n[Profiles]\r\nNum1=Work\r\n";
+  WriteBytes(path, text);
+  files::testing::SetReadFault([&](const std::wstring& p) { return p == path; });
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString(L"General", L"Updated", L"d"), L"d");  // reads as empty, as the system's do
+  ExpectRefused(path, [&] { ini.WriteString(L"General", L"Hints", L"No"); });
+  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Updated", L"6"); });
+  ExpectRefused(path, [&] { ini.EraseSection(L"Missing"); });
+  ini.DeleteKey(L"General", L"Updated");  // ignored
+  EXPECT_EQ(ReadBytes(path), text);
+
+  // The same for real: another program holds the file open without letting anyone read it.
+  files::testing::SetReadFault(nullptr);
+  HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Hints", L"No"); });
+  CloseHandle(holder);
+  EXPECT_EQ(ReadBytes(path), text);
+  IniFile(path).WriteString(L"General", L"Hints", L"No");
+  EXPECT_EQ(IniFile(path).ReadString(L"Profiles", L"Num1", L""), L"Work");
 }
 
 TEST_F(IniFileTest, ListsSectionsAsTheyStand) {

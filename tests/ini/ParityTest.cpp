@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -28,6 +29,12 @@ const char* const kKnownDifferences[] = {
     "trailing-blanks-of-new-names",  // Wine keeps them in the names it writes; Windows trims them
     "blanks-in-listing-arguments",   // Wine does not trim section arguments of listings and erasures
     "non-ascii-letter-case",         // Wine 8 matches only ASCII letters regardless of case
+    "stray-byte-ends-last-line",     // a UTF-16LE file's odd final byte: Wine reads it (with whatever
+                                     // follows in memory) as a character of a last line without line
+                                     // end; we read no character there, and a rewrite drops the byte
+    "delete-key-in-later-section",   // a key that the first of two same-named sections lacks: Wine's
+                                     // deletion goes on into the later section; we delete from the
+                                     // first only, as reads and writes use the first
 };
 
 class Generator {
@@ -159,6 +166,14 @@ struct Wine {
     }
     return out;
   }
+  // How many sections of that name the file holds.
+  size_t SectionCount(const std::wstring& s) {
+    size_t n = 0;
+    for (const std::wstring& name : List(GetPrivateProfileSectionNamesW(buf.data(), static_cast<DWORD>(buf.size()),
+                                                                         path.c_str())))
+      n += CompareStringOrdinal(name.c_str(), -1, s.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return n;
+  }
   void Write(const std::wstring& s, const wchar_t* k, const wchar_t* v) {
     WritePrivateProfileStringW(s.c_str(), k, v, path.c_str());
   }
@@ -178,23 +193,34 @@ std::string Show(const std::vector<std::wstring>& v) {
   return out + "}";
 }
 
+// A whole number from the environment, for runs at a larger scale (bench/parity-at-scale.sh).
+unsigned long FromEnvironment(const char* name, unsigned long fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
+}
+
 TEST(Parity, RandomOperationsAgreeWithWine) {
   const std::wstring dir = MakeTempFolder(L"parity");
-  Generator gen(20261222);
+  const unsigned long seed = FromEnvironment("KESTRUNE_PARITY_SEED", 20261222);
+  const int kFiles = static_cast<int>(FromEnvironment("KESTRUNE_PARITY_FILES", 250)), kOpsPerFile = 48;
+  Generator gen(static_cast<unsigned>(seed));
   size_t compared = 0, writes = 0, files = 0;
-  const int kFiles = 250, kOpsPerFile = 48;
 
   for (int f = 0; f < kFiles; ++f) {
     const std::wstring text = gen.FileText();
     const bool utf16 = gen.Chance(15);
-    const std::string bytes = Encode(text, utf16);
+    std::string bytes = Encode(text, utf16);
+    // A stray byte that is no character, after a line end (see "stray-byte-ends-last-line").
+    const bool ended = text.empty() || text.back() == L'\n' || text.back() == L'\r';
+    if (utf16 && ended && gen.Chance(30)) bytes.push_back('X');
     const std::wstring oursPath = dir + L"ours" + std::to_wstring(f) + L".ini";
     Wine wine{dir + L"wine" + std::to_wstring(f) + L".ini"};
     WriteBytes(oursPath, bytes);
     WriteBytes(wine.path, bytes);
     IniFile ours(oursPath);
     ++files;
-    std::string history = "file " + std::to_string(f) + (utf16 ? " (UTF-16LE)" : "") + ":\n" + Show(text) + "\n";
+    std::string history = "file " + std::to_string(f) + (utf16 ? " (UTF-16LE)" : "") +
+                          (bytes.size() % 2 && utf16 ? " with a stray byte" : "") + ":\n" + Show(text) + "\n";
 
     for (int op = 0; op < kOpsPerFile; ++op) {
       switch (gen.Pick(10)) {
@@ -231,6 +257,7 @@ TEST(Parity, RandomOperationsAgreeWithWine) {
         }
         case 8: {
           std::wstring s = gen.Section(), k = gen.Key();
+          if (wine.SectionCount(s) > 1 && ours.ReadString(s, k, L"\x1F") == L"\x1F") break;  // a known difference
           ours.DeleteKey(s, k);
           wine.Write(s, k.c_str(), nullptr);
           history += "DeleteKey(" + Show(s) + ", " + Show(k) + ")\n";
@@ -249,8 +276,8 @@ TEST(Parity, RandomOperationsAgreeWithWine) {
       }
     }
   }
-  std::printf("Parity with Wine: %zu operations (%zu reads compared, %zu writes) over %zu generated files\n",
-              compared + writes, compared, writes, files);
+  std::printf("Parity with Wine, seed %lu: %zu operations (%zu reads compared, %zu writes) over %zu generated files\n",
+              seed, compared + writes, compared, writes, files);
   RemoveFolder(dir);
 }
 

@@ -112,8 +112,10 @@ TEST_F(RegistryTest, EnteringFromCreationAppendsAfterTheCount) {
   EXPECT_EQ(ProfilesSection(), (Names{L"ProfileCount=3", L"Num1=A", L"Num2=B", L"Num3=C"}));
   EXPECT_EQ(ini.ReadString(L"C", L"Profile Path", L""), L"C:\\Opera\\Profiles\\C");
 
+  // Another program's change reaches the next accessor, as a handler opens its own.
   Write("[Profiles]\r\nProfileCount=two\r\n");
-  ExpectInvalidInteger(L"two", [&] { EnterProfile(ini, L"C:\\Opera\\", L"D", L"C:\\Opera", L"x"); });
+  IniFile next(Path());
+  ExpectInvalidInteger(L"two", [&] { EnterProfile(next, L"C:\\Opera\\", L"D", L"C:\\Opera", L"x"); });
   EXPECT_EQ(Bytes(), "[Profiles]\r\nProfileCount=two\r\n");
 }
 
