@@ -32,12 +32,20 @@ mkdir -p "$TMPDIR"
 source "$top/scripts/deps.sh"
 kestrune_need_packages cmake make clang libclang-rt-14-dev googletest
 san="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+# One build at a time in the tree; each run works on its own copy of the program, so that a later
+# build does not change a target under a run (fork mode starts its workers from that file).
+exec 9>"$top/build/fuzz.lock"
+flock 9
 cmake -S "$top" -B "$top/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_C_COMPILER=clang -DKESTRUNE_SANITIZE=OFF -DKESTRUNE_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 names=()
 for t in "${targets[@]}"; do names+=("${t}_fuzz"); done
 cmake --build "$top/build/fuzz" --target "${names[@]}" -j 8 >/dev/null
+bin="$top/build/fuzz/bin/$$"
+mkdir -p "$bin"
+for n in "${names[@]}"; do cp "$top/build/fuzz/$n" "$bin/"; done
+flock -u 9
 
 # Inputs up to this size; a language file is larger than the other inputs.
 max_len() { case "$1" in lang) echo 16384 ;; *) echo 4096 ;; esac; }
@@ -53,7 +61,8 @@ for t in "${targets[@]}"; do
   mode=()
   [ "$jobs" -gt 1 ] && mode=(-fork="$jobs")
   start[$t]=$(date +%s)
-  ( cd "$work" && "$top/build/fuzz/${t}_fuzz" "${limit[@]}" "${mode[@]}" -max_len="$(max_len "$t")" \
+  touch "$logs/$t.start"
+  ( cd "$work" && "$bin/${t}_fuzz" "${limit[@]}" "${mode[@]}" -max_len="$(max_len "$t")" \
         -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$top/fuzz/corpus/$t" >"$logs/$t.log" 2>&1 ) &
   pid[$t]=$!
   echo "== $t: started (log: build/fuzz/logs/$t.log)"
@@ -71,9 +80,12 @@ for t in "${targets[@]}"; do
   single="$(grep -oE '^stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1 || true)"
   [ "$jobs" -le 1 ] && [ -n "$single" ] && execs="$single"
   corpus="$(find "$top/build/fuzz/work/$t" -maxdepth 1 -type f | wc -l)"
-  faults="$(grep -cE '^(==[0-9]+==ERROR|SUMMARY: libFuzzer)|check failed' "$log" || true)"
+  faults="$(find "$top/build/fuzz/findings/$t" -type f -newer "$logs/$t.start" | wc -l)"
   [ "$rc" -ne 0 ] && status=1
   printf '%-8s %14s %8s %8s %7s\n' "$t" "${execs:-?}" "$elapsed" "$corpus" "$faults"
-  [ "$faults" -gt 0 ] && grep -E 'check failed|ERROR|artifact|Test unit written' "$log" | head -5 | sed 's/^/    /'
+  if [ "$faults" -gt 0 ]; then
+    grep -E 'check failed|ERROR|Test unit written' "$log" | head -5 | sed 's/^/    /' || true
+  fi
 done
+rm -rf "$bin"
 exit $status
