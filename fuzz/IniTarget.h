@@ -93,6 +93,20 @@ inline bool PlainValue(std::wstring_view value) {
   return true;
 }
 
+// The name a written header "[section]" reads as: up to its first "]", trimmed as the reader trims.
+inline std::wstring HeaderReadsAs(std::wstring_view section) {
+  std::wstring_view s = ini::TrimArgument(section);
+  s = s.substr(0, s.find(L']'));
+  return Folded(Trim(s, L" \t\v"));
+}
+
+// The name a written line "key=value" reads as: up to its first "=", trimmed as the reader trims.
+inline std::wstring KeyReadsAs(std::wstring_view key) {
+  std::wstring_view k = ini::TrimArgument(key);
+  k = k.substr(0, k.find(L'='));
+  return Folded(Trim(k, L" \t\v"));
+}
+
 inline std::wstring Expected(std::wstring_view value) {
   std::wstring_view v = Trim(value, L" ");
   if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
@@ -142,8 +156,14 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
   if (!changed) return {};
 
   const ini::Document after(out, ini::Latin1Charset());
+  // A name that is not plain is written as the system writes it, and its line then reads under
+  // another name (a key "a=b" reads as "a", a section "a]b" as "a"): that name counts as edited too.
   const std::wstring editedSection = Folded(ini::TrimArgument(section));
   const std::wstring editedKey = Folded(ini::TrimArgument(key));
+  const std::wstring sectionRead = HeaderReadsAs(section), keyRead = KeyReadsAs(key);
+  // A key line that starts with "[" is a header of its own: a new section may shadow a later one.
+  if (op == 0 && !Trim(ini::TrimArgument(key), L" \t\v").empty() && Trim(ini::TrimArgument(key), L" \t\v")[0] == L'[')
+    return {};
   const wchar_t* kMissing = L"\x01missing\x01";
 
   if (op == 0 && PlainName(section, true) && PlainName(key, false) && PlainValue(value)) {
@@ -151,12 +171,14 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
     if (got != Expected(value)) return "the written value does not read back";
   }
   for (const std::wstring& s : names.sections) {
-    const bool edited = Folded(Trim(s, L" ")) == editedSection;
+    const std::wstring asked = Folded(Trim(s, L" "));
+    const bool edited = asked == editedSection || (op == 0 && asked == sectionRead);
     // Removing a section (or its first copy) may bring a later one of the same name to light.
     if (edited && op == 2) continue;
     if (!edited && before.Keys(s) != after.Keys(s)) return "the keys of another section changed";
     for (const std::wstring& k : names.keys) {
-      if (edited && Folded(Trim(k, L" ")) == editedKey) continue;
+      const std::wstring askedKey = Folded(Trim(k, L" "));
+      if (edited && (askedKey == editedKey || (op == 0 && askedKey == keyRead))) continue;
       if (before.Get(s, k, kMissing) != after.Get(s, k, kMissing)) return "another key's value changed";
     }
   }

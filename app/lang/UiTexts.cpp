@@ -3,9 +3,7 @@
 #include <stdexcept>
 
 #include "about/Contact.h"
-#include "ini/IniFile.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 
 namespace kestrune::lang {
 
@@ -265,7 +263,7 @@ std::wstring& EntryOf(UiTexts& texts, const UiTextEntry& e) {
 
 // A number of the font section, or `current` when the text is not a whole number: the load must
 // finish with every text in place, so a bad value costs only that one setting.
-int ReadNumber(const IniFile& ini, const wchar_t* key, int current) {
+int ReadNumber(const TextSource& ini, const wchar_t* key, int current) {
   try {
     return StrToInt(ini.ReadString(L"Control", key, std::to_wstring(current)));
   } catch (const Error&) {
@@ -273,12 +271,12 @@ int ReadNumber(const IniFile& ini, const wchar_t* key, int current) {
   }
 }
 
-int ReadSize(const IniFile& ini, int current) {
+int ReadSize(const TextSource& ini, int current) {
   const int size = ReadNumber(ini, L"Size", current);
   return size > 0 ? size : current;
 }
 
-unsigned char ReadCharset(const IniFile& ini, unsigned char current) {
+unsigned char ReadCharset(const TextSource& ini, unsigned char current) {
   return static_cast<unsigned char>(ReadNumber(ini, L"Charset", current) & 0xFF);
 }
 
@@ -302,7 +300,7 @@ std::wstring TargetName(const UiTextEntry& e) {
   return e.target;
 }
 
-UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles) {
+UiTexts LoadUiTexts(const TextSource& language, const TextSource* profiles) {
   UiTexts t;
 
   // Face and size: Profiles.ini (the font dialog's choice) over the language file over the built-in
@@ -312,10 +310,10 @@ UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles) {
   t.fontSize = 8;
   t.fontName = language.ReadString(L"Control", L"Font", t.fontName);
   t.fontSize = ReadSize(language, t.fontSize);
-  if (files::Exists(profiles.FileName())) {
-    t.fontCharset = ReadCharset(profiles, t.fontCharset);
-    t.fontName = profiles.ReadString(L"Control", L"Font", t.fontName);
-    t.fontSize = ReadSize(profiles, t.fontSize);
+  if (profiles) {
+    t.fontCharset = ReadCharset(*profiles, t.fontCharset);
+    t.fontName = profiles->ReadString(L"Control", L"Font", t.fontName);
+    t.fontSize = ReadSize(*profiles, t.fontSize);
   }
   t.fontCharset = ReadCharset(language, t.fontCharset);
   // An empty face leaves the window with its own face.

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -98,10 +99,22 @@ struct UiTexts {
   std::vector<std::wstring> updateLines;
 };
 
-// The load of `GetLang`: `language` on Vazozur.ini, `profiles` on Profiles.ini (read only when that
-// file exists). Writes nothing and throws nothing for bad content: a font size or character set
-// that is not a whole number (or a size below 1) leaves the value it had before that read, and a
-// font face that ends up empty gives "MS Sans Serif".
+// Where the load reads: the value of a key of a section, or `def` when the key is missing, as the
+// INI accessor reads a file (so the load runs over a file or over text alike).
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  virtual std::wstring ReadString(std::wstring_view section, std::wstring_view key,
+                                  std::wstring_view def) const = 0;
+};
+
+// The load of `GetLang` over the language file Vazozur.ini and Profiles.ini (null when that file
+// does not exist). Throws nothing for bad content: a font size or character set that is not a
+// whole number (or a size below 1) leaves the value it had before that read, and a font face that
+// ends up empty gives "MS Sans Serif".
+UiTexts LoadUiTexts(const TextSource& language, const TextSource* profiles);
+
+// The same over the files; Profiles.ini is read only when it exists. Writes nothing.
 UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles);
 
 // A message made of two halves with a profile name between them, nothing added: the first half

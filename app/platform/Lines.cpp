@@ -30,11 +30,9 @@ void LineSplitter::Finish() {
     Split(head);
   }
   if (stopped_) return;
-  // Half a unit at the very end stays part of the last line.
-  if (!oddByte_.empty()) {
-    partial_ += oddByte_;
-    oddByte_.clear();
-  }
+  // Half a unit at the very end is no character: kept, it would shift the line end written after
+  // the last line by one byte, and a copy would read back with its last line joined to garbage.
+  oddByte_.clear();
   if (!partial_.empty()) Deliver(partial_);
   partial_.clear();
   stopped_ = true;

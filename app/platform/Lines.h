@@ -1,7 +1,8 @@
 #pragma once
 // Splitting a byte stream into lines the way text files are read here: a line ends at CR, LF or
 // CR LF, and reading stops at a NUL. Files that start with a UTF-16LE byte-order mark are split in
-// 16-bit units (CR, LF and NUL as units), so that their text is not cut at the first zero byte.
+// 16-bit units (CR, LF and NUL as units), so that their text is not cut at the first zero byte;
+// a stray half unit at the end of such a file is dropped.
 //
 // Plain code without the Windows API, fed chunk by chunk: a file is never held whole.
 

@@ -76,10 +76,10 @@ void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonName
     bar.Write(ButtonKey(n++), SimpleEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
   for (const ButtonItem& item : sets.full)
     bar.Write(ButtonKey(n++), FullEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
-  for (; !bar.Read(ButtonKey(n)).empty(); ++n) {
-    bar.Delete(ButtonKey(n));
-    if (!bar.Read(ButtonKey(n)).empty()) return;  // a delete that did not take would loop for ever
-  }
+  // A key may stand in the section more than once: each delete takes the first, and the next one
+  // would load in its place, so every copy goes. Delete throws when it removes nothing.
+  for (; !bar.Read(ButtonKey(n)).empty(); ++n)
+    while (!bar.Read(ButtonKey(n)).empty()) bar.Delete(ButtonKey(n));
 }
 
 std::wstring OwnButtonSet(const std::wstring& selection) { return selection + L"_buttons.ini"; }

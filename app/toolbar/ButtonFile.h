@@ -18,6 +18,7 @@ class ButtonBar {
   // The value of `key`, empty when it is missing.
   virtual std::wstring Read(const std::wstring& key) const = 0;
   virtual void Write(const std::wstring& key, const std::wstring& value) = 0;
+  // Removes the first key named `key`; throws when it removes none.
   virtual void Delete(const std::wstring& key) = 0;
 };
 
@@ -60,7 +61,7 @@ std::wstring FullEntry(int code, const std::wstring& spaceAfter);
 void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, ButtonSets& sets);
 
 // Writes the simple set under Button 0 to S-1 and the full set under Button S to S+F-1, then
-// deletes the keys from Button S+F upwards up to the first empty one.
+// deletes the keys from Button S+F upwards up to the first empty one, each with all its copies.
 void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonNames, const ButtonSets& sets);
 
 // The file name of a selection's own button file: the name followed by "_buttons.ini".

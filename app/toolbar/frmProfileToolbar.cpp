@@ -18,7 +18,8 @@ namespace {
 constexpr int kCaption = 0, kName = 1, kSpace = 2;
 
 // The section of the open button file. A delete is refused like a write on a read-only file,
-// since the accessor itself lets a failed delete pass.
+// since the accessor itself lets a failed delete pass; it took when the section holds one key less
+// (the key may stand in it twice, so its value alone does not tell).
 class IniButtonBar : public toolbar::ButtonBar {
  public:
   explicit IniButtonBar(IniFile& ini) : ini_(ini) {}
@@ -30,8 +31,9 @@ class IniButtonBar : public toolbar::ButtonBar {
   }
   void Delete(const std::wstring& key) override {
     files::RefuseReadOnly(ini_.FileName());
+    const size_t keys = ini_.ReadSection(toolbar::kButtonSection).size();
     ini_.DeleteKey(toolbar::kButtonSection, key);
-    if (!Read(key).empty()) throw UnableToWrite(ini_.FileName());
+    if (ini_.ReadSection(toolbar::kButtonSection).size() == keys) throw UnableToWrite(ini_.FileName());
   }
 
  private:

@@ -125,6 +125,18 @@ TEST(ButtonFile, RemovedButtonsTakeTheHighestKeysWithThem) {
                                   L"Button 6=1;0;10004;0"}));
 }
 
+TEST(ButtonFile, ARemovedButtonGoesWithEveryCopyOfItsKey) {
+  // Each copy of "Button 1" would load in the place of the one deleted before it.
+  TextBar bar(File("Button 0=1;0;10000;1\r\nButton 1=1;0;10001;1\r\nButton 1=1;0;10002;1\r\nbutton 1=1;0;10002;1\r\n"
+                   "Button 2=0;1;10004;0\r\nButton 2=0;1;10004;0\r\n"));
+  ButtonSets sets;
+  ReadButtonSets(bar, kNames, sets);
+  ASSERT_EQ(sets.simple, (Items{{L"Print", L"0"}}));
+  sets.full.clear();
+  WriteButtonSets(bar, kNames, sets);
+  EXPECT_EQ(bar.Section(), (Lines{L"Button 0=0;1;10004;0"}));
+}
+
 TEST(ButtonFile, AWrittenFreeNameBecomesSpecial) {
   TextBar bar(File(""));
   WriteButtonSets(bar, kNames, {{{L"My Button", L"3"}, {L"find", L"1"}}, {{L"Home", L"0"}}});

@@ -155,6 +155,21 @@ TEST_F(ToolbarTest, AReadOnlyButtonFileGivesTheErrorAndStaysAsItWas) {
   SetFileAttributesW((dir + L"Buttons\\Work_buttons.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(ToolbarTest, ARemovedButtonGoesWithEveryCopyOfItsKey) {
+  Write(L"Buttons\\Work_buttons.ini",
+        "[Main Button Bar]\r\nButton 0=1;0;10000;1\r\nButton 1=1;0;10001;2\r\nButton 1=1;0;10002;3\r\n"
+        "button 1=1;0;10004;4\r\n[Tail]\r\nx=1\r\n");
+  Write(L"Profiles\\Work\\Opera6.ini", SettingsNaming("Work_buttons.ini"));
+  TfrmProfile& w = OpenOn(L"Work");
+  ClickItem(w.ListView1(), 1);
+  Click(L"btnRemove");
+  services.shown.clear();
+  Click(L"btnApplyBtns");
+  EXPECT_EQ(Shown(services), std::vector<std::wstring>{L"info:Changes to Button File Saved."});
+  EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=1;0;10000;1\r\n[Tail]\r\nx=1\r\n");
+  EXPECT_EQ(Rows(w.ListView1()), RowList{L"00|New|1"});
+}
+
 TEST_F(ToolbarTest, NoSettingsFileMeansNoApply) {
   TfrmProfile& w = OpenOn(L"Opera");
   Choose(L"Nobody");
