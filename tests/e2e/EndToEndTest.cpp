@@ -22,6 +22,13 @@ std::wstring DesktopFolder() {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Keys go through the program's queue after what was sent to it: an outcome is waited for.
+bool Eventually(const std::function<bool()>& done, int ms = 5000) {
+  for (int waited = 0; waited <= ms; waited += 25, Sleep(25))
+    if (done()) return true;
+  return false;
+}
+
 class EndToEnd : public ::testing::Test {
  protected:
   // Answers the next box of the program with `button` and returns what it said.
@@ -78,7 +85,12 @@ class EndToEnd : public ::testing::Test {
       if (!open) Press(VK_ESCAPE);
     }
     EXPECT_TRUE(open) << "the menu did not open";
-    Press(item);
+    // A key that reaches the menu before it takes keys is lost; the menu then stays open.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Press(item);
+      if (!WaitTop(s.pid(), L"#32768", nullptr, 0)) break;
+      if (WaitFor([&]() -> HWND { return WaitTop(s.pid(), L"#32768", nullptr, 0) ? nullptr : s.main; }, 1500)) break;
+    }
   }
   void Page(WORD letter) {
     Front();
@@ -195,10 +207,9 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   MouseClick(Control(font, L"Button", L"OK"));
   WaitFor([&]() -> HWND { return IsWindow(font) && IsWindowVisible(font) ? nullptr : s.main; });
   Settle(s.main);
-  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "[Control]"));
+  EXPECT_TRUE(Eventually([&] { return Has(s.Read(L"Profiles.ini"), "[Control]"); }));
   Menu('F', 'H');
-  Front();
-  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Hints=No"));
+  EXPECT_TRUE(Eventually([&] { return Has(s.Read(L"Profiles.ini"), "Hints=No"); }));
 
   // Help > About.
   Menu('H', 'A');
