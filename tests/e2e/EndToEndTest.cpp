@@ -76,12 +76,17 @@ class EndToEnd : public ::testing::Test {
   }
   void Menu(WORD menu, WORD item) {
     Front();
-    // The item's key counts once the menu is open. Right after another menu command the window
-    // may still be leaving that menu and swallow the Alt key, as it does a user's quick second try.
+    // The item's key counts once the menu is open and stays open: right after another command the
+    // window may still be leaving that menu, and the release of Alt can close the new one again.
+    auto menuShown = [&] { return WaitTop(s.pid(), L"#32768", nullptr, 0) != nullptr; };
     bool open = false;
-    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !open; ++attempt) {
       Chord(VK_MENU, menu);
       open = WaitTop(s.pid(), L"#32768", nullptr, 1500) != nullptr;
+      if (open) {
+        Sleep(200);
+        open = menuShown();
+      }
       if (!open) Press(VK_ESCAPE);
     }
     EXPECT_TRUE(open) << "the menu did not open";
