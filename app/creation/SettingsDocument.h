@@ -36,6 +36,7 @@ class SettingsDocument final : public SettingsFile {
   std::wstring path_;
   std::unique_ptr<ini::Document> doc_;
   bool checked_ = false;
+  bool unreadable_ = false;  // the file exists but could not be read
   bool changed_ = false;
 };
 

@@ -226,6 +226,10 @@ void TfrmProfile::btnApplyBtnsClick() {
   }
 
   if (desktop::FileExists(buttonFilePath)) {
+    // A file that another program keeps from being read showed empty lists: saving them would
+    // report as saved what never reached it.
+    std::string unused;
+    if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath);
     IniScope ini(buttonIni, buttonFilePath);
     IniButtonBar bar(*ini);
     toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
