@@ -185,6 +185,12 @@ void TfrmProfile::btnApplyBtnsClick() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  // A settings file that names no button folder or set names no button file either: the paths
+  // made of the empty names would lead to the root of the drive.
+  if (buttonDir.empty() || buttonSet.empty()) {
+    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    return;
+  }
   const std::wstring own = toolbar::OwnButtonSet(name);
   bool makeOwn = false;
   if (buttonSet != own) {

@@ -35,12 +35,10 @@ enum Op : unsigned {
   kUpgrade = 64,      // File > Update over the stray folder Old
 };
 
-// What the user must see.
-enum class Expect {
-  Done,     // the operations' normal outcome: no warning or error box
-  Refused,  // at least one warning or error box, and none of the success boxes
-  Told,     // either, but something is said whenever an operation does not succeed
-};
+// What the user must see of each operation a row runs: an operation the row marks refused shows a
+// warning or error box and none of its success boxes; one marked told may do either; every other
+// one has its normal outcome, with its success box and without a warning or error box.
+constexpr unsigned kNone = 0;
 
 const char kButtons[] =
     "[Info]\r\nName=Work buttons\r\n\r\n"
@@ -98,10 +96,11 @@ const char* const kDamageNames[] = {"empty", "binary", "NUL-filled", "UTF-16", "
 struct Row {
   std::string what;
   unsigned ops;
-  Expect expect;
+  unsigned refused;
   std::wstring name = L"Fresh";                       // for Create
   std::function<void(class HostileInput&)> prepare;  // lays the hostile input over the install
   bool partial = false;  // a refusal may come after the profile's folder was begun
+  unsigned told = kNone;
 };
 
 class HostileInput : public CreationTest {
@@ -154,10 +153,10 @@ class HostileInput : public CreationTest {
       if (!(row.ops & op) || !IsOpen()) return;
       const size_t first = services.shown.size();
       act();
-      for (size_t i = first; i < services.shown.size(); ++i) steps.push_back({label, services.shown[i]});
+      for (size_t i = first; i < services.shown.size(); ++i) steps.push_back({label, op, services.shown[i]});
     };
     // Boxes of start-up belong to Start.
-    for (const Shown& s : services.shown) steps.push_back({"start", s});
+    for (const Shown& s : services.shown) steps.push_back({"start", kStart, s});
     step(kSelect, "select", [&] { Choose(L"Work"); });
     step(kCustomApply, "customize", [&] {
       Choose(L"Work");
@@ -191,7 +190,7 @@ class HostileInput : public CreationTest {
     if (IsOpen()) {
       const size_t first = services.shown.size();
       Click(L"btnExit");
-      for (size_t i = first; i < services.shown.size(); ++i) steps.push_back({"close", services.shown[i]});
+      for (size_t i = first; i < services.shown.size(); ++i) steps.push_back({"close", kStart, services.shown[i]});
     }
     win.reset();
     ui::PumpMessages();
@@ -229,6 +228,7 @@ class HostileInput : public CreationTest {
 
   struct Step {
     const char* op;
+    unsigned bit;
     Shown box;
   };
   std::vector<Step> steps;
@@ -311,72 +311,89 @@ class Watchdog {
 
 std::vector<Row> Rows() {
   std::vector<Row> rows;
-  auto name = [&](const char* what, std::wstring typed, Expect e) {
-    rows.push_back({what, kStart | kCreate, e, std::move(typed), nullptr});
+  auto name = [&](const char* what, std::wstring typed, unsigned refused) {
+    rows.push_back({what, kStart | kCreate, refused, std::move(typed), nullptr});
   };
   // Each character Windows refuses in a file name, and the one that ends a section header.
   for (wchar_t c : std::wstring(L"\\/:*?\"<>|]")) {
     std::string what = "name with '";
     what += static_cast<char>(c);
-    name((what + "'").c_str(), std::wstring(L"Wo") + c + L"rk2", Expect::Refused);
+    name((what + "'").c_str(), std::wstring(L"Wo") + c + L"rk2", kCreate);
   }
-  name("name with a tab", L"Tab\tbed", Expect::Refused);
+  name("name with a tab", L"Tab\tbed", kCreate);
   for (const wchar_t* device : {L"CON", L"prn", L"Aux", L"NUL", L"COM1", L"lpt9", L"con.txt", L"NUL .x"})
-    name(("reserved device name " + Narrow(device)).c_str(), device, Expect::Refused);
-  name("255 characters", std::wstring(255, L'n'), Expect::Refused);  // the paths below it are longer than the system takes
-  name("300 characters", std::wstring(300, L'n'), Expect::Refused);
-  name("a name as long as the paths allow", std::wstring(100, L'n'), Expect::Done);
-  name("leading blank", L" Work2", Expect::Refused);
-  name("trailing blank", L"Work2 ", Expect::Refused);
-  name("leading dot", L".Work2", Expect::Done);  // a valid folder name
-  name("trailing dot", L"Work2.", Expect::Refused);
-  name("only dots", L"..", Expect::Refused);
-  name("Cyrillic, outside the code page", L"\u041F\u0440\u043E\u0444\u0438\u043B\u044C", Expect::Refused);
-  name("CJK, outside the code page", L"\u65E5\u672C", Expect::Refused);
-  name("a surrogate pair", L"Work\U0001F600", Expect::Refused);
-  name("Latin-1 letters, inside the code page", L"K\u00E4se", Expect::Done);
+    name(("reserved device name " + Narrow(device)).c_str(), device, kCreate);
+  name("255 characters", std::wstring(255, L'n'), kCreate);  // the paths below it are longer than the system takes
+  name("300 characters", std::wstring(300, L'n'), kCreate);
+  name("a name as long as the paths allow", std::wstring(100, L'n'), kNone);
+  name("leading blank", L" Work2", kCreate);
+  name("trailing blank", L"Work2 ", kCreate);
+  name("leading dot", L".Work2", kNone);  // a valid folder name
+  name("trailing dot", L"Work2.", kCreate);
+  name("only dots", L"..", kCreate);
+  name("Cyrillic, outside the code page", L"\u041F\u0440\u043E\u0444\u0438\u043B\u044C", kCreate);
+  name("CJK, outside the code page", L"\u65E5\u672C", kCreate);
+  name("a surrogate pair", L"Work\U0001F600", kCreate);
+  name("Latin-1 letters, inside the code page", L"K\u00E4se", kNone);
 
   // Damaged files, each under the operations that read or write it.
   struct Target {
     const wchar_t* rel;
     unsigned ops;
     std::function<std::string(HostileInput&)> valid, notNumbers;
+    unsigned refusedUnreadable;  // by the empty, binary and NUL-filled file
+    unsigned refusedNotNumbers, toldNotNumbers;
   };
   const std::vector<Target> targets = {
       {L"Profiles\\Work\\Opera6.ini", kStart | kSelect | kCustomApply | kToolbarApply,
-       [](HostileInput& t) { return t.WorkSettings(); }, [](HostileInput& t) { return t.WorkSettings("many", "9x"); }},
+       [](HostileInput& t) { return t.WorkSettings(); }, [](HostileInput& t) { return t.WorkSettings("many", "9x"); },
+       // Without the names of its button file the profile has no button file to save into.
+       kToolbarApply, kSelect, kNone},
       {L"Opera6.ini", kStart | kCreate | kUpgrade,
        [](HostileInput& t) { return testfiles::ReadBytes(t.dir + L"Opera6.ini"); },
        [](HostileInput& t) {
          return Replace(Replace(testfiles::ReadBytes(t.dir + L"Opera6.ini"), "Window Menu Max Item Count=9",
                                 "Window Menu Max Item Count=nine"),
                         "Show Splash Screen=1", "Show Splash Screen=yes");
-       }},
+       },
+       // No browser folder named: nothing to make a profile of. The default install is loaded at
+       // start-up and again after the profile is made, with the conversion error each time.
+       kCreate | kUpgrade, kStart, kCreate},
       {L"Buttons\\Work_buttons.ini", kStart | kSelect | kToolbarApply, [](HostileInput&) { return std::string(kButtons); },
-       [](HostileInput&) { return Replace(kButtons, "Button 1=0;1;10031;2", "Button 1=0;x;ten;2"); }},
+       [](HostileInput&) { return Replace(kButtons, "Button 1=0;1;10031;2", "Button 1=0;x;ten;2"); }, kNone,
+       kNone, kNone},
       {L"Vazozur.ini", kStart | kSelect, [](HostileInput&) { return std::string(kLanguage); },
-       [](HostileInput&) { return Replace(Replace(kLanguage, "Size=8", "Size=eight"), "Charset=0", "Charset=-x"); }},
+       [](HostileInput&) { return Replace(Replace(kLanguage, "Size=8", "Size=eight"), "Charset=0", "Charset=-x"); },
+       kNone, kNone, kNone},  // a text or number the file lacks keeps its English default
       {L"Profiles.ini", kStart | kSelect | kCreate | kDelete | kUpgrade, [](HostileInput& t) { return t.Registry(); },
-       [](HostileInput& t) { return t.Registry("one"); }},
+       [](HostileInput& t) { return t.Registry("one"); },
+       kDelete,  // Work is no longer registered
+       kStart | kCreate | kDelete | kUpgrade, kNone},
   };
   for (const Target& target : targets) {
     for (int d = 0; d <= static_cast<int>(Damage::NotNumbers); ++d) {
-      rows.push_back({Narrow(target.rel) + " " + kDamageNames[d], target.ops, Expect::Told, L"Fresh",
+      const Damage damage = static_cast<Damage>(d);
+      const bool unreadable = damage == Damage::Empty || damage == Damage::Binary || damage == Damage::Nuls;
+      const unsigned refused = unreadable                     ? target.refusedUnreadable
+                               : damage == Damage::NotNumbers ? target.refusedNotNumbers
+                                                              : kNone;
+      rows.push_back({Narrow(target.rel) + " " + kDamageNames[d], target.ops, refused, L"Fresh",
                       [t = target, d](HostileInput& f) {
                         const std::string valid = t.valid(f), bad = t.notNumbers(f);
                         testfiles::WriteBytes(f.dir + t.rel, Damaged(static_cast<Damage>(d), valid, bad));
-                      }});
+                      },
+                      false, damage == Damage::NotNumbers ? target.toldNotNumbers : kNone});
     }
   }
 
   // Files that cannot be written: read-only, or the whole browser folder refusing writes.
-  rows.push_back({"read-only settings file", kStart | kSelect | kCustomApply, Expect::Refused, L"Fresh",
+  rows.push_back({"read-only settings file", kStart | kSelect | kCustomApply, kCustomApply, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles\\Work\\Opera6.ini"); }});
-  rows.push_back({"read-only button file", kStart | kSelect | kToolbarApply, Expect::Refused, L"Fresh",
+  rows.push_back({"read-only button file", kStart | kSelect | kToolbarApply, kToolbarApply, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Buttons\\Work_buttons.ini"); }});
-  rows.push_back({"read-only button.dat of the default install", kStart | kCreate, Expect::Done, L"Fresh",
+  rows.push_back({"read-only button.dat of the default install", kStart | kCreate, kNone, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"button.dat"); }});
-  rows.push_back({"read-only button.dat of the profile", kStart | kSelect | kToolbarApply, Expect::Told, L"Fresh",
+  rows.push_back({"read-only button.dat of the profile", kStart | kSelect | kToolbarApply, kToolbarApply, L"Fresh",
                   [](HostileInput& f) {
                     // The profile's button file named otherwise, so that Apply gives it its own one.
                     testfiles::WriteBytes(f.dir + L"Profiles\\Work\\Opera6.ini",
@@ -384,11 +401,11 @@ std::vector<Row> Rows() {
                     testfiles::WriteBytes(f.dir + L"Buttons\\shared.ini", kButtons);
                     f.ReadOnly(L"Profiles\\Work\\button.dat");
                   }});
-  rows.push_back({"read-only Profiles.ini, creation", kStart | kCreate, Expect::Refused, L"Fresh",
+  rows.push_back({"read-only Profiles.ini, creation", kStart | kCreate, kStart | kCreate, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles.ini"); }});
-  rows.push_back({"read-only Profiles.ini, deletion", kStart | kDelete, Expect::Refused, L"Fresh",
+  rows.push_back({"read-only Profiles.ini, deletion", kStart | kDelete, kStart | kDelete, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles.ini"); }});
-  rows.push_back({"read-only Profiles.ini, upgrade", kStart | kUpgrade, Expect::Refused, L"Fresh",
+  rows.push_back({"read-only Profiles.ini, upgrade", kStart | kUpgrade, kStart | kUpgrade, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles.ini"); }});
   auto unwritable = [](HostileInput& f) {
     const std::wstring root = f.dir;
@@ -401,24 +418,27 @@ std::vector<Row> Rows() {
                                   {kCreate, "creation"},
                                   {kUpgrade, "upgrade"}})
     // The simulation refuses replacements only: the folder itself and its copies are still made.
-    rows.push_back({std::string("browser folder refusing writes, ") + what, kStart | ops, Expect::Refused, L"Fresh",
+    rows.push_back({std::string("browser folder refusing writes, ") + what, kStart | ops, ops & ~kSelect, L"Fresh",
                     unwritable, true});
 
   // Files held open by another program, with each sharing it may grant.
   struct Holder {
     const char* what;
     DWORD share;
-    Expect expect;
+    bool refused;
   };
-  for (const Holder& h : {Holder{"sharing nothing", 0, Expect::Refused},
-                          Holder{"sharing reading", FILE_SHARE_READ, Expect::Refused},
-                          Holder{"sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, Expect::Done}}) {
+  for (const Holder& h : {Holder{"sharing nothing", 0, true}, Holder{"sharing reading", FILE_SHARE_READ, true},
+                          Holder{"sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, false}}) {
     const DWORD share = h.share;
-    rows.push_back({std::string("settings file held open, ") + h.what, kStart | kSelect | kCustomApply, h.expect, L"Fresh",
+    rows.push_back({std::string("settings file held open, ") + h.what, kStart | kSelect | kCustomApply,
+                    h.refused ? kCustomApply : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Profiles\\Work\\Opera6.ini", share); }});
-    rows.push_back({std::string("button file held open, ") + h.what, kStart | kSelect | kToolbarApply, h.expect, L"Fresh",
+    rows.push_back({std::string("button file held open, ") + h.what, kStart | kSelect | kToolbarApply,
+                    h.refused ? kToolbarApply : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }});
-    rows.push_back({std::string("Profiles.ini held open, ") + h.what, kStart | kCreate, h.expect, L"Fresh",
+    // Closing writes Profiles.ini only when it changes; one that cannot even be read fails there too.
+    rows.push_back({std::string("Profiles.ini held open, ") + h.what, kStart | kCreate,
+                    h.refused ? (share == 0 ? kStart | kCreate : kCreate) : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Profiles.ini", share); }});
   }
   return rows;
@@ -446,26 +466,35 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
     for (HANDLE h : held) CloseHandle(h);
     held.clear();
     const auto after = AllFiles();
+    if (std::getenv("KESTRUNE_HOSTILE_TRACE")) std::fprintf(stderr, "%s", Describe(steps).c_str());
     for (unsigned op = 1; op <= kUpgrade; op <<= 1) cases += (row.ops & op) ? 1 : 0;
 
     // Something is said, clearly.
     for (const auto& s : steps) EXPECT_FALSE(s.box.text.empty()) << "an empty " << s.op << " box";
-    const bool complained = std::any_of(steps.begin(), steps.end(), [](const auto& s) { return IsComplaint(s.box); });
-    // Each operation that reports success says either that or what went wrong.
-    for (const auto& [op, label] : {std::pair<Op, std::string>{kCreate, "create"}, {kCustomApply, "customize"},
-                                    {kToolbarApply, "toolbar"}, {kDelete, "delete"}, {kUpgrade, "upgrade"}}) {
+    for (unsigned op = 1; op <= kUpgrade; op <<= 1) {
       if (!(row.ops & op)) continue;
-      const bool said = std::any_of(steps.begin(), steps.end(), [&](const auto& s) {
-        return s.op == label && (IsSuccess(s.box) || IsComplaint(s.box));
-      });
-      EXPECT_TRUE(said) << label << " said nothing\n" << Describe(steps);
-    }
-    if (row.expect == Expect::Done) EXPECT_FALSE(complained) << Describe(steps);
-    if (row.expect == Expect::Refused) {
-      EXPECT_TRUE(complained) << Describe(steps);
-      // The only information a refused row may give is the notice that a profile gets its own button file.
-      for (const auto& s : steps)
-        if (IsSuccess(s.box)) EXPECT_EQ(std::string(s.op), "toolbar") << Describe(steps);
+      SCOPED_TRACE("operation " + std::to_string(op));
+      bool complained = false, succeeded = false;
+      for (const auto& s : steps) {
+        if (s.bit != op) continue;
+        complained = complained || IsComplaint(s.box);
+        // The notice that a profile gets a button file of its own comes before the work is done.
+        succeeded = succeeded || (IsSuccess(s.box) && s.box.text.find(L"custom button file") == std::wstring::npos);
+      }
+      const bool hasSuccessBox = op != kStart && op != kSelect;
+      if (row.told & op) {
+        if (hasSuccessBox) {
+          EXPECT_TRUE(complained || succeeded) << "said nothing\n" << Describe(steps);
+        }
+      } else if (row.refused & op) {
+        EXPECT_TRUE(complained) << Describe(steps);
+        EXPECT_FALSE(succeeded) << Describe(steps);
+      } else {
+        EXPECT_FALSE(complained) << Describe(steps);
+        if (hasSuccessBox) {
+          EXPECT_TRUE(succeeded) << Describe(steps);
+        }
+      }
     }
     // A profile is reported created only when its folder and settings file exist.
     if (row.ops & kCreate) {
@@ -474,20 +503,30 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
       const std::wstring folder = L"Profiles\\" + row.name + L"\\";
       const bool made = std::any_of(after.begin(), after.end(),
                                     [&](const auto& file) { return file.first.compare(0, folder.size(), folder) == 0; });
-      if (told) EXPECT_TRUE(made) << Describe(steps);
-      if (row.expect == Expect::Done) EXPECT_TRUE(made) << Describe(steps);
+      if (told) {
+        EXPECT_TRUE(made) << Describe(steps);
+      }
+      if (!(row.refused & kCreate) && !(row.told & kCreate)) {
+        EXPECT_TRUE(made) << Describe(steps);
+      }
       // Refused before anything is made: no half-made profile is left behind.
-      if (row.expect == Expect::Refused && !row.partial) EXPECT_FALSE(made) << Describe(steps);
+      if ((row.refused & kCreate) && !row.partial) {
+        EXPECT_FALSE(made) << Describe(steps);
+      }
     }
 
     // Nothing outside the row's profiles changed, appeared or went.
     for (const auto& [rel, bytes] : after) {
       auto was = before.find(rel);
-      if (was == before.end() || was->second != bytes)
+      if (was == before.end() || was->second != bytes) {
         EXPECT_TRUE(MayChange(rel, row)) << Narrow(rel) << (was == before.end() ? " appeared" : " changed");
+      }
     }
-    for (const auto& [rel, bytes] : before)
-      if (!after.count(rel)) EXPECT_TRUE(MayChange(rel, row)) << Narrow(rel) << " went";
+    for (const auto& [rel, bytes] : before) {
+      if (!after.count(rel)) {
+        EXPECT_TRUE(MayChange(rel, row)) << Narrow(rel) << " went";
+      }
+    }
 
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failedBefore) ++failures;
   }
