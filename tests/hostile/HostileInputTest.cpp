@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,13 +30,10 @@ enum Op : unsigned {
   kCreate = 4,        // type the row's name (or "Fresh") and press Apply on the Profiles tab
   kCustomApply = 8,   // Work: Apply on the Customize tab
   kToolbarApply = 16, // Work: Apply on the Toolbar tab
-  kDelete = 32,       // Work: kDelete, the shell's confirmation answered Yes
+  kDelete = 32,       // Work: Delete, the shell's confirmation answered Yes
   kUpgrade = 64,      // File > Update over the stray folder Old
 };
 
-// What the user must see of each operation a row runs: an operation the row marks refused shows a
-// warning or error box and none of its success boxes; one marked told may do either; every other
-// one has its normal outcome, with its success box and without a warning or error box.
 constexpr unsigned kNone = 0;
 
 const char kButtons[] =
@@ -93,6 +89,9 @@ std::string Damaged(Damage d, const std::string& valid, const std::string& notNu
 const char* const kDamageNames[] = {"empty", "binary", "NUL-filled", "UTF-16", "CR-only",
                                     "1 MB lines", "100,000 sections", "non-numbers"};
 
+// What the user must see of each operation a row runs: an operation the row marks refused shows a
+// warning or error box and none of its success boxes; one marked told may do either; every other
+// one has its normal outcome, with its success box and without a warning or error box.
 struct Row {
   std::string what;
   unsigned ops;
@@ -145,7 +144,7 @@ class HostileInput : public CreationTest {
     held.push_back(h);
   }
 
-  // Runs the row's operations; the boxes shown go to `boxes`, the success boxes counted apart.
+  // Runs the row's operations; each box shown goes to `steps` with the operation that showed it.
   void Run(const Row& row) {
     services.answers.clear();
     Open();
@@ -401,6 +400,12 @@ std::vector<Row> Rows() {
                     testfiles::WriteBytes(f.dir + L"Buttons\\shared.ini", kButtons);
                     f.ReadOnly(L"Profiles\\Work\\button.dat");
                   }});
+  // Paths made of a missing name would lead to the root of the drive.
+  rows.push_back({"settings file naming no button folder", kStart | kSelect | kToolbarApply, kToolbarApply, L"Fresh",
+                  [](HostileInput& f) {
+                    testfiles::WriteBytes(f.dir + L"Profiles\\Work\\Opera6.ini",
+                                          Replace(f.WorkSettings(), "Button Directory=" + f.BrowserA() + "\\Buttons\r\n", ""));
+                  }});
   rows.push_back({"read-only Profiles.ini, creation", kStart | kCreate, kStart | kCreate, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles.ini"); }});
   rows.push_back({"read-only Profiles.ini, deletion", kStart | kDelete, kStart | kDelete, L"Fresh",
@@ -530,7 +535,7 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
 
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failedBefore) ++failures;
   }
-  std::printf("hostile input: %zu rows, %d cases tried, %d failed\n", rows.size(), cases, failures);
+  std::printf("hostile input: %zu rows, %d operations tried, %d rows failing\n", rows.size(), cases, failures);
 }
 
 }  // namespace
