@@ -148,6 +148,11 @@ class HostileInput : public CreationTest {
   void Run(const Row& row) {
     services.answers.clear();
     Open();
+    // Whatever the language file held, the window shows a title and its buttons show captions.
+    untitled.clear();
+    if (win->Caption().empty()) untitled.push_back(L"frmProfile");
+    for (const wchar_t* button : {L"btnApply", L"btnDelete", L"btnApplyEdit", L"btnApplyBtns", L"btnExit"})
+      if ((*win)[button].Caption().empty()) untitled.push_back(button);
     auto step = [&](Op op, const char* label, const std::function<void()>& act) {
       if (!(row.ops & op) || !IsOpen()) return;
       const size_t first = services.shown.size();
@@ -231,6 +236,7 @@ class HostileInput : public CreationTest {
     Shown box;
   };
   std::vector<Step> steps;
+  std::vector<std::wstring> untitled;
   std::vector<HANDLE> held;
   Trash trash;
 };
@@ -466,14 +472,21 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
     const int failedBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     if (row.prepare) row.prepare(*this);
     const auto before = AllFiles();
+    const auto started = std::chrono::steady_clock::now();
     Run(row);
     files::testing::SetWriteFault(nullptr);
     for (HANDLE h : held) CloseHandle(h);
     held.clear();
     const auto after = AllFiles();
-    if (std::getenv("KESTRUNE_HOSTILE_TRACE")) std::fprintf(stderr, "%s", Describe(steps).c_str());
+    if (std::getenv("KESTRUNE_HOSTILE_TRACE")) {
+      std::fprintf(stderr, "%s  (%lld ms)\n", Describe(steps).c_str(),
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - started)
+                                              .count()));
+    }
     for (unsigned op = 1; op <= kUpgrade; op <<= 1) cases += (row.ops & op) ? 1 : 0;
 
+    for (const std::wstring& name : untitled) ADD_FAILURE() << Narrow(name) << " shows no text";
     // Something is said, clearly.
     for (const auto& s : steps) EXPECT_FALSE(s.box.text.empty()) << "an empty " << s.op << " box";
     for (unsigned op = 1; op <= kUpgrade; op <<= 1) {
