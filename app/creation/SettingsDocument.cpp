@@ -84,8 +84,19 @@ void SettingsDocument::DeleteKey(const std::wstring& section, const std::wstring
 
 void SettingsDocument::Save() {
   if (!changed_) return;
-  // Replaced whole, or written in place while another program holds it open sharing writes.
-  files::ReplaceAtomically(path_, doc_->bytes());
+  files::SaveText(path_, doc_->bytes());
+  changed_ = false;
+}
+
+void SettingsDocument::SaveShared() {
+  if (!changed_) return;
+  try {
+    files::SaveText(path_, doc_->bytes());
+  } catch (const Error&) {
+    // A file held open cannot be replaced; the accessor's writer then writes into it, or fails
+    // with the same error.
+    files::ReplaceAtomically(path_, doc_->bytes());
+  }
   changed_ = false;
 }
 

@@ -137,7 +137,7 @@ class GatheredRegistry final : public registry::RegistryEdits {
     return file_.Read(s, k, def);
   }
   void WriteString(const std::wstring& s, const std::wstring& k, const std::wstring& v) override { file_.Write(s, k, v); }
-  void Save() { file_.Save(); }
+  void Save() { file_.SaveShared(); }
 
  private:
   creation::SettingsDocument file_;

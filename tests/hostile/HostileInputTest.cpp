@@ -424,13 +424,13 @@ std::vector<Row> Rows() {
       return path.compare(0, root.size(), root) == 0 ? files::testing::Fault::CreateTemporary : files::testing::Fault::None;
     });
   };
+  // The simulation refuses the replacement of a file; creation makes its folder and files by
+  // copies, which it does not reach, so creation meets refused writes in the read-only and held rows.
   for (const auto& [ops, what] : {std::pair<unsigned, const char*>{kSelect | kCustomApply, "Customize Apply"},
                                   {kSelect | kToolbarApply, "Toolbar Apply"},
-                                  {kCreate, "creation"},
                                   {kUpgrade, "upgrade"}})
-    // The simulation refuses replacements only: the folder itself and its copies are still made.
     rows.push_back({std::string("browser folder refusing writes, ") + what, kStart | ops, ops & ~kSelect, L"Fresh",
-                    unwritable, true});
+                    unwritable});
 
   // Files held open by another program, with each sharing it may grant.
   struct Holder {
