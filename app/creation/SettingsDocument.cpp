@@ -1,5 +1,7 @@
 #include "creation/SettingsDocument.h"
 
+#include <windows.h>
+
 #include "ini/IniDocument.h"
 #include "platform/CodePage.h"
 #include "platform/Copy.h"
@@ -11,10 +13,12 @@ namespace kestrune::creation {
 
 SettingsDocument::SettingsDocument(std::wstring path) : path_(std::move(path)) {
   std::string bytes;
-  if (files::ReadAll(path_, bytes))
+  if (files::ReadAll(path_, bytes)) {
     doc_ = std::make_unique<ini::Document>(std::move(bytes), AnsiCharset());
-  else
+  } else {
+    unreadable_ = files::Exists(path_);
     doc_ = std::make_unique<ini::Document>(AnsiCharset());
+  }
 }
 
 SettingsDocument::~SettingsDocument() = default;
@@ -30,8 +34,18 @@ void SettingsDocument::Writable() {
   if (checked_) return;
   // A read-only file, or a folder that is not there, refuses the first write.
   files::RefuseReadOnly(path_);
+  // Saving what could be read of a file that could not be read would empty it.
+  if (unreadable_) throw UnableToWrite(path_);
   const std::wstring folder = desktop::FolderOf(path_);
   if (!folder.empty() && !files::Exists(folder)) throw UnableToWrite(path_);
+  // Another program that holds the file without letting others write to it keeps it as it is:
+  // found out now, before the caller has made anything that depends on the save.
+  if (files::Exists(path_)) {
+    HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw UnableToWrite(path_);
+    CloseHandle(h);
+  }
   checked_ = true;
 }
 
@@ -71,6 +85,18 @@ void SettingsDocument::DeleteKey(const std::wstring& section, const std::wstring
 void SettingsDocument::Save() {
   if (!changed_) return;
   files::SaveText(path_, doc_->bytes());
+  changed_ = false;
+}
+
+void SettingsDocument::SaveShared() {
+  if (!changed_) return;
+  try {
+    files::SaveText(path_, doc_->bytes());
+  } catch (const Error&) {
+    // A file held open cannot be replaced; the accessor's writer then writes into it, or fails
+    // with the same error.
+    files::ReplaceAtomically(path_, doc_->bytes());
+  }
   changed_ = false;
 }
 

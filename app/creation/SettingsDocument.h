@@ -28,6 +28,9 @@ class SettingsDocument final : public SettingsFile {
 
   // Replaces the file atomically with the edited text, when anything changed. Throws Error.
   void Save();
+  // The same for a file that other programs may hold open, such as Profiles.ini: while another
+  // program holds it open sharing writes, the text goes into the file itself.
+  void SaveShared();
 
  private:
   void Writable();
@@ -36,6 +39,7 @@ class SettingsDocument final : public SettingsFile {
   std::wstring path_;
   std::unique_ptr<ini::Document> doc_;
   bool checked_ = false;
+  bool unreadable_ = false;  // the file exists but could not be read
   bool changed_ = false;
 };
 

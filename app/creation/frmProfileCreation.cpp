@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Copy.h"
 #include "platform/Desktop.h"
+#include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Registry.h"
 #include "ui/GroupBox.h"
@@ -136,7 +137,7 @@ class GatheredRegistry final : public registry::RegistryEdits {
     return file_.Read(s, k, def);
   }
   void WriteString(const std::wstring& s, const std::wstring& k, const std::wstring& v) override { file_.Write(s, k, v); }
-  void Save() { file_.Save(); }
+  void Save() { file_.SaveShared(); }
 
  private:
   creation::SettingsDocument file_;
@@ -218,6 +219,15 @@ void TfrmProfile::btnApplyClick() {
   choices.bookmarks = checked(L"RdUseSame")    ? creation::Bookmarks::UseSame
                       : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
                                                : creation::Bookmarks::CopyCurrent;
+
+  // Profiles.ini must be able to take the entry before anything is made: a profile made but never
+  // registered would be missing from the selector. The entry is gathered here only to find out.
+  {
+    registryPath = installDir + L"Profiles.ini";
+    GatheredRegistry entry(registryPath);
+    registry::EnterProfile(entry, installDir, name, source.browserDir, paths.profileDir);
+    files::RefuseReadOnly(registryPath);
+  }
 
   // The folders, one level each; one that exists already is used as it is.
   files::MakeFolder(paths.profilesDir);

@@ -205,6 +205,12 @@ void TfrmProfile::btnApplyBtnsClick() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  // A settings file that names no button folder or set names no button file either: the paths
+  // made of the empty names would lead to the root of the drive.
+  if (buttonDir.empty() || buttonSet.empty()) {
+    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    return;
+  }
   const std::wstring own = toolbar::OwnButtonSet(name);
   bool makeOwn = false;
   if (buttonSet != own) {
@@ -246,6 +252,10 @@ void TfrmProfile::btnApplyBtnsClick() {
   }
 
   if (desktop::FileExists(buttonFilePath)) {
+    // A file that another program keeps from being read showed empty lists: saving them would
+    // report as saved what never reached it.
+    std::string unused;
+    if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath);
     IniScope ini(buttonIni, buttonFilePath);
     IniButtonBar bar(*ini);
     toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
