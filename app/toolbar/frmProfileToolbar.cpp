@@ -207,7 +207,7 @@ void TfrmProfile::btnApplyBtnsClick() {
       const std::wstring temporary = ownPath + L".new";
       try {
         files::TextCopy(buttonFilePath, temporary);
-        if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(ownPath);
+        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath);
       } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
