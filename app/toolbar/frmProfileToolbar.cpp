@@ -228,7 +228,10 @@ void TfrmProfile::btnApplyBtnsClick() {
   if (desktop::FileExists(buttonFilePath)) {
     IniScope ini(buttonIni, buttonFilePath);
     IniButtonBar bar(*ini);
+    // The sets go to the file in one write: whole, or not at all.
+    ini->Gather();
     toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
+    ini->Commit();
     services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
   }
   ComboChanger();
