@@ -86,6 +86,7 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
 }  // namespace
 
 const ini::Document& IniFile::Current() const {
+  if (pending_) return *doc_;
   if (!doc_ || generation_ != Writes()) {
     bool unreadable;
     doc_ = Load(path_, unreadable);
@@ -95,6 +96,7 @@ const ini::Document& IniFile::Current() const {
 }
 
 DocPtr IniFile::ForEdit() {
+  if (pending_) return doc_;
   bool unreadable;
   doc_ = Load(path_, unreadable);
   generation_ = Writes();
@@ -121,6 +123,11 @@ bool IniFile::SectionExists(const std::wstring& section) const {
 }
 
 void IniFile::Store(const std::string& bytes) {
+  if (gathering_) {
+    doc_ = std::make_shared<ini::Document>(bytes, AnsiCharset());
+    pending_ = true;
+    return;
+  }
   ++Writes();
   try {
     files::ReplaceAtomically(path_, bytes);
@@ -133,6 +140,14 @@ void IniFile::Store(const std::string& bytes) {
   doc_ = std::make_shared<ini::Document>(bytes, AnsiCharset());
   generation_ = Writes();
   Remember(CacheKey(path_), files::StampOf(path_), doc_);
+}
+
+void IniFile::Commit() {
+  gathering_ = false;
+  if (!pending_) return;
+  pending_ = false;
+  const std::string bytes = doc_->bytes();
+  Store(bytes);
 }
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key,

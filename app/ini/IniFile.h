@@ -38,6 +38,13 @@ class IniFile {
   // Failures are ignored.
   void DeleteKey(const std::wstring& section, const std::wstring& key);
 
+  // From Gather to Commit the writes of this accessor change what it reads, not the file; Commit
+  // then replaces the file once with all of them (and throws as a write does). An accessor that
+  // ends before Commit, as after an error, leaves the file as it was: several edits of one file
+  // are made whole or not at all.
+  void Gather() { gathering_ = true; }
+  void Commit();
+
  private:
   const ini::Document& Current() const;
   // The file as it stands now; throws when it exists but cannot be read.
@@ -47,6 +54,8 @@ class IniFile {
   std::wstring path_;
   mutable std::shared_ptr<const ini::Document> doc_;
   mutable unsigned long long generation_ = 0;  // of this program's writes when doc_ was taken
+  bool gathering_ = false;
+  bool pending_ = false;  // doc_ holds gathered edits the file has not received yet
 };
 
 }  // namespace kestrune

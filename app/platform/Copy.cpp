@@ -33,10 +33,15 @@ Error CannotOpen(const std::wstring& path, DWORD code) {
   return Error(L"Cannot open file " + path + (why.empty() ? L"" : L". " + why));
 }
 
+// A source read in chunks, or a target written through a temporary copy beside it that takes the
+// target's place on Commit: until then, and when anything fails, the target stays as it was.
 class File {
  public:
   File() = default;
-  ~File() { Close(); }
+  ~File() {
+    Close();
+    if (!temp_.empty()) DeleteFileW(temp_.c_str());
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -46,12 +51,14 @@ class File {
                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h_ == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
   }
-  // Creates the target empty, replacing an existing file.
   void OpenWrite(const std::wstring& path) {
     path_ = path;
     RefuseReadOnly(path);
-    h_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h_ == INVALID_HANDLE_VALUE) throw UnableToWrite(path);
+    h_ = static_cast<HANDLE>(CreateTemporaryCopy(path, temp_));
+    if (h_ == INVALID_HANDLE_VALUE) {
+      temp_.clear();
+      throw UnableToWrite(path);
+    }
   }
   // Bytes read into `buffer` (resized to them); 0 at the end of the file.
   size_t Read(std::vector<char>& buffer) {
@@ -69,6 +76,14 @@ class File {
       bytes.remove_prefix(want);
     }
   }
+  // Puts the written copy in the target's place; `attributes` (when valid) are given to it.
+  void Commit(DWORD attributes = INVALID_FILE_ATTRIBUTES) {
+    const bool written = !testing::OperationFails(path_);
+    Close();
+    if (!written || !MoveReplacing(temp_, path_)) throw UnableToWrite(path_);
+    temp_.clear();
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path_.c_str(), attributes);
+  }
   void Close() {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     h_ = INVALID_HANDLE_VALUE;
@@ -77,6 +92,7 @@ class File {
  private:
   HANDLE h_ = INVALID_HANDLE_VALUE;
   std::wstring path_;
+  std::wstring temp_;  // the copy being written, until it takes the target's place
 };
 
 // Streams the source's lines through `onLine`; `onLine` gets the splitter for the file's encoding.
@@ -158,6 +174,8 @@ void TextCopy(const std::wstring& from, const std::wstring& to) {
     if (!text.Feed(std::string_view(buffer.data(), buffer.size()), sink)) break;
   text.Finish(sink);
   sink.Flush();
+  in.Close();
+  out.Commit();
 }
 
 void ByteCopy(const std::wstring& from, const std::wstring& to) {
@@ -167,6 +185,8 @@ void ByteCopy(const std::wstring& from, const std::wstring& to) {
   out.OpenWrite(to);
   std::vector<char> buffer;
   while (in.Read(buffer) > 0) out.Write(std::string_view(buffer.data(), buffer.size()));
+  in.Close();
+  out.Commit();
 }
 
 void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry) {
@@ -197,39 +217,28 @@ void ExtendButtonList(const std::wstring& from, const std::wstring& to, const st
   File out;
   out.OpenWrite(to);
   out.Write(text);
+  out.Commit();
 }
 
-bool MakeFolder(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool MakeFolder(const std::wstring& path) {
+  if (testing::OperationFails(path)) return false;
+  return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
 
 void WriteNewFile(const std::wstring& path, const std::string& bytes) {
   File out;
   out.OpenWrite(path);
   out.Write(bytes);
+  out.Commit();
 }
 
 void SaveText(const std::wstring& path, const std::string& bytes) {
   RefuseReadOnly(path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    WriteNewFile(path, bytes);
-    return;
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
-  std::wstring temp(MAX_PATH + 1, L'\0');
-  if (!GetTempFileNameW(folder.c_str(), L"kst", 0, &temp[0])) throw UnableToWrite(path);
-  temp.resize(wcslen(temp.c_str()));
-  try {
-    File out;
-    out.OpenWrite(temp);
-    out.Write(bytes);
-    out.Close();
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(path);
-  } catch (...) {
-    DeleteFileW(temp.c_str());
-    throw UnableToWrite(path);
-  }
-  SetFileAttributesW(path.c_str(), attributes);
+  File out;
+  out.OpenWrite(path);
+  out.Write(bytes);
+  out.Commit(attributes);
 }
 
 }  // namespace kestrune::files

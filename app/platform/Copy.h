@@ -1,7 +1,9 @@
 #pragma once
 // Copies of the files a profile is seeded with. Each throws kestrune::Error when the source
 // cannot be read ("Cannot open file <path>") or the target cannot be written ("Unable to write to
-// <path>"); a read-only target is refused before anything is written.
+// <path>"); a read-only target is refused before anything is written. Every target is written to
+// a temporary copy beside it that then takes its place: a failure, or the end of the program half
+// way, leaves the target as it was (and at worst the copy, which nothing reads, beside it).
 
 #include <string>
 
@@ -12,7 +14,7 @@ namespace kestrune::files {
 // that starts with a UTF-16LE byte-order mark is read in 16-bit units and keeps its encoding.
 void TextCopy(const std::wstring& from, const std::wstring& to);
 
-// Byte for byte: the target is created empty and then receives every byte of the source.
+// Byte for byte: the target receives every byte of the source.
 void ByteCopy(const std::wstring& from, const std::wstring& to);
 
 // A profile's button list: the first line of `from` read as a whole number and written plus one,
@@ -27,10 +29,8 @@ bool MakeFolder(const std::wstring& path);
 // Creates (or replaces) a file holding exactly `bytes`; a read-only target is refused.
 void WriteNewFile(const std::wstring& path, const std::string& bytes);
 
-// Gives a file `bytes` as its whole content: a new file is written directly, an existing one
-// through a temporary file in its folder that then takes its place, so that a failure leaves the
-// old content whole; its attributes stay. A read-only file is refused. Like the copies, the
-// system writes it to disk in its own time.
+// Gives a file `bytes` as its whole content, as the copies do; an existing file's attributes
+// stay. A read-only file is refused. Like the copies, the system writes it to disk in its own time.
 void SaveText(const std::wstring& path, const std::string& bytes);
 
 }  // namespace kestrune::files

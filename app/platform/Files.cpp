@@ -22,6 +22,15 @@ std::function<bool(const std::wstring&)>& ReadFaultChooser() {
   return chooser;
 }
 
+struct OperationCount {
+  unsigned long long failing = 0;
+  std::vector<std::wstring> paths;
+};
+OperationCount& Counted() {
+  static OperationCount count;
+  return count;
+}
+
 testing::Fault FaultFor(const std::wstring& path) {
   auto& chooser = FaultChooser();
   return chooser ? chooser(path) : testing::Fault::None;
@@ -111,7 +120,7 @@ bool Overwrite(HANDLE h, const std::string& bytes, bool failHalfWay) {
 }
 
 // A new temporary copy of `path` in its folder, open for writing; `copy` gets its name.
-HANDLE CreateCopy(const std::wstring& path, std::wstring& copy) {
+HANDLE NewCopy(const std::wstring& path, std::wstring& copy) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t tag[16];
@@ -134,6 +143,29 @@ void RemoveLeftovers(const std::wstring& path, const std::wstring& keep) {
 }
 
 }  // namespace
+
+void* CreateTemporaryCopy(const std::wstring& path, std::wstring& copy) { return NewCopy(path, copy); }
+
+bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
+  if (testing::OperationFails(to)) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return false;
+  }
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void testing::FailOperation(unsigned long long n) {
+  Counted().failing = n;
+  Counted().paths.clear();
+}
+
+const std::vector<std::wstring>& testing::Operations() { return Counted().paths; }
+
+bool testing::OperationFails(const std::wstring& path) {
+  OperationCount& count = Counted();
+  count.paths.push_back(path);
+  return count.failing != 0 && count.paths.size() == count.failing;
+}
 
 void testing::SetWriteFault(std::function<Fault(const std::wstring&)> chooser) {
   FaultChooser() = std::move(chooser);
@@ -210,9 +242,9 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
   std::wstring copy;
   bool ok;
   {
-    Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : CreateCopy(path, copy));
+    Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : NewCopy(path, copy));
     if (!h.valid()) throw UnableToWrite(path);
-    if (fault == testing::Fault::WriteHalf) {
+    if (fault == testing::Fault::WriteHalf || testing::OperationFails(path)) {
       WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
       ok = false;  // as if the disk filled up half-way
     } else {
@@ -226,7 +258,7 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
 
   DWORD renameError = ERROR_GEN_FAILURE;
   if (fault != testing::Fault::Replace) {
-    if (MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveReplacing(copy, path)) {
       if (existed) SetFileAttributesW(path.c_str(), oldAttributes);
       RemoveLeftovers(path, copy);
       return;
@@ -247,7 +279,7 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
     DeleteFileW(copy.c_str());
     throw UnableToWrite(path);
   }
-  if (!Overwrite(target.get(), bytes, fault == testing::Fault::WriteInPlaceHalf)) {
+  if (!Overwrite(target.get(), bytes, fault == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path))) {
     // Put the old text back where it can be: it still fits the space the file had.
     Overwrite(target.get(), old, false);
     CheckedForLeftovers().erase(Upper(path));  // the copy stays for the next write to remove

@@ -38,6 +38,13 @@ std::vector<std::wstring> LeftoverCopies(const std::wstring& path);
 
 bool Exists(const std::wstring& path);
 
+// Renames `from` to `to`, replacing an existing `to`; false when the system refuses.
+bool MoveReplacing(const std::wstring& from, const std::wstring& to);
+
+// A new temporary copy of `path` in its folder, named so that LeftoverCopies finds it, open for
+// writing (a HANDLE); `copy` gets its name. INVALID_HANDLE_VALUE when none can be made.
+void* CreateTemporaryCopy(const std::wstring& path, std::wstring& copy);
+
 // Throws "Unable to write to <path>" for a read-only file (or a folder in its place). Windows
 // refuses to replace such a file; Wine running as root would not, so the check is ours.
 void RefuseReadOnly(const std::wstring& path);
@@ -51,6 +58,16 @@ void SetWriteFault(std::function<Fault(const std::wstring& path)> chooser);
 // Chooses, for each whole-file read, whether it fails as a denied or broken read does. An empty
 // function ends the test mode.
 void SetReadFault(std::function<bool(const std::wstring& path)> fails);
+
+// Every write of a file, rename, copy and new folder of the program is one file operation, counted
+// here. FailOperation(n) starts the count again and makes the n-th operation fail as the system
+// would (a write leaves no file in place, a rename or a new folder does not happen); 0 lets every
+// operation pass.
+void FailOperation(unsigned long long n);
+// The operations since the last FailOperation, with the path each was on.
+const std::vector<std::wstring>& Operations();
+// For the program's file code: counts one operation on `path`; true when it is the one to fail.
+bool OperationFails(const std::wstring& path);
 }  // namespace testing
 
 }  // namespace kestrune::files

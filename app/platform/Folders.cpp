@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/Files.h"
+
 namespace kestrune::desktop {
 
 bool FolderExists(const std::wstring& path) {
@@ -51,6 +53,8 @@ bool RecycleBinAvailable(const std::wstring& path) {
 bool RecycleFolder(const std::wstring& folder) {
   // Without a recycle bin the shell would ask to delete the folder for good.
   if (!RecycleBinAvailable(folder)) return false;
+  // The move is one file operation; a simulated failure strikes before the shell is asked.
+  if (files::testing::OperationFails(folder)) return false;
   std::wstring from = folder;
   from.push_back(L'\0');  // a list of one path, ended by an empty entry
   SHFILEOPSTRUCTW op{};

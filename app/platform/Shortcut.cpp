@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "platform/Error.h"
+#include "platform/Files.h"
 
 namespace kestrune::shell {
 
@@ -94,7 +95,7 @@ void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
   Check(shellLink->SetShowCmd(SW_SHOWNORMAL), what);
   Ptr<IPersistFile> file;
   Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
-  Check(file->Save(link.c_str(), TRUE), what);
+  Check(files::testing::OperationFails(link) ? E_FAIL : file->Save(link.c_str(), TRUE), what);
 }
 
 Shortcut LoadShortcut(const std::wstring& link) {

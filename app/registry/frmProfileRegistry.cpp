@@ -49,21 +49,30 @@ void TfrmProfile::btnDeleteClick() {
   {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
-    // Only a profile's own folder may go, and only when the entry can be removed afterwards:
-    // a count that is not a number, or a Profiles.ini that cannot be written, stops here, before
-    // anything has changed.
+    // Only a profile's own folder may go, and only when the entry can be removed: a count that is
+    // not a number, or a Profiles.ini that cannot be written, stops here, before anything has
+    // changed. The entry goes first, in one write, and comes back when the folder stays; so a
+    // registered profile always has its folder (a failure or a crash in between leaves at worst
+    // an unregistered folder, which File > Update registers again).
     if (registry::IsProfileFolderOf(path, name)) {
       StrToInt(registry->ReadString(L"Profiles", L"ProfileCount", L""));
       files::RefuseReadOnly(registryPath);
-      deleted = DeleteFolder(path);
     }
-    if (deleted) {
+    // Without a recycle bin nothing is moved, and nothing needs writing.
+    if (registry::IsProfileFolderOf(path, name) && desktop::FolderExists(path) && desktop::RecycleBinAvailable(path)) {
+      std::string before;
+      if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
+      registry->Gather();
       registry->EraseSection(name);
       registry::RemoveDeletedProfile(*registry, name);
-      services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
-    } else {
-      services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
+      registry->Commit();
+      deleted = DeleteFolder(path);
+      if (!deleted) files::ReplaceAtomically(registryPath, before);
     }
+    if (deleted)
+      services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    else
+      services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();
 }

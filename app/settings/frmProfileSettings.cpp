@@ -231,25 +231,13 @@ void TfrmProfile::BtnApplyEditClick() {
   }
   {
     IniScope ini(profileIni, profileIniPath);
-    // Thirteen writes, each a whole replacement of the file: when one fails, the file goes back to
-    // what it held before the first, so an Apply is never left half done.
-    std::string before;
-    const bool haveBefore = files::ReadAll(profileIniPath, before);
+    // Thirteen edits, gathered and written in one replacement of the file: when one fails, or
+    // the program ends half way, the file keeps what it held, so an Apply is never left half done.
+    ini->Gather();
     AccessorFile file(*ini);
     CustomTabView view(*this);
-    try {
-      settings::WriteRows(view, file);
-    } catch (...) {
-      std::string now;
-      if (haveBefore && files::ReadAll(profileIniPath, now) && now != before) {
-        try {
-          files::ReplaceAtomically(profileIniPath, before);
-        } catch (...) {
-          // The first error is the one to show.
-        }
-      }
-      throw;
-    }
+    settings::WriteRows(view, file);
+    ini->Commit();
   }
   services().Message(hwnd(), lang::JoinMessage(texts, lang::kMsgChangesLead, name, lang::kMsgChangesDone),
                      ui::MsgKind::Information, ui::MsgButtons::Ok);

@@ -233,7 +233,7 @@ void TfrmProfile::btnApplyBtnsClick() {
       const std::wstring temporary = ownPath + L".new";
       try {
         files::TextCopy(buttonFilePath, temporary);
-        if (!MoveFileExW(temporary.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING)) throw UnableToWrite(ownPath);
+        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath);
       } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
@@ -258,7 +258,10 @@ void TfrmProfile::btnApplyBtnsClick() {
     if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath);
     IniScope ini(buttonIni, buttonFilePath);
     IniButtonBar bar(*ini);
+    // The sets go to the file in one write: whole, or not at all.
+    ini->Gather();
     toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
+    ini->Commit();
     services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
   }
   ComboChanger();

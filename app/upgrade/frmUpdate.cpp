@@ -155,7 +155,10 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   {
     IniFile targetIni(profileDir + L"\\Opera.ini");
     creation::IniSettings target(targetIni);
+    // The keys go to the file in one write, so that a failure leaves it as it was.
+    targetIni.Gather();
     creation::ApplyTableB(target, source, clock::ShortDate());
+    targetIni.Commit();
   }
   UpDateProIni(source.browserDir, profileDir, name);
   return true;
@@ -173,7 +176,10 @@ bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring
   for (std::wstring& entry : registry::ProfileNames(*registry, false)) listed.push_back(std::move(entry));
   for (const std::wstring& entry : listed)
     if (registry::SameName(entry, name)) return true;
+  // The entry is written whole or not at all.
+  registry->Gather();
   registry::EnterUpgradedProfile(*registry, listed, name, browserDir, profileDir);
+  registry->Commit();
   return true;
 }
 

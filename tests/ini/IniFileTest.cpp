@@ -201,3 +201,49 @@ TEST_F(IniFileTest, RefusesLineBreaksAndCharactersTheFileCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gathered edits: seen by the accessor at once, in the file only after Commit, in one write; an
+// accessor that ends before Commit leaves the file as it was.
+TEST_F(IniFileTest, GatheredEditsReachTheFileInOneWriteOrNotAtAll) {
+  const std::wstring path = Path(L"gathered.ini");
+  const std::string old = "[a]\r\nkeep=1\r\ngone=2\r\n[b]\r\nx=1\r\n";
+  WriteBytes(path, old);
+  {
+    IniFile ini(path);
+    ini.Gather();
+    ini.WriteString(L"a", L"keep", L"changed");
+    ini.DeleteKey(L"a", L"gone");
+    ini.EraseSection(L"b");
+    EXPECT_EQ(ini.ReadString(L"a", L"keep", L""), L"changed");
+    EXPECT_EQ(ini.ReadString(L"a", L"gone", L"<absent>"), L"<absent>");
+    EXPECT_FALSE(ini.SectionExists(L"b"));
+    EXPECT_EQ(ReadBytes(path), old) << "written before Commit";
+  }
+  EXPECT_EQ(ReadBytes(path), old) << "an accessor ended without Commit wrote";
+
+  IniFile ini(path);
+  ini.Gather();
+  ini.WriteString(L"a", L"keep", L"changed");
+  ini.WriteString(L"c", L"new", L"3");
+  files::testing::FailOperation(0);
+  ini.Commit();
+  EXPECT_EQ(files::testing::Operations().size(), 2u) << "one write: the copy and its rename";
+  EXPECT_EQ(ReadBytes(path), "[a]\r\nkeep=changed\r\ngone=2\r\n[b]\r\nx=1\r\n[c]\r\nnew=3\r\n");
+  // After Commit writes go to the file again, each in its own write.
+  ini.WriteString(L"a", L"keep", L"again");
+  EXPECT_EQ(IniFile(path).ReadString(L"a", L"keep", L""), L"again");
+
+  // A Commit that fails leaves the file whole and throws as a write does.
+  ini.Gather();
+  ini.WriteString(L"a", L"keep", L"lost");
+  const std::string before = ReadBytes(path);
+  files::testing::FailOperation(2);  // the rename
+  EXPECT_THROW(ini.Commit(), Error);
+  files::testing::FailOperation(0);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(ini.ReadString(L"a", L"keep", L""), L"again");
+}
+
+}  // namespace

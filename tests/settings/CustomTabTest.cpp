@@ -440,14 +440,16 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   EXPECT_EQ(w.closeAfterApply, L'n');
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-  // The third write that changes the file fails: the file goes back to what it held.
+  // The edits reach the file in one replacement; when it fails half way, the file keeps what it held.
   services.shown.clear();
   int replaced = 0;
   files::testing::SetWriteFault([&](const std::wstring&) {
-    return ++replaced == 3 ? files::testing::Fault::WriteHalf : files::testing::Fault::None;
+    ++replaced;
+    return files::testing::Fault::WriteHalf;
   });
   Click(L"btnApplyEdit");
   files::testing::SetWriteFault(nullptr);
+  EXPECT_EQ(replaced, 1);
   ASSERT_EQ(services.shown.size(), 1u);
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
