@@ -88,13 +88,29 @@ void SettingsDocument::Save() {
   changed_ = false;
 }
 
+namespace {
+
+// Another program holds the file open without letting it be replaced.
+bool HeldOpen(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+}  // namespace
+
 void SettingsDocument::SaveShared() {
   if (!changed_) return;
   try {
     files::SaveText(path_, doc_->bytes());
   } catch (const Error&) {
     // A file held open cannot be replaced; the accessor's writer then writes into it, or fails
-    // with the same error.
+    // with the same error. Any other failure stands.
+    if (!HeldOpen(path_)) throw;
     files::ReplaceAtomically(path_, doc_->bytes());
   }
   changed_ = false;

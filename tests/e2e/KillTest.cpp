@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "Driver.h"
 #include "Trash.h"
 

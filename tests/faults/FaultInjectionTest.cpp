@@ -144,11 +144,11 @@ struct Action {
   std::function<void(FaultRun&)> run;      // what the user does, window opened and closed
   // A new settings file that keeps the keys written before a failure, as creation leaves it for
   // a profile it has not registered (its folder is then a stray one, whole file by file).
-  std::wstring partialSettings;
+  std::wstring partialSettings = {};
   // A new file that may hold a whole copy of another file of the install before: the profile's
   // own button file, copied from the shared one and then given the sets; the copy stays when a
   // later step fails, and the profile then shows the buttons it had.
-  std::wstring copy, copied;
+  std::wstring copy = {}, copied = {};
 };
 
 // Whether every line of `part` is a line of `whole`: keys written with their final values, and
