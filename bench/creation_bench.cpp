@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchSupport.h"
 #include "frmProfile.h"
 #include "platform/Copy.h"
 #include "ui/Form.h"
@@ -16,27 +17,8 @@
 
 namespace {
 
-double Seconds() {
-  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-// An hour old, as a default install's files are: a file seconds old is read again at every look.
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD done;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
-  t.QuadPart -= 36000000000ULL;
-  ft.dwLowDateTime = t.LowPart;
-  ft.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &ft);
-  CloseHandle(h);
-}
+using benchsupport::Seconds;
+using benchsupport::WriteFileBytes;
 
 // A bookmarks-like text of about `size` bytes in lines of the browser's hotlist format.
 std::string Hotlist(size_t size, const char* kind) {

@@ -17,33 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "frmProfile.h"
 #include "ui/Form.h"
 #include "ui/Services.h"
 
 namespace {
 
-double Seconds() {
-  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD done;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  // An hour old, so that neither side distrusts its cache for a fresh time stamp.
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
-  t.QuadPart -= 36000000000ULL;
-  ft.dwLowDateTime = t.LowPart;
-  ft.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &ft);
-  CloseHandle(h);
-}
+using benchsupport::Seconds;
+using benchsupport::WriteFileBytes;
 
 // Answers nothing; counts what would have been shown.
 class QuietServices final : public kestrune::ui::Services {

@@ -13,36 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ini/IniFile.h"
 
 namespace {
 
-double Seconds() {
-  static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-// Sets the time of last write `secondsAgo` back (an hour or more, so that neither side distrusts
-// its cache for a fresh time stamp; a new time makes the file a new version to every cache).
-void Age(HANDLE h, unsigned secondsAgo) {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
-  t.QuadPart -= static_cast<unsigned long long>(secondsAgo) * 10000000ULL;
-  ft.dwLowDateTime = t.LowPart;
-  ft.dwHighDateTime = t.HighPart;
-  SetFileTime(h, nullptr, nullptr, &ft);
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD done;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  Age(h, 3600);
-  CloseHandle(h);
-}
+using benchsupport::Age;
+using benchsupport::Seconds;
+using benchsupport::WriteFileBytes;
 
 void AgeFile(const std::wstring& path, unsigned secondsAgo) {
   HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

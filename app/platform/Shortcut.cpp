@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "platform/Com.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
@@ -12,36 +13,6 @@ namespace kestrune::shell {
 
 namespace {
 
-// COM for the length of a call, in whichever apartment the thread already has.
-class ComScope {
- public:
-  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
-
-template <class T>
-class Ptr {
- public:
-  Ptr() = default;
-  ~Ptr() {
-    if (p_) p_->Release();
-  }
-  Ptr(const Ptr&) = delete;
-  Ptr& operator=(const Ptr&) = delete;
-  T** out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 std::wstring HrText(HRESULT hr) {
   wchar_t* buffer = nullptr;
@@ -83,9 +54,9 @@ std::wstring DesktopFolder() {
 }
 
 void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
-  ComScope com;
+  com::Scope comScope;
   const std::wstring what = L"Unable to create the shortcut " + link;
-  Ptr<IShellLinkW> shellLink;
+  com::Ptr<IShellLinkW> shellLink;
   Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                          reinterpret_cast<void**>(shellLink.out())),
         what);
@@ -93,19 +64,19 @@ void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
   Check(shellLink->SetArguments(shortcut.arguments.c_str()), what);
   Check(shellLink->SetWorkingDirectory(shortcut.workingDir.c_str()), what);
   Check(shellLink->SetShowCmd(SW_SHOWNORMAL), what);
-  Ptr<IPersistFile> file;
+  com::Ptr<IPersistFile> file;
   Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
   Check(files::testing::OperationFails(link) ? E_FAIL : file->Save(link.c_str(), TRUE), what);
 }
 
 Shortcut LoadShortcut(const std::wstring& link) {
-  ComScope com;
+  com::Scope comScope;
   const std::wstring what = L"Unable to read the shortcut " + link;
-  Ptr<IShellLinkW> shellLink;
+  com::Ptr<IShellLinkW> shellLink;
   Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                          reinterpret_cast<void**>(shellLink.out())),
         what);
-  Ptr<IPersistFile> file;
+  com::Ptr<IPersistFile> file;
   Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
   Check(file->Load(link.c_str(), STGM_READ), what);
   Shortcut s;

@@ -7,58 +7,34 @@
 
 #include <optional>
 
+#include "platform/Com.h"
 #include "platform/Desktop.h"
+#include "platform/Folders.h"
 
 namespace kestrune::ui {
 
 namespace {
 
-bool IsFolder(const std::wstring& path) {
-  const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// COM for the length of one dialog, in the apartment the thread already has when it has one.
-class ComScope {
- public:
-  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
-
-template <class T>
-struct ComPtr {
-  T* p = nullptr;
-  ~ComPtr() {
-    if (p) p->Release();
-  }
-  T* operator->() const { return p; }
-};
+using desktop::FolderExists;
 
 // The item dialog in folder mode; nullopt when the system has none, so the caller falls back.
 std::optional<bool> PickFolderItemDialog(HWND owner, std::wstring& folder) {
-  ComPtr<IFileOpenDialog> dialog;
+  com::Ptr<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.p))))
     return std::nullopt;
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   if (FAILED(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR)))
     return std::nullopt;
-  if (IsFolder(folder)) {
-    ComPtr<IShellItem> start;
+  if (FolderExists(folder)) {
+    com::Ptr<IShellItem> start;
     if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(&start.p))))
       dialog->SetFolder(start.p);
   }
   const HRESULT shown = dialog->Show(owner);
   if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return false;
   if (FAILED(shown)) return std::nullopt;
-  ComPtr<IShellItem> item;
+  com::Ptr<IShellItem> item;
   if (FAILED(dialog->GetResult(&item.p))) return false;
   PWSTR path = nullptr;
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return false;
@@ -78,7 +54,7 @@ bool PickFolderBrowser(HWND owner, std::wstring& folder) {
   bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   bi.lpfn = BrowseStart;
   const std::wstring start = folder;
-  bi.lParam = IsFolder(start) ? reinterpret_cast<LPARAM>(start.c_str()) : 0;
+  bi.lParam = FolderExists(start) ? reinterpret_cast<LPARAM>(start.c_str()) : 0;
   PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
   if (!pidl) return false;
   std::wstring path(32768, L'\0');
@@ -153,7 +129,7 @@ class RealServices final : public Services {
   }
 
   bool PickFolder(HWND owner, std::wstring& folder) override {
-    ComScope com;
+    com::Scope comScope;
     if (auto picked = PickFolderItemDialog(owner, folder)) return *picked;
     return PickFolderBrowser(owner, folder);
   }
@@ -165,9 +141,9 @@ class RealServices final : public Services {
     if (desktop::FileExists(file)) {
       startFolder = desktop::FolderOf(file);
       lstrcpynW(&buffer[0], file.c_str(), static_cast<int>(buffer.size()));
-    } else if (IsFolder(file)) {
+    } else if (FolderExists(file)) {
       startFolder = file;
-    } else if (IsFolder(desktop::FolderOf(file))) {
+    } else if (FolderExists(desktop::FolderOf(file))) {
       startFolder = desktop::FolderOf(file);
     }
     OPENFILENAMEW ofn{};
