@@ -49,14 +49,6 @@ Peak ReferencePeak(const std::wstring& exe) {
   return p;
 }
 
-std::wstring DesktopFolder() {
-  PWSTR path = nullptr;
-  std::wstring out;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) out = path;
-  CoTaskMemFree(path);
-  return out;
-}
-
 }  // namespace
 
 int wmain() {

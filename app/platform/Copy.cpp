@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Lines.h"
@@ -17,19 +18,8 @@ namespace {
 
 constexpr DWORD kChunk = 1u << 20;
 
-std::wstring SystemText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-    text.pop_back();
-  return text;
-}
-
 Error CannotOpen(const std::wstring& path, DWORD code) {
-  const std::wstring why = SystemText(code);
+  const std::wstring why = desktop::SystemMessage(code);
   return Error(L"Cannot open file " + path + (why.empty() ? L"" : L". " + why));
 }
 

@@ -9,6 +9,9 @@ namespace kestrune::desktop {
 
 // The text (title or caption) of any window.
 std::wstring WindowText(HWND window);
+// The system's text for an error code (a Win32 code or an HRESULT), without its closing full stop;
+// empty when the system has none.
+std::wstring SystemMessage(unsigned long code);
 // A top-level window whose title is exactly `title` (letter case counts), of any class.
 HWND FindTopWindow(const std::wstring& title);
 // Restores a minimised window and brings it to the foreground.

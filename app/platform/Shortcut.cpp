@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "platform/Com.h"
+#include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
@@ -13,15 +14,8 @@ namespace kestrune::shell {
 
 namespace {
 
-
 std::wstring HrText(HRESULT hr) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-    text.pop_back();
+  std::wstring text = desktop::SystemMessage(static_cast<DWORD>(hr));
   if (text.empty()) {
     wchar_t code[16];
     wsprintfW(code, L"0x%08X", static_cast<unsigned>(hr));

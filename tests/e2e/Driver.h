@@ -3,6 +3,7 @@
 // class and caption, clicks, types real keystrokes and answers its boxes. Nothing inside the
 // program knows it is being driven.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <string>
@@ -20,6 +21,15 @@ inline std::wstring Text(HWND h) {
   SendMessageW(h, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(&s[0]));
   s.resize(wcslen(s.c_str()));
   return s;
+}
+
+// The current user's desktop folder, where the program puts its shortcuts.
+inline std::wstring DesktopFolder() {
+  PWSTR path = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) out = path;
+  CoTaskMemFree(path);
+  return out;
 }
 
 inline std::wstring ClassOf(HWND h) {

@@ -12,14 +12,6 @@ namespace {
 using namespace kestrune::e2e;
 using kestrune::testfiles::ReadBytes;
 
-std::wstring DesktopFolder() {
-  PWSTR path = nullptr;
-  std::wstring out;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) out = path;
-  CoTaskMemFree(path);
-  return out;
-}
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Keys go through the program's queue after what was sent to it: an outcome is waited for.
