@@ -1,5 +1,7 @@
 #include "frmProfile.h"
 
+#include <algorithm>
+
 #include "about/AboutBox.h"
 #include "platform/Desktop.h"
 #include "toolbar/frmNewButton.h"
@@ -49,8 +51,29 @@ TfrmProfile::TfrmProfile(ui::Services& services, std::wstring programPath)
 
 TfrmProfile::~TfrmProfile() = default;
 
-void TfrmProfile::CreateAll() {
-  Create(ProfileFormLayout(), nullptr, true);
+namespace {
+
+constexpr UINT kBuildPagesMessage = WM_APP + 1;
+
+}  // namespace
+
+void TfrmProfile::CreateAll(bool shownPageFirst) {
+  std::vector<std::wstring> later;
+  if (shownPageFirst) {
+    // The page FormShow will open: its controls are what the first look at the window needs.
+    std::wstring tab;
+    {
+      IniScope registry(registryIni, desktop::FolderOf(programPath_) + L"Profiles.ini");
+      tab = registry->ReadString(L"General", L"Active Tab", L"tabProfiles");
+    }
+    if (tab != L"tabProfiles" && tab != L"tabButtons") tab = L"tabCustom";
+    later = {L"tabProfiles", L"tabCustom", L"tabButtons"};
+    // The Toolbar tab loads from the paths that the Customize tab's load finds.
+    later.erase(std::remove_if(later.begin(), later.end(),
+                               [&](const std::wstring& p) { return p == tab || (tab == L"tabButtons" && p == L"tabCustom"); }),
+                later.end());
+  }
+  Create(ProfileFormLayout(), nullptr, true, later);
   WireEvents();
   // As with any handler, an error stops FormCreate where it is; the window opens all the same.
   Guard([this] { FormCreate(); });
@@ -66,25 +89,54 @@ TfrmNewButton* TfrmProfile::frmNewButton() {
   return frmNewButton_.get();
 }
 
+void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0, 0); }
+
+LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kBuildPagesMessage) return Form::WndProc(msg, wp, lp);
+  Guard([this] { BuildAllPages(); });
+  if (loadPending_) {
+    loadPending_ = false;
+    Guard([this] { ComboChanger(); });
+  }
+  return 0;
+}
+
+void TfrmProfile::OnPageBuilt(ui::Control& page) {
+  WirePage(page);
+  ApplyTexts(&page);
+  Bolden();
+  if (loadPending_) BuildPagesLater();  // made on its way to the screen: the load follows at once
+}
+
+void TfrmProfile::WirePage(const ui::Control& page) {
+  if (page.name() == L"tabProfiles") {
+    (*this)[L"chkLink"].SetVisible(launcherFound_);
+    (*this)[L"lblLink"].SetVisible(launcherFound_);
+    (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
+    (*this)[L"btnApply"].OnClick = [this] { btnApplyClick(); };
+    (*this)[L"btnExit"].OnClick = [this] { btnExitClick(); };
+    WireCreation();
+    WireDeletion();
+  } else if (page.name() == L"tabCustom") {
+    (*this)[L"btnExit2"].OnClick = [this] { btnExitClick(); };
+    WireCustomTab();
+  } else if (page.name() == L"tabButtons") {
+    (*this)[L"btnExit3"].OnClick = [this] { btnExitClick(); };
+    WireButtonsTab();
+  }
+}
+
 void TfrmProfile::WireEvents() {
-  Get<ui::CheckBox>(L"chkLink").SetChecked(true);  // ticked even while hidden: every profile gets its shortcut
-  (*this)[L"chkLink"].SetVisible(false);
-  (*this)[L"lblLink"].SetVisible(false);
   ComboName().OnChange = [this] { ComboNameChange(); };
   SetActiveControl(ComboName());  // a user who starts the program and types, types a name
-  (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
-  (*this)[L"btnApply"].OnClick = [this] { btnApplyClick(); };
-  for (const wchar_t* exit : {L"btnExit", L"btnExit2", L"btnExit3"}) (*this)[exit].OnClick = [this] { btnExitClick(); };
   Menu(L"Update1").OnClick = [this] { Update1Click(); };
   Menu(L"HideHints1").OnClick = [this] { HideHints1Click(); };
   Menu(L"ShowHints1").OnClick = [this] { ShowHints1Click(); };
   Menu(L"Fonts1").OnClick = [this] { Fonts1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
-  WireCreation();
-  WireDeletion();
-  WireCustomTab();
-  WireButtonsTab();
+  for (ui::Control* page : PageControl1().Pages())
+    if (PageBuilt(*page)) WirePage(*page);
 }
 
 const std::wstring& TfrmProfile::Message(int key) const {
@@ -131,9 +183,11 @@ void TfrmProfile::FormShow() {
   }
 
   // The name alone: the companion launcher sits in the working folder it was started from.
-  const bool launcher = desktop::FileExists(L"Pellavane.exe");
-  (*this)[L"chkLink"].SetVisible(launcher);
-  (*this)[L"lblLink"].SetVisible(launcher);
+  launcherFound_ = desktop::FileExists(L"Pellavane.exe");
+  if (Has(L"chkLink")) {
+    (*this)[L"chkLink"].SetVisible(launcherFound_);
+    (*this)[L"lblLink"].SetVisible(launcherFound_);
+  }
 
   if (updated != L"6" &&
       services().Message(hwnd(), Message(143), ui::MsgKind::Confirm, ui::MsgButtons::OkCancel) == IDOK)

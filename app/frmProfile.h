@@ -38,8 +38,11 @@ class TfrmProfile : public ui::Form {
   TfrmProfile(ui::Services& services, std::wstring programPath);
   ~TfrmProfile() override;
 
-  // Creates the window (FormCreate runs) and then the two dialogs, hidden.
-  void CreateAll();
+  // Creates the window, hidden, and runs FormCreate. `shownPageFirst`: only the page the window
+  // opens on gets its controls now; the others when shown or when BuildPagesLater's message comes.
+  void CreateAll(bool shownPageFirst = false);
+  // Posts the making of the pages still without controls, to follow once the window is painted.
+  void BuildPagesLater();
 
   // Shared state, in the order the other parts know it.
   wchar_t closeAfterApply = L'\0';
@@ -159,9 +162,18 @@ class TfrmProfile : public ui::Form {
   void OnShow() override { FormShow(); }
   void OnClose() override { FormClose(); }
   void OnFirstActivate() override { ComboNameChange(); }
+  void OnPageBuilt(ui::Control& page) override;
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   void WireEvents();
+  // The events, texts and start state of one page's controls.
+  void WirePage(const ui::Control& page);
+  // Captions and hints of the language file; `page`: those of its controls only, else all made.
+  void ApplyTexts(const ui::Control* page);
+  std::map<std::wstring, std::wstring> captions_, hints_;
+  bool launcherFound_ = false;
+  bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);
 
   std::wstring programPath_;

@@ -1,4 +1,4 @@
-// Program entry: one copy per desktop, then the main window and the two dialogs, then the loop.
+// Program entry: one copy per desktop, then the main window, then the loop.
 #include <windows.h>
 
 #include "frmProfile.h"
@@ -39,9 +39,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TfrmProfile frmProfile(ui::SystemServices(), desktop::ProgramPath());
   int code = 0;
   frmProfile.Guard([&] {
-    frmProfile.CreateAll();
+    frmProfile.CreateAll(true);
     SetPropW(application, kMainWindowProperty, frmProfile.hwnd());
     frmProfile.Show();
+    // The window is drawn whole before the other pages get their controls, which follow before any
+    // input is handled.
+    UpdateWindow(frmProfile.hwnd());
+    frmProfile.BuildPagesLater();
     code = ui::RunMessageLoop();
   });
   RemovePropW(application, kMainWindowProperty);

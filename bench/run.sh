@@ -33,6 +33,7 @@ echo
 row "figure" "measured (ratio against the reference)" "target"
 row "----------------------------------" "------------------------------------------------------------------" "------"
 row "start-up to the visible window" "$(figure startup.txt 'ratio program') x a minimal Win32 window program" "<= 1.2 (1.3)"
+row "start-up until all pages are made" "$(figure startup.txt 'first wait for input') x the same, until each first waits for input" "(report)"
 row "INI reads" "$(figure ini_bench.txt 'reads') x Wine's GetPrivateProfileStringW" "<= 1.0"
 row "INI writes" "$(figure ini_bench.txt 'writes') x Wine's WritePrivateProfileStringW" "<= 1.5"
 row "INI fresh load of 100 KB" "$(figure ini_bench.txt 'fresh load') x reading and splitting into lines" "<= 2.0"

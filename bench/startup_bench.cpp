@@ -1,6 +1,9 @@
-// Start-up time of a window program: from its start until its window is on the screen and answers a
-// message. Starts the program and the reference by turns, each in its own folder, and prints both
-// medians and their ratio (target: at most 1.2).
+// Start-up time of a window program: from its start until its window is on the screen, drawn, and
+// answers a message. Both programs draw their window before they enter their message loop (ShowWindow
+// then UpdateWindow, as the classic minimal program does), so a window that answers has been painted.
+// Starts the program and the reference by turns, each in its own folder, and prints both medians
+// and their ratio (target: at most 1.2); then the time until each first waits for input, when
+// the program has also made its other pages.
 //   bench/startup.sh [runs]   (builds, lays out a demo install and runs this under Wine and Xvfb)
 //   startup_bench.exe <program.exe> <reference.exe> [runs]
 #include <windows.h>
@@ -40,25 +43,27 @@ HWND ShownWindowOf(DWORD pid) {
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 
-// Milliseconds from the start until the window answers, or a negative number on failure.
-double TimeStart(const std::wstring& exe) {
+struct Times {
+  double answered = -1;  // the window shown and answering; negative on failure
+  double idle = -1;      // the first wait for input after that
+};
+
+Times TimeStart(const std::wstring& exe) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   std::wstring cmd = L"\"" + exe + L"\"";
   const std::wstring folder = FolderOf(exe);
   const double start = Milliseconds();
-  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return -1;
-  double took = -1;
+  Times took;
+  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return took;
   HWND window = nullptr;
-  // Waiting for the first idle moment of its message loop spares the wine server a stream of
-  // window searches while the program starts; the window is then looked for as before.
-  WaitForInputIdle(pi.hProcess, 30000);
   while (Milliseconds() - start < 30000) {
     window = ShownWindowOf(pi.dwProcessId);
     DWORD_PTR answer = 0;
     if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
-      took = Milliseconds() - start;
+      took.answered = Milliseconds() - start;
+      if (WaitForInputIdle(pi.hProcess, 10000) == 0) took.idle = Milliseconds() - start;
       break;
     }
     if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
@@ -94,19 +99,21 @@ int wmain(int argc, wchar_t** argv) {
   // One start of each first, unmeasured: the first start of a program also loads the system's files.
   TimeStart(program);
   TimeStart(reference);
-  std::vector<double> mine, theirs;
+  std::vector<double> mine, theirs, mineIdle, theirsIdle;
   for (int i = 0; i < runs; ++i) {
     // By turns, each going first every other time, so that neither gains from what the other loaded.
     const bool programFirst = i % 2 == 0;
-    double a = TimeStart(programFirst ? program : reference);
-    double b = TimeStart(programFirst ? reference : program);
+    Times a = TimeStart(programFirst ? program : reference);
+    Times b = TimeStart(programFirst ? reference : program);
     if (!programFirst) std::swap(a, b);
-    if (a < 0 || b < 0) {
+    if (a.answered < 0 || b.answered < 0 || a.idle < 0 || b.idle < 0) {
       std::fprintf(stderr, "run %d: a window did not appear or did not answer\n", i + 1);
       return 1;
     }
-    mine.push_back(a);
-    theirs.push_back(b);
+    mine.push_back(a.answered);
+    theirs.push_back(b.answered);
+    mineIdle.push_back(a.idle);
+    theirsIdle.push_back(b.idle);
   }
   const double m = Median(mine), r = Median(theirs);
   std::printf("%-40s median %7.1f ms over %d starts\n", Narrow(program.substr(program.find_last_of(L"\\/") + 1)).c_str(),
@@ -114,5 +121,8 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("%-40s median %7.1f ms over %d starts\n",
               Narrow(reference.substr(reference.find_last_of(L"\\/") + 1)).c_str(), r, runs);
   std::printf("ratio program / reference: %.2f (target at most 1.2)\n", m / r);
+  const double mi = Median(mineIdle), ri = Median(theirsIdle);
+  std::printf("until the first wait for input (all pages made): %.1f ms against %.1f ms, ratio %.2f\n", mi, ri,
+              mi / ri);
   return 0;
 }

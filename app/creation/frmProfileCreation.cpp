@@ -36,11 +36,13 @@ int BoxHeight(int rows) { return kBoxTop + rows * kRowPitch + kBoxBottom; }
 
 // The rows of one option: its label first (its marked letter then moves to the option), then the
 // button itself.
+// `chosen`: the option the tab starts with (every profile gets its shortcut, also while the launcher's
+// check box stays hidden).
 void AddOption(std::vector<ui::ControlLayout>& rows, const Box& box, int row, Kind kind, const wchar_t* name,
-               const wchar_t* label) {
+               const wchar_t* label, bool chosen = false) {
   const int y = box.y + kBoxTop + row * kRowPitch;
   rows.push_back({Kind::Label, label, L"tabProfiles", box.x + 28, y + 2, box.w - 34, 14, L""});
-  rows.push_back({kind, name, L"tabProfiles", box.x + 10, y, 16, kRowPitch, L""});
+  rows.push_back({kind, name, L"tabProfiles", box.x + 10, y, 16, kRowPitch, L"", 0, chosen});
 }
 
 void AddBox(std::vector<ui::ControlLayout>& rows, const Box& box) {
@@ -63,29 +65,29 @@ std::vector<ui::ControlLayout> ProfilesPageLayout() {
       {Kind::Label, L"LblNewPro", L"tabProfiles", 8, 8, 240, 16, L"New Profile Name"},
   };
   AddBox(rows, browser);
-  AddOption(rows, browser, 0, Kind::Radio, L"RdCopyEssential", L"lblCopyEssential");
+  AddOption(rows, browser, 0, Kind::Radio, L"RdCopyEssential", L"lblCopyEssential", true);
   AddOption(rows, browser, 1, Kind::Radio, L"RdCopyAll", L"lblCopyAll");
   AddOption(rows, browser, 2, Kind::CheckBox, L"ChkPersonal", L"lblPersonal");
   AddOption(rows, browser, 3, Kind::CheckBox, L"ChkAdPrefs", L"lblAdPrefs");
   AddBox(rows, mail);
-  AddOption(rows, mail, 0, Kind::Radio, L"RdNewMail", L"lblNewMail");
+  AddOption(rows, mail, 0, Kind::Radio, L"RdNewMail", L"lblNewMail", true);
   AddOption(rows, mail, 1, Kind::Radio, L"RdShareMail", L"lblShareMail");
   AddBox(rows, cache);
-  AddOption(rows, cache, 0, Kind::Radio, L"RdNewCache", L"lblNewCache");
+  AddOption(rows, cache, 0, Kind::Radio, L"RdNewCache", L"lblNewCache", true);
   AddOption(rows, cache, 1, Kind::Radio, L"RdShareCache", L"lblShareCache");
   AddBox(rows, bookmarks);
-  AddOption(rows, bookmarks, 0, Kind::Radio, L"RdCopyCurrent", L"lblCopyCurrent");
+  AddOption(rows, bookmarks, 0, Kind::Radio, L"RdCopyCurrent", L"lblCopyCurrent", true);
   AddOption(rows, bookmarks, 1, Kind::Radio, L"RdUseSame", L"lblUseSame");
   AddOption(rows, bookmarks, 2, Kind::Radio, L"RdNewBlank", L"lblNewBlank");
   AddBox(rows, contacts);
-  AddOption(rows, contacts, 0, Kind::Radio, L"RdNewContacts", L"lblNewContacts");
+  AddOption(rows, contacts, 0, Kind::Radio, L"RdNewContacts", L"lblNewContacts", true);
   AddOption(rows, contacts, 1, Kind::Radio, L"RdShareContacts", L"lblShareContacts");
   AddOption(rows, contacts, 2, Kind::Radio, L"ChkContacts", L"lblContacts");
   AddOption(rows, contacts, 3, Kind::CheckBox, L"ChkIM", L"lblIM");
   AddBox(rows, misc);
   AddOption(rows, misc, 0, Kind::CheckBox, L"ChkOpWin", L"lblOpWin");
-  AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut");
-  AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink");
+  AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut", true);
+  AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink", true);
   // The buttons start a group of their own, so the last box's radio buttons end before them.
   rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete", WS_GROUP});
   rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
@@ -114,9 +116,6 @@ constexpr std::pair<const wchar_t*, const wchar_t*> kOptions[] = {
 void TfrmProfile::WireCreation() {
   for (const wchar_t* box : {L"GBBrowsCon", L"GBEmail", L"GBCache", L"GBBookMark", L"GBContList", L"GBMisc1"})
     ui::PaintGroupBoxWhole((*this)[box]);
-  for (const wchar_t* chosen : {L"RdCopyEssential", L"RdNewMail", L"RdCopyCurrent", L"RdNewContacts", L"RdNewCache",
-                                L"chkNewBut"})
-    Get<ui::CheckBox>(chosen).SetChecked(true);
   for (const auto& [option, label] : kOptions) {
     // A click on the label is a click on its option: a radio button is chosen (and its group's
     // others cleared), a check box toggles, and the focus goes there as from the keyboard.

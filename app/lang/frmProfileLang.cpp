@@ -31,24 +31,9 @@ void TfrmProfile::GetLang() {
   font.size = fontSize;
   SetFont(font);
 
-  for (const auto& [name, caption] : texts.captions) {
-    if (name == L"frmProfile") {
-      SetCaption(caption);
-    } else if (Has(name)) {
-      ui::Control& c = (*this)[name];
-      if (c.kind() == ui::Kind::Page)
-        PageControl1().SetPageCaption(c, caption);
-      else if (c.Caption() != caption)  // the layout's placeholder is often the text already
-        c.SetCaption(caption);
-    } else if (HasMenu(name)) {
-      SetMenuCaption(name, caption);
-    } else if (const size_t dot = name.find(L".Column"); dot != std::wstring::npos && Has(name.substr(0, dot))) {
-      // A column title of a list view: "ListView1.Column1".
-      Get<ui::ListView>(name.substr(0, dot)).SetColumnTitle(std::stoi(name.substr(dot + 7)), caption);
-    }
-  }
-  for (const auto& [name, hint] : texts.hints)
-    if (Has(name)) SetHint((*this)[name], hint);
+  captions_ = std::move(texts.captions);
+  hints_ = std::move(texts.hints);
+  ApplyTexts(nullptr);
 
   cancelCaption = texts.cancelCaption;
   updateCaption = texts.updateCaption;
@@ -67,9 +52,33 @@ void TfrmProfile::GetLang() {
   Bolden();
 }
 
+void TfrmProfile::ApplyTexts(const ui::Control* page) {
+  const auto wanted = [&](const ui::Control& c) { return !page || PageOf(c) == page; };
+  for (const auto& [name, caption] : captions_) {
+    if (name == L"frmProfile") {
+      if (!page) SetCaption(caption);
+    } else if (Has(name)) {
+      ui::Control& c = (*this)[name];
+      if (!wanted(c)) continue;
+      if (c.kind() == ui::Kind::Page)
+        PageControl1().SetPageCaption(c, caption);
+      else if (c.Caption() != caption)  // the layout's placeholder is often the text already
+        c.SetCaption(caption);
+    } else if (HasMenu(name)) {
+      if (!page) SetMenuCaption(name, caption);
+    } else if (const size_t dot = name.find(L".Column"); dot != std::wstring::npos && Has(name.substr(0, dot))) {
+      // A column title of a list view: "ListView1.Column1".
+      auto& list = Get<ui::ListView>(name.substr(0, dot));
+      if (wanted(list)) list.SetColumnTitle(std::stoi(name.substr(dot + 7)), caption);
+    }
+  }
+  for (const auto& [name, hint] : hints_)
+    if (Has(name) && wanted((*this)[name])) SetHint((*this)[name], hint);
+}
+
 void TfrmProfile::Bolden() {
   // The selector is placed first: a label that a larger font would run into it rises above it.
-  ComboName().SetTop(PageControl1().PageTop() + (*this)[L"EditTitle"].Top());
+  ComboName().SetTop(PageControl1().PageTop() + LayoutTop(L"EditTitle"));
   // A copy of the window's font in bold alone, made once for all six.
   ui::FontChoice bold = Font();
   bold.bold = true;

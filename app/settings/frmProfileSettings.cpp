@@ -171,8 +171,18 @@ void TfrmProfile::WireCustomTab() {
 }
 
 // An error in the first half (a number that does not convert) stops the load before the second.
+// A page without its controls yet is loaded once it has them (the Toolbar tab only with the Customize
+// tab, whose load finds its paths).
 void TfrmProfile::ComboChanger() {
+  if (!PageBuilt((*this)[L"tabCustom"])) {
+    loadPending_ = true;
+    return;
+  }
   LoadCustomTab();
+  if (!PageBuilt((*this)[L"tabButtons"])) {
+    loadPending_ = true;
+    return;
+  }
   LoadButtonsTab();
 }
 

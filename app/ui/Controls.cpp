@@ -520,6 +520,7 @@ void PageControl::SetActivePage(const Control& page) {
 
 void PageControl::TabChanged() {
   const int active = ActivePageIndex();
+  if (pageNeeded_ && active >= 0 && static_cast<size_t>(active) < pages_.size()) pageNeeded_(*pages_[active]);
   for (size_t i = 0; i < pages_.size(); ++i)
     ShowWindow(pages_[i]->hwnd(), static_cast<int>(i) == active ? SW_SHOWNA : SW_HIDE);
   if (pageShown_) pageShown_();

@@ -22,6 +22,7 @@ struct ControlLayout {
   int x, y, w, h;
   const wchar_t* caption = L"";
   DWORD style = 0;  // added to the kind's own styles
+  bool checked = false;  // a check box or radio button made checked
 };
 
 class Form;
@@ -262,6 +263,7 @@ class PageControl : public Control {
   friend class Form;
   std::vector<Control*> pages_;
   std::function<void()> pageShown_;  // the form's own follow-up of a switch
+  std::function<void(Control&)> pageNeeded_;  // makes the controls of a page made later
 };
 
 }  // namespace kestrune::ui

@@ -74,7 +74,7 @@ Form::~Form() {
   for (auto& [control, font] : ownFonts_) DeleteObject(font.second);
 }
 
-void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
+void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::vector<std::wstring>& laterPages) {
   RegisterClasses();
   static bool registered = false;
   if (!registered) {
@@ -154,61 +154,18 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
     }
   }
 
+  // Controls on a page made later wait with the ids they would have had now.
+  std::set<std::wstring> later(laterPages.begin(), laterPages.end());
   int id = kFirstControlId;
   for (const ControlLayout& c : layout.controls) {
-    HWND parent = hwnd_;
-    PageControl* pageControl = nullptr;
-    if (c.parent) {
-      Control& p = (*this)[c.parent];
-      if (c.kind == Kind::Page) pageControl = &static_cast<PageControl&>(p);
-      else parent = p.hwnd();
+    const int rowId = id;
+    id += c.kind == Kind::SpinEdit ? 2 : 1;  // a spin edit's arrows take the next id
+    if (c.parent && later.count(c.parent)) {
+      later.insert(c.name);
+      pending_[c.parent].push_back({c, rowId});
+      continue;
     }
-    HWND h = &c == earlyRow ? early : MakeControlWindow(c, parent, id, InitialHeight(c));
-    ++id;
-    if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
-    if (h != early) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
-    // Any combo box tells the edit fields' height, as in ApplyFonts.
-    if (c.kind == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
-      RECT r;
-      GetWindowRect(h, &r);
-      lineHeights_[FontKey(font_)].field = r.bottom - r.top;
-    }
-    std::unique_ptr<Control> control;
-    switch (c.kind) {
-      case Kind::CheckBox:
-      case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
-      case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
-      case Kind::CheckList: control = std::make_unique<CheckList>(h, c.name); break;
-      case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
-      case Kind::ListView: control = std::make_unique<ListView>(h, c.name); break;
-      case Kind::UpDown: control = std::make_unique<UpDown>(h, c.name); break;
-      case Kind::SpinEdit: {
-        // The arrows sit inside the layout's rectangle, at the right of the edit box.
-        HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
-                                      WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
-                                          UDS_HOTTRACK,
-                                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                                      GetModuleHandleW(nullptr), nullptr);
-        if (!arrows) throw Error(L"Unable to create the control " + std::wstring(c.name));
-        SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(h), 0);
-        control = std::make_unique<SpinEdit>(h, arrows, c.name);
-        break;
-      }
-      default: control = std::make_unique<Control>(h, c.name, c.kind); break;
-    }
-    if (c.kind == Kind::Page) {
-      EnableThemeDialogTexture(h, ETDT_ENABLETAB);
-      pageControl->AddPage(control.get());
-    }
-    control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
-    control->form_ = this;
-    HookWindow(h, ControlProc, control.get());
-    if (c.kind == Kind::Combo)  // the edit part takes the focus and the pointer for the combo box
-      if (HWND edit = static_cast<ComboBox&>(*control).EditWindow()) HookWindow(edit, ControlProc, control.get());
-    byName_[c.name] = control.get();
-    byHwnd_[h] = control.get();
-    for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
-    controls_.push_back(std::move(control));
+    MakeControl(c, rowId, &c == earlyRow ? early : nullptr);
   }
   // The combo box made first goes back to its place in the order of its siblings (the Tab order),
   // unless it is among those raised over the pages below.
@@ -228,6 +185,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
     pc.pageShown_ = [this, &pc] { PageShown(pc); };
     pc.ArrangePages();
     pc.TabChanged();
+    // From now on a page made later is made when it is about to show.
+    pc.pageNeeded_ = [this](Control& page) { BuildPage(page); };
   }
   // Pages lie above their tab control, and controls placed on the form after the page control
   // above its pages; the tab order follows.
@@ -239,6 +198,92 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain) {
   }
   BuildMenu();
   FitControls();
+}
+
+Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
+  HWND parent = hwnd_;
+  PageControl* pageControl = nullptr;
+  if (c.parent) {
+    Control& p = (*this)[c.parent];
+    if (c.kind == Kind::Page) pageControl = &static_cast<PageControl&>(p);
+    else parent = p.hwnd();
+  }
+  HWND h = made ? made : MakeControlWindow(c, parent, id, InitialHeight(c));
+  ++id;  // a spin edit's arrows take the next one
+  if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
+  if (h != made) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  // Checked before its group is complete: checking an automatic radio button later walks the whole
+  // group to clear the others, a round of messages per sibling (about 2 ms each time under Wine).
+  if (c.checked) SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
+  // Any combo box tells the edit fields' height, as in ApplyFonts.
+  if (c.kind == Kind::Combo && !lineHeights_[FontKey(font_)].field) {
+    RECT r;
+    GetWindowRect(h, &r);
+    lineHeights_[FontKey(font_)].field = r.bottom - r.top;
+  }
+  std::unique_ptr<Control> control;
+  switch (c.kind) {
+    case Kind::CheckBox:
+    case Kind::Radio: control = std::make_unique<CheckBox>(h, c.name, c.kind); break;
+    case Kind::Combo: control = std::make_unique<ComboBox>(h, c.name, c.kind); break;
+    case Kind::CheckList: control = std::make_unique<CheckList>(h, c.name); break;
+    case Kind::PageControl: control = std::make_unique<PageControl>(h, c.name, c.kind); break;
+    case Kind::ListView: control = std::make_unique<ListView>(h, c.name); break;
+    case Kind::UpDown: control = std::make_unique<UpDown>(h, c.name); break;
+    case Kind::SpinEdit: {
+      // The arrows sit inside the layout's rectangle, at the right of the edit box.
+      HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                    WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
+                                        UDS_HOTTRACK,
+                                    0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                    GetModuleHandleW(nullptr), nullptr);
+      if (!arrows) throw Error(L"Unable to create the control " + std::wstring(c.name));
+      SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(h), 0);
+      control = std::make_unique<SpinEdit>(h, arrows, c.name);
+      break;
+    }
+    default: control = std::make_unique<Control>(h, c.name, c.kind); break;
+  }
+  if (c.kind == Kind::Page) {
+    EnableThemeDialogTexture(h, ETDT_ENABLETAB);
+    pageControl->AddPage(control.get());
+  }
+  control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
+  control->form_ = this;
+  HookWindow(h, ControlProc, control.get());
+  if (c.kind == Kind::Combo)  // the edit part takes the focus and the pointer for the combo box
+    if (HWND edit = static_cast<ComboBox&>(*control).EditWindow()) HookWindow(edit, ControlProc, control.get());
+  byName_[c.name] = control.get();
+  byHwnd_[h] = control.get();
+  for (HWND owned : control->OwnedWindows()) byHwnd_[owned] = control.get();
+  controls_.push_back(std::move(control));
+  return *controls_.back();
+}
+
+bool Form::PageBuilt(const Control& page) const { return !pending_.count(page.name()); }
+
+void Form::BuildPage(Control& page) {
+  auto it = pending_.find(page.name());
+  if (it == pending_.end()) return;
+  const std::vector<PendingRow> rows = std::move(it->second);
+  pending_.erase(it);
+  const size_t first = controls_.size();
+  for (const PendingRow& r : rows) MakeControl(r.row, r.id, nullptr);
+  // Heights once the whole page is there: a label that would run into a neighbour rises.
+  for (size_t i = first; i < controls_.size(); ++i) FitHeight(*controls_[i], font_, hfont_);
+  OnPageBuilt(page);
+}
+
+void Form::BuildAllPages() {
+  while (!pending_.empty()) BuildPage((*this)[pending_.begin()->first]);
+}
+
+int Form::LayoutTop(const std::wstring& name) const {
+  if (Has(name)) return (*this)[name].Top();
+  for (const auto& [page, rows] : pending_)
+    for (const PendingRow& r : rows)
+      if (name == r.row.name) return Scale(r.row.y);
+  throw std::logic_error("no control named " + std::string(name.begin(), name.end()));
 }
 
 HWND Form::MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height) {

@@ -51,7 +51,15 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   // Creates the window hidden, with every control of the table. `isMain`: closing ends the program.
-  void Create(const FormLayout& layout, HWND owner, bool isMain);
+  // The controls on the pages named in `laterPages` are made when the page is first shown or
+  // BuildPage is called; until then the form does not have them (Has is false).
+  void Create(const FormLayout& layout, HWND owner, bool isMain, const std::vector<std::wstring>& laterPages = {});
+  bool PageBuilt(const Control& page) const;
+  // Makes the controls of a page made later, then runs OnPageBuilt; nothing when it has them.
+  void BuildPage(Control& page);
+  void BuildAllPages();
+  // The top of a control in its parent, in device pixels; by the layout while it is not made yet.
+  int LayoutTop(const std::wstring& name) const;
   HWND hwnd() const { return hwnd_; }
   Services& services() const { return services_; }
 
@@ -96,6 +104,9 @@ class Form {
   // be installed), the size in points from its height, and its character set; the style as chosen.
   FontChoice RealisedFont() const;
 
+  // The page a control stands on, nullptr for one on the window itself.
+  Control* PageOf(const Control& control) const;
+
   // The control that has the focus when the window first becomes active.
   void SetActiveControl(Control& control) { activeControl_ = &control; }
   // Gives the control the keyboard focus with its text selected, as the dialog manager does.
@@ -121,6 +132,8 @@ class Form {
   virtual void OnClose() {}
   // The first time the window becomes active.
   virtual void OnFirstActivate() {}
+  // After BuildPage has made the controls of a page.
+  virtual void OnPageBuilt(Control& /*page*/) {}
   virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
@@ -133,6 +146,9 @@ class Form {
   void ApplyFonts();
   // Fits the controls' heights to the fonts they show, and the pages to the tabs.
   void FitControls();
+  // Makes a control of the table with `id` (a spin edit's arrows take the next); `made`: its window,
+  // when made already.
+  Control& MakeControl(const ControlLayout& c, int id, HWND made);
   HWND MakeControlWindow(const ControlLayout& c, HWND parent, int id, int height);
   int InitialHeight(const ControlLayout& c);
   // Sets the height of a one-line control from the font it shows.
@@ -149,7 +165,6 @@ class Form {
   // Shown and enabled; `tabStop`: also one that the Tab key stops at.
   bool Focusable(const Control* control, bool tabStop = false) const;
   void RadioTabStops();
-  Control* PageOf(const Control& control) const;
   void MenuHint(UINT id, UINT flags, HMENU menu);
   // Alt and the marked letter of a group box or label on the page shown: the focus goes to the
   // first control it names (the chosen radio button of a group). True when one matched.
@@ -166,6 +181,11 @@ class Form {
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::wstring, Control*> byName_;
   std::map<HWND, Control*> byHwnd_;
+  struct PendingRow {
+    ControlLayout row;
+    int id;
+  };
+  std::map<std::wstring, std::vector<PendingRow>> pending_;  // by page, the rows of pages made later
   std::vector<std::unique_ptr<MenuItem>> menu_;
   HMENU menuBar_ = nullptr;
   HWND tips_ = nullptr;

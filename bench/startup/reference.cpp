@@ -71,6 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   ShowWindow(hwnd, SW_SHOW);
   SetForegroundWindow(hwnd);
+  UpdateWindow(hwnd);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
