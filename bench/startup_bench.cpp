@@ -27,7 +27,7 @@ struct Search {
   HWND found;
 };
 
-// A visible top-level window of the process, not a tool window.
+// A visible top-level window of the process, not a tool window or a message box.
 HWND ShownWindowOf(DWORD pid) {
   Search s{pid, nullptr};
   EnumWindows([](HWND h, LPARAM lp) -> BOOL {
@@ -35,6 +35,10 @@ HWND ShownWindowOf(DWORD pid) {
     DWORD owner = 0;
     GetWindowThreadProcessId(h, &owner);
     if (owner != s->pid || !IsWindowVisible(h) || (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) return TRUE;
+    // A message box (an error at start) is not the program's window.
+    wchar_t cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    if (lstrcmpW(cls, L"#32770") == 0) return TRUE;
     s->found = h;
     return FALSE;
   }, reinterpret_cast<LPARAM>(&s));
