@@ -521,7 +521,13 @@ void Form::SetFont(const FontChoice& font) {
 
 void Form::SetControlFont(Control& control, const FontChoice& font) {
   auto it = ownFonts_.find(&control);
-  if (it != ownFonts_.end()) DeleteObject(it->second.second);
+  if (it != ownFonts_.end()) {
+    const FontChoice& has = it->second.first;
+    if (has.face == font.face && has.size == font.size && has.charset == font.charset && has.bold == font.bold &&
+        has.italic == font.italic)
+      return;  // it shows that font already
+    DeleteObject(it->second.second);
+  }
   HFONT h = MakeFont(font, dpi_);
   ownFonts_[&control] = {font, h};
   // As in ApplyFonts: a hidden window is painted whole when shown.
