@@ -73,6 +73,14 @@ void TfrmProfile::CreateAll(bool shownPageFirst) {
                                [&](const std::wstring& p) { return p == tab || (tab == L"tabButtons" && p == L"tabCustom"); }),
                 later.end());
   }
+  // The texts first: the controls are made in the font they show. Should the files fail to read
+  // here, FormCreate reads them again and shows why.
+  try {
+    preloadedTexts_ = LoadTexts(desktop::FolderOf(programPath_));
+    SetFont(FontOf(*preloadedTexts_));
+  } catch (const std::exception&) {
+    preloadedTexts_.reset();
+  }
   Create(ProfileFormLayout(), nullptr, true, later);
   WireEvents();
   // As with any handler, an error stops FormCreate where it is; the window opens all the same.

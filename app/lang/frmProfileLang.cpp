@@ -12,24 +12,31 @@ constexpr const wchar_t* kBoldLabels[] = {L"LblNewPro", L"Label4", L"Label1", L"
 
 }  // namespace
 
+lang::UiTexts TfrmProfile::LoadTexts(const std::wstring& folder) {
+  const IniFile language(folder + L"Vazozur.ini");
+  IniScope registry(registryIni, folder + L"Profiles.ini");
+  return lang::LoadUiTexts(language, *registry);
+}
+
+ui::FontChoice TfrmProfile::FontOf(const lang::UiTexts& texts) const {
+  ui::FontChoice font = Font();
+  font.charset = texts.fontCharset;
+  font.face = texts.fontName;
+  // A vertical ("@") face lays every caption on its side; its upright twin is the same face.
+  if (!font.face.empty() && font.face[0] == L'@') font.face.erase(0, 1);
+  font.size = texts.fontSize;
+  return font;
+}
+
 void TfrmProfile::GetLang() {
-  lang::UiTexts texts;
-  {
-    const IniFile language(installDir + L"Vazozur.ini");
-    IniScope registry(registryIni, registryPath);
-    texts = lang::LoadUiTexts(language, *registry);
-  }
+  // Read before the window was made, so that its controls were made in the font they show.
+  lang::UiTexts texts = preloadedTexts_ ? std::move(*preloadedTexts_) : LoadTexts(installDir);
+  preloadedTexts_.reset();
 
   fontName = texts.fontName;
   fontSize = texts.fontSize;
   fontCharset = texts.fontCharset;
-  ui::FontChoice font = Font();
-  font.charset = fontCharset;
-  font.face = fontName;
-  // A vertical ("@") face lays every caption on its side; its upright twin is the same face.
-  if (!font.face.empty() && font.face[0] == L'@') font.face.erase(0, 1);
-  font.size = fontSize;
-  SetFont(font);
+  SetFont(FontOf(texts));
 
   captions_ = std::move(texts.captions);
   hints_ = std::move(texts.hints);

@@ -513,6 +513,10 @@ void Form::AddTools(Control& control) {
 }
 
 void Form::SetFont(const FontChoice& font) {
+  if (!hwnd_) {  // before Create: the controls are made in it
+    font_ = font;
+    return;
+  }
   const bool same = hfont_ && font.face == font_.face && font.size == font_.size && font.charset == font_.charset &&
                     font.bold == font_.bold && font.italic == font_.italic;
   font_ = font;
