@@ -1,6 +1,9 @@
 // The UI texts on the real controls, the font dialog and the hint commands of the main window.
 #include "MainWindowFixture.h"
 #include "lang/UiTexts.h"
+#include "platform/Desktop.h"
+
+#include <map>
 
 namespace kestrune::testing {
 namespace {
@@ -71,6 +74,51 @@ TEST_F(MainWindowTest, TranslationReachesEveryControl) {
     if (!OnMainWindow(w, e)) continue;
     const std::wstring expected = translation.ReadString(e.section, e.key, L"<missing>");
     EXPECT_EQ(Shown(w, e), expected) << lang::TargetName(e).c_str();
+  }
+}
+
+// The marked letter of a caption, lower case; 0 when it has none ("&&" is a plain "&").
+wchar_t MarkedLetter(const std::wstring& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    wchar_t c[2] = {caption[i + 1], 0};
+    CharLowerW(c);
+    return c[0];
+  }
+  return 0;
+}
+
+BOOL CALLBACK CollectShownTexts(HWND h, LPARAM lp) {
+  if (IsWindowVisible(h)) reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(desktop::WindowText(h));
+  return TRUE;
+}
+
+// Alt and a letter reaches one thing on each page: a tab, a menu of the bar or a control of the page.
+TEST_F(MainWindowTest, MarkedLettersAreUniqueOnEveryPageInEnglishAndGerman) {
+  for (bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    if (german) Write(L"Vazozur.ini", testfiles::ReadBytes(std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\lang\\Vazozur-de.ini"));
+    TfrmProfile& w = Open();
+    for (ui::Control* page : w.PageControl1().Pages()) {
+      SCOPED_TRACE(page->name());
+      w.PageControl1().SetActivePage(*page);
+      std::vector<std::wstring> texts = {MenuText(w, L"File1"), MenuText(w, L"Help1")};
+      for (ui::Control* tab : w.PageControl1().Pages()) texts.push_back(w.PageControl1().PageCaption(*tab));
+      EnumChildWindows(page->hwnd(), CollectShownTexts, reinterpret_cast<LPARAM>(&texts));
+      std::map<wchar_t, std::wstring> seen;
+      for (const std::wstring& text : texts) {
+        const wchar_t letter = MarkedLetter(text);
+        if (!letter) continue;
+        auto [it, added] = seen.emplace(letter, text);
+        EXPECT_TRUE(added) << "\"" << text << "\" and \"" << it->second << "\" share their marked letter";
+      }
+    }
+    win.reset();
+    ui::PumpMessages();
   }
 }
 
