@@ -72,7 +72,9 @@ class File {
     Close();
     if (!written || !MoveReplacing(temp_, path_)) throw UnableToWrite(path_);
     temp_.clear();
-    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path_.c_str(), attributes);
+    // Setting attributes costs a write of the file's metadata; the new file mostly has them already.
+    if (attributes != INVALID_FILE_ATTRIBUTES && GetFileAttributesW(path_.c_str()) != attributes)
+      SetFileAttributesW(path_.c_str(), attributes);
   }
   void Close() {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);

@@ -1,5 +1,6 @@
 #include "platform/Lines.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -200,6 +201,43 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  // 64 bytes at a time, one bit per byte. A block whose every CR is followed by its LF and that
+  // holds no other CR, LF or NUL passes through with no branch but one that is almost never taken;
+  // only where its last line ends is noted. A CR that ends such a block waits for the next one,
+  // whose first byte must be its LF (`carry`); when that block is not clean, the CR is settled
+  // first (`deferred`).
+  auto bits = [&](const __m128i& v, const __m128i& c) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+  };
+  uint64_t carry = 0;
+  bool deferred = false;
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 48));
+    const uint64_t crs = bits(a, cr) | bits(b, cr) << 16 | bits(c, cr) << 32 | bits(e, cr) << 48;
+    const uint64_t lfs = bits(a, lf) | bits(b, lf) << 16 | bits(c, lf) << 32 | bits(e, lf) << 48;
+    const __m128i nuls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(e, zero)));
+    const uint64_t bad = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(nuls))) |
+                         (lfs ^ ((crs << 1) | carry));
+    carry = crs >> 63;
+    if (__builtin_expect(bad == 0, 1)) {
+      if (lfs != 0) {
+        skip = lastEnd = i + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+        ended = true;
+      }
+      deferred = carry != 0;
+      continue;
+    }
+    if (deferred) special(i - 1);  // a CR: never the end of the text
+    deferred = false;
+    const uint64_t nul = bits(a, zero) | bits(b, zero) << 16 | bits(c, zero) << 32 | bits(e, zero) << 48;
+    for (uint64_t mask = nul | crs | lfs; mask != 0; mask &= mask - 1)
+      if (!special(i + static_cast<size_t>(__builtin_ctzll(mask)))) return;
+  }
+  if (deferred) special(i - 1);
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
