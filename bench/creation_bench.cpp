@@ -2,7 +2,8 @@
 // (Copy Current), against copying the same two files with CopyFileW, in one run.
 //   xvfb-run -a scripts/wine-run.sh build/win/creation_bench.exe
 // Prints both times (best of five) and the ratio creation / CopyFileW (target: at most 1.5), and
-// the text copies of the same files alone against CopyFileW, to tell the copies from the rest.
+// the text copies of the same files alone against CopyFileW, and creation without the two copies
+// (new contacts, shared bookmarks), to tell the copies from the rest.
 #include <windows.h>
 
 #include <algorithm>
@@ -109,11 +110,24 @@ int wmain() {
     if (GetFileAttributesW((browser + L"\\Profiles\\" + name + L"\\Contacts.adr").c_str()) == INVALID_FILE_ATTRIBUTES)
       std::fwprintf(stderr, L"round %d made no contacts copy\n", round);
   }
+  // The rest of creation: the same profile with the contacts new and the bookmarks shared.
+  win.Get<kestrune::ui::CheckBox>(L"ChkContacts").SetChecked(false);
+  win.Get<kestrune::ui::CheckBox>(L"RdNewContacts").SetChecked(true);
+  win.Get<kestrune::ui::CheckBox>(L"RdCopyCurrent").SetChecked(false);
+  win.Get<kestrune::ui::CheckBox>(L"RdUseSame").SetChecked(true);
+  double rest = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    win.ComboName().SetText(L"Rest" + std::to_wstring(round));
+    const double t0 = Seconds();
+    win.btnApplyClick();
+    rest = std::min(rest, Seconds() - t0);
+  }
   std::printf("creation with 20 MB bookmarks and 5 MB contacts: %.1f ms\n", creation * 1000);
   std::printf("CopyFileW of the same two files:                 %.1f ms\n", copy * 1000);
   std::printf("ratio creation / CopyFileW: %.2f (target <= 1.5)\n", creation / copy);
   std::printf("text copies of the two files alone:              %.1f ms, ratio to CopyFileW %.2f\n", text * 1000,
               text / copy);
+  std::printf("creation without the two copies:                 %.1f ms\n", rest * 1000);
   win.Close();
   RemoveFolder(browser);
   return 0;
