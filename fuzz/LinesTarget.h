@@ -6,7 +6,8 @@
 // then the file. The checks: the lines do not depend on the chunks; they are the lines a plain
 // scan of the whole file finds (CR, LF or CR LF end a line, a NUL ends the text, UTF-16LE after
 // its byte-order mark in 16-bit units); no line holds a line end or a NUL; the lines written with
-// the file's line end read back as the same lines.
+// the file's line end read back as the same lines, and the text copy's rewrite of the file, fed in
+// the same chunks, is exactly that.
 
 #include <string>
 #include <string_view>
@@ -126,6 +127,21 @@ inline std::string CheckLinesInput(const unsigned char* data, size_t size) {
   // The copy: every line followed by the file's line end, the last one included.
   std::string copy;
   for (const std::string& line : whole.lines) copy += line + (u == 2 ? std::string("\r\0\n\0", 4) : std::string("\r\n"));
+  // The text copy's rewrite, fed in the same chunks, writes exactly that.
+  {
+    std::string rewritten;
+    files::TextNormalizer text;
+    const std::string_view steps = sizes.find_first_not_of('\0') == std::string_view::npos ? std::string_view() : sizes;
+    size_t pos = 0, turn = 0;
+    while (pos < file.size()) {
+      const size_t size = steps.empty() ? 1 : static_cast<unsigned char>(steps[turn++ % steps.size()]);
+      const std::string_view chunk = file.substr(pos, size);
+      pos += chunk.size();
+      if (!text.Feed(chunk, rewritten)) break;
+    }
+    text.Finish(rewritten);
+    if (rewritten != copy) return "the rewrite differs from the lines: " + Hex(rewritten) + ", not " + Hex(copy);
+  }
   const Split again = SplitInChunks(copy, sizes);
   if (!whole.lines.empty() && again.unit != u) return "the copy changes the unit";
   if (again.lines != whole.lines) return "the copy does not read back as the same lines";

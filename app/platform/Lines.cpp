@@ -138,11 +138,9 @@ void TextNormalizer::Finish(ByteSink& out) {
     Bytes(head, out);
   }
   if (stopped_) return;
-  if (!oddByte_.empty()) {
-    out.Put(oddByte_.data(), oddByte_.size());
-    oddByte_.clear();
-    open_ = true;
-  }
+  // Half a unit at the very end is no character, as for the lines: kept, it would shift the line
+  // end after it by one byte.
+  oddByte_.clear();
   End(out);
   stopped_ = true;
 }

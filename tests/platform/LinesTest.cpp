@@ -58,6 +58,7 @@ TEST(LinesTest, EveryLineEndsInCrLfWhereverTheChunksBreak) {
       {"bytes above 127 pass", "\xE4\xF6\xFC\n\xFF", "\xE4\xF6\xFC\r\n\xFF\r\n"},
       {"UTF-16LE in 16-bit units", Bytes("\xFF\xFE" "a\0\n\0b\0\r\0\n\0\x0A\x01"),
        Bytes("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0\x0A\x01\r\0\n\0")},
+      {"a half unit at the end of UTF-16LE is dropped", Bytes("\xFF\xFE" "a\0b"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
       {"UTF-16LE stops at a NUL unit, not a zero byte", Bytes("\xFF\xFE" "a\0\0\0b\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
       {"FF alone is not a byte-order mark", "\xFF\na", "\xFF\r\na\r\n"},
       {"long CR LF runs with a bare LF after them", std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\nc",
