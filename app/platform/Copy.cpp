@@ -16,7 +16,7 @@ namespace kestrune::files {
 
 namespace {
 
-constexpr DWORD kChunk = 1u << 20;
+constexpr DWORD kChunk = 256u << 10;
 
 Error CannotOpen(const std::wstring& path, DWORD code) {
   const std::wstring why = desktop::SystemMessage(code);

@@ -259,7 +259,8 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
   DWORD renameError = ERROR_GEN_FAILURE;
   if (fault != testing::Fault::Replace) {
     if (MoveReplacing(copy, path)) {
-      if (existed) SetFileAttributesW(path.c_str(), oldAttributes);
+      // Setting attributes writes the file's metadata once more; the new file mostly has them already.
+      if (existed && GetFileAttributesW(path.c_str()) != oldAttributes) SetFileAttributesW(path.c_str(), oldAttributes);
       RemoveLeftovers(path, copy);
       return;
     }
