@@ -13,12 +13,7 @@ kestrune_build "$top" native
 
 source "$top/scripts/wine-env.sh"
 kestrune_wine_prefix
-# Xvfb has no window manager: Wine then places, activates and frames its windows itself, as Windows
-# does, instead of waiting for a manager that never answers.
-if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  "$KESTRUNE_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  wineserver -w
-fi
+kestrune_wine_unmanaged
 kestrune_wineserver_start
 trap kestrune_wineserver_stop EXIT
 

@@ -1,7 +1,5 @@
 #include "frmProfile.h"
 
-#include <algorithm>
-
 #include "about/AboutBox.h"
 #include "platform/Desktop.h"
 #include "toolbar/frmNewButton.h"
@@ -55,32 +53,35 @@ namespace {
 
 constexpr UINT kBuildPagesMessage = WM_APP + 1;
 
+// The page that a stored "Active Tab" opens: any other value opens the Customize tab.
+const wchar_t* ShownPage(const std::wstring& stored) {
+  if (stored == L"tabProfiles") return L"tabProfiles";
+  if (stored == L"tabButtons") return L"tabButtons";
+  return L"tabCustom";
+}
+
 }  // namespace
 
 void TfrmProfile::CreateAll(bool shownPageFirst) {
-  std::vector<std::wstring> later;
-  if (shownPageFirst) {
-    // The page FormShow will open: its controls are what the first look at the window needs.
-    std::wstring tab;
-    {
-      IniScope registry(registryIni, desktop::FolderOf(programPath_) + L"Profiles.ini");
-      tab = registry->ReadString(L"General", L"Active Tab", L"tabProfiles");
-    }
-    if (tab != L"tabProfiles" && tab != L"tabButtons") tab = L"tabCustom";
-    later = {L"tabProfiles", L"tabCustom", L"tabButtons"};
-    // The Toolbar tab loads from the paths that the Customize tab's load finds.
-    later.erase(std::remove_if(later.begin(), later.end(),
-                               [&](const std::wstring& p) { return p == tab || (tab == L"tabButtons" && p == L"tabCustom"); }),
-                later.end());
-  }
   // The texts first: the controls are made in the font they show. Should the files fail to read
   // here, FormCreate reads them again and shows why.
+  const std::wstring folder = desktop::FolderOf(programPath_);
+  std::wstring tab = L"tabProfiles";
   try {
-    preloadedTexts_ = LoadTexts(desktop::FolderOf(programPath_));
+    const IniFile language(folder + L"Vazozur.ini");
+    IniScope registry(registryIni, folder + L"Profiles.ini");
+    preloadedTexts_ = lang::LoadUiTexts(language, *registry);
+    tab = ShownPage(registry->ReadString(L"General", L"Active Tab", L"tabProfiles"));
     SetFont(FontOf(*preloadedTexts_));
   } catch (const std::exception&) {
     preloadedTexts_.reset();
   }
+  // Only the page FormShow will open gets its controls now, when asked; the Toolbar tab loads from
+  // the paths that the Customize tab's load finds, so it comes with that tab.
+  std::vector<std::wstring> later;
+  if (shownPageFirst)
+    for (const wchar_t* page : {L"tabProfiles", L"tabCustom", L"tabButtons"})
+      if (page != tab && !(tab == L"tabButtons" && std::wstring(page) == L"tabCustom")) later.push_back(page);
   Create(ProfileFormLayout(), nullptr, true, later);
   WireEvents();
   // As with any handler, an error stops FormCreate where it is; the window opens all the same.
@@ -181,13 +182,7 @@ void TfrmProfile::FormShow() {
       SetMenuVisible(L"HideHints1", false);
       SetMenuVisible(L"ShowHints1", true);
     }
-    const std::wstring tab = registry->ReadString(L"General", L"Active Tab", L"tabProfiles");
-    if (tab == L"tabProfiles")
-      PageControl1().SetActivePage((*this)[L"tabProfiles"]);
-    else if (tab == L"tabButtons")
-      PageControl1().SetActivePage((*this)[L"tabButtons"]);
-    else
-      PageControl1().SetActivePage((*this)[L"tabCustom"]);
+    PageControl1().SetActivePage((*this)[ShownPage(registry->ReadString(L"General", L"Active Tab", L"tabProfiles"))]);
   }
 
   // The name alone: the companion launcher sits in the working folder it was started from.

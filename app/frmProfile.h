@@ -173,10 +173,9 @@ class TfrmProfile : public ui::Form {
   // Captions and hints of the language file; `page`: those of its controls only, else all made.
   void ApplyTexts(const ui::Control* page);
   std::map<std::wstring, std::wstring> captions_, hints_;
-  // The texts of the language file and Profiles.ini, read from the install `folder`.
-  lang::UiTexts LoadTexts(const std::wstring& folder);
+  // The window's font as the texts of the language file and Profiles.ini give it.
   ui::FontChoice FontOf(const lang::UiTexts& texts) const;
-  std::optional<lang::UiTexts> preloadedTexts_;
+  std::optional<lang::UiTexts> preloadedTexts_;  // read by CreateAll for GetLang
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);

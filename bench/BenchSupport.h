@@ -3,9 +3,29 @@
 // a fresh time stamp (a new time makes the file a new version to every cache).
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
+#include "ui/Services.h"
+
 namespace benchsupport {
+
+// Answers every box with OK, as the user would, and counts them; a box that is not a success
+// message is also printed, as it means the run did not go as measured.
+class Answers final : public kestrune::ui::Services {
+ public:
+  int Message(HWND, const std::wstring& text, kestrune::ui::MsgKind kind, kestrune::ui::MsgButtons) override {
+    ++messages;
+    if (kind != kestrune::ui::MsgKind::Information) std::fwprintf(stderr, L"box: %ls\n", text.c_str());
+    return IDOK;
+  }
+  bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
+  void OpenAddress(HWND, const std::wstring&) override {}
+  bool PickColor(HWND, COLORREF&) override { return false; }
+  bool PickFolder(HWND, std::wstring&) override { return false; }
+  bool PickFile(HWND, std::wstring&) override { return false; }
+  int messages = 0;
+};
 
 inline double Seconds() {
   static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();

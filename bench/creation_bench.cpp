@@ -32,19 +32,6 @@ std::string Hotlist(size_t size, const char* kind) {
   return text;
 }
 
-// Answers every box with OK, as the user would.
-class Answer final : public kestrune::ui::Services {
- public:
-  int Message(HWND, const std::wstring& text, kestrune::ui::MsgKind kind, kestrune::ui::MsgButtons) override {
-    if (kind != kestrune::ui::MsgKind::Information) std::fwprintf(stderr, L"box: %ls\n", text.c_str());
-    return IDOK;
-  }
-  bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
-  void OpenAddress(HWND, const std::wstring&) override {}
-  bool PickColor(HWND, COLORREF&) override { return false; }
-  bool PickFolder(HWND, std::wstring&) override { return false; }
-  bool PickFile(HWND, std::wstring&) override { return false; }
-};
 
 void RemoveFolder(const std::wstring& dir) {
   WIN32_FIND_DATAW fd;
@@ -84,7 +71,7 @@ int wmain() {
   WriteFileBytes(browser + L"\\contacts.adr", Hotlist(5u << 20, "CONTACT"));
   CreateDirectoryW((browser + L"\\copies").c_str(), nullptr);
 
-  Answer answers;
+  benchsupport::Answers answers;
   kestrune::TfrmProfile win(answers, browser + L"\\kestrune.exe");
   win.CreateAll();
   win.Get<kestrune::ui::CheckBox>(L"ChkContacts").SetChecked(true);

@@ -27,22 +27,6 @@ namespace {
 using benchsupport::Seconds;
 using benchsupport::WriteFileBytes;
 
-// Answers nothing; counts what would have been shown.
-class QuietServices final : public kestrune::ui::Services {
- public:
-  int Message(HWND, const std::wstring& text, kestrune::ui::MsgKind, kestrune::ui::MsgButtons) override {
-    ++messages;
-    last = text;
-    return IDOK;
-  }
-  bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
-  void OpenAddress(HWND, const std::wstring&) override {}
-  bool PickColor(HWND, COLORREF&) override { return false; }
-  bool PickFolder(HWND, std::wstring&) override { return false; }
-  bool PickFile(HWND, std::wstring&) override { return false; }
-  int messages = 0;
-  std::wstring last;
-};
 
 struct Key {
   const wchar_t* section;
@@ -119,7 +103,7 @@ Figures Run(bool ownValues) {
     WriteFileBytes(folder + L"\\Opera6.ini", settingsFile(ownValues ? static_cast<int>(n) : 20));
   }
 
-  QuietServices services;
+  benchsupport::Answers services;
   kestrune::TfrmProfile w(services, dir + L"kestrune.exe");
   w.CreateAll();
   w.PageControl1().SetActivePage(w[L"tabCustom"]);

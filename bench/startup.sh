@@ -32,10 +32,7 @@ cp "$top/build/win/startup_reference.exe" "$bench/reference/"
 
 source "$top/scripts/wine-env.sh"
 kestrune_wine_prefix
-if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  "$KESTRUNE_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  wineserver -w
-fi
+kestrune_wine_unmanaged
 kestrune_wineserver_start
 trap kestrune_wineserver_stop EXIT
 win() { echo "Z:$1" | tr '/' '\\'; }

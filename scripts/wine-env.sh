@@ -23,6 +23,15 @@ kestrune_wine_prefix() {
   fi
 }
 
+# Xvfb has no window manager: Wine then places, activates and frames its windows itself, as Windows
+# does, instead of waiting for a manager that never answers.
+kestrune_wine_unmanaged() {
+  if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$KESTRUNE_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    wineserver -w
+  fi
+}
+
 # A persistent server for the run, and Wine's own background programs (services, devices) started
 # at once: neither may inherit the caller's pipes, or ctest would wait for them forever.
 kestrune_wineserver_start() {

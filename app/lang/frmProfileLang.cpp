@@ -12,12 +12,6 @@ constexpr const wchar_t* kBoldLabels[] = {L"LblNewPro", L"Label4", L"Label1", L"
 
 }  // namespace
 
-lang::UiTexts TfrmProfile::LoadTexts(const std::wstring& folder) {
-  const IniFile language(folder + L"Vazozur.ini");
-  IniScope registry(registryIni, folder + L"Profiles.ini");
-  return lang::LoadUiTexts(language, *registry);
-}
-
 ui::FontChoice TfrmProfile::FontOf(const lang::UiTexts& texts) const {
   ui::FontChoice font = Font();
   font.charset = texts.fontCharset;
@@ -30,8 +24,15 @@ ui::FontChoice TfrmProfile::FontOf(const lang::UiTexts& texts) const {
 
 void TfrmProfile::GetLang() {
   // Read before the window was made, so that its controls were made in the font they show.
-  lang::UiTexts texts = preloadedTexts_ ? std::move(*preloadedTexts_) : LoadTexts(installDir);
-  preloadedTexts_.reset();
+  lang::UiTexts texts;
+  if (preloadedTexts_) {
+    texts = std::move(*preloadedTexts_);
+    preloadedTexts_.reset();
+  } else {
+    const IniFile language(installDir + L"Vazozur.ini");
+    IniScope registry(registryIni, registryPath);
+    texts = lang::LoadUiTexts(language, *registry);
+  }
 
   fontName = texts.fontName;
   fontSize = texts.fontSize;

@@ -114,8 +114,7 @@ std::string Encode(const std::wstring& text, size_t unit) {
 
 std::wstring Decode(std::string_view bytes, size_t unit) {
   if (unit == 2) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-      bytes.remove_prefix(2);
+    if (StartsWithUtf16Mark(bytes)) bytes.remove_prefix(2);
     std::wstring out;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
       out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));

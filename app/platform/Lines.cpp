@@ -8,18 +8,27 @@
 
 namespace kestrune::files {
 
+namespace {
+
+// The first two bytes of a file tell its unit; until both have come, the bytes wait in `head`.
+// False while they wait; else `bytes` is what to go on with (the waiting ones moved to `held`).
+bool UnitKnown(size_t& unit, std::string& head, std::string& held, std::string_view& bytes) {
+  if (unit != 0) return true;
+  head.append(bytes.data(), bytes.size());
+  if (head.size() < 2) return false;
+  unit = StartsWithUtf16Mark(head) ? 2 : 1;
+  held.swap(head);
+  bytes = held;
+  return true;
+}
+
+}  // namespace
+
 bool LineSplitter::Feed(std::string_view bytes) {
   if (stopped_) return false;
-  if (unit_ == 0) {
-    head_.append(bytes.data(), bytes.size());
-    if (head_.size() < 2) return true;
-    unit_ = (static_cast<unsigned char>(head_[0]) == 0xFF && static_cast<unsigned char>(head_[1]) == 0xFE) ? 2 : 1;
-    std::string head;
-    head.swap(head_);
-    Split(head);
-  } else {
-    Split(bytes);
-  }
+  std::string held;
+  if (!UnitKnown(unit_, head_, held, bytes)) return true;
+  Split(bytes);
   return !stopped_;
 }
 
@@ -115,16 +124,8 @@ void TextNormalizer::Finish(std::string& out) {
 
 bool TextNormalizer::Feed(std::string_view bytes, ByteSink& out) {
   if (stopped_) return false;
-  if (unit_ == 0) {
-    head_.append(bytes.data(), bytes.size());
-    if (head_.size() < 2) return true;
-    unit_ = (static_cast<unsigned char>(head_[0]) == 0xFF && static_cast<unsigned char>(head_[1]) == 0xFE) ? 2 : 1;
-    std::string head;
-    head.swap(head_);
-    if (unit_ == 2) Units(head, out);
-    else Bytes(head, out);
-    return !stopped_;
-  }
+  std::string held;
+  if (!UnitKnown(unit_, head_, held, bytes)) return true;
   if (unit_ == 2) Units(bytes, out);
   else Bytes(bytes, out);
   return !stopped_;

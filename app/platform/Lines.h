@@ -12,6 +12,11 @@
 
 namespace kestrune::files {
 
+// Whether the bytes start with the UTF-16LE byte-order mark (FF FE).
+inline bool StartsWithUtf16Mark(std::string_view bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
 class LineSplitter {
  public:
   // Called once per line, with the line's bytes without its line end. The view is valid only

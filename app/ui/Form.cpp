@@ -209,7 +209,6 @@ Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
     else parent = p.hwnd();
   }
   HWND h = made ? made : MakeControlWindow(c, parent, id, InitialHeight(c));
-  ++id;  // a spin edit's arrows take the next one
   if (!h) throw Error(L"Unable to create the control " + std::wstring(c.name));
   if (h != made) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   // Checked before its group is complete: checking an automatic radio button later walks the whole
@@ -235,7 +234,7 @@ Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
       HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
                                     WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
                                         UDS_HOTTRACK,
-                                    0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                    0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)),
                                     GetModuleHandleW(nullptr), nullptr);
       if (!arrows) throw Error(L"Unable to create the control " + std::wstring(c.name));
       SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(h), 0);
@@ -517,8 +516,7 @@ void Form::SetFont(const FontChoice& font) {
     font_ = font;
     return;
   }
-  const bool same = hfont_ && font.face == font_.face && font.size == font_.size && font.charset == font_.charset &&
-                    font.bold == font_.bold && font.italic == font_.italic;
+  const bool same = hfont_ && font == font_;
   font_ = font;
   if (!same) ApplyFonts();  // the controls show it already
 }
@@ -526,10 +524,7 @@ void Form::SetFont(const FontChoice& font) {
 void Form::SetControlFont(Control& control, const FontChoice& font) {
   auto it = ownFonts_.find(&control);
   if (it != ownFonts_.end()) {
-    const FontChoice& has = it->second.first;
-    if (has.face == font.face && has.size == font.size && has.charset == font.charset && has.bold == font.bold &&
-        has.italic == font.italic)
-      return;  // it shows that font already
+    if (it->second.first == font) return;  // it shows that font already
     DeleteObject(it->second.second);
   }
   HFONT h = MakeFont(font, dpi_);
@@ -812,16 +807,9 @@ bool Form::PreTranslate(MSG& msg) {
       if (c->kind() != Kind::PageControl || !IsWindowVisible(c->hwnd())) continue;
       auto& pc = static_cast<PageControl&>(*c);
       for (Control* page : pc.Pages()) {
-        const std::wstring caption = pc.PageCaption(*page);
-        for (size_t i = 0; i + 1 < caption.size(); ++i) {
-          if (caption[i] != L'&') continue;
-          if (caption[i + 1] == L'&') { ++i; continue; }
-          if (UpperChar(caption[i + 1]) == key) {
-            Guard([&] { pc.SetActivePage(*page); });
-            return true;
-          }
-          break;
-        }
+        if (MarkedLetter(pc.PageCaption(*page)) != key) continue;
+        Guard([&] { pc.SetActivePage(*page); });
+        return true;
       }
     }
     if (FocusMarkedControl(key)) return true;
@@ -830,15 +818,7 @@ bool Form::PreTranslate(MSG& msg) {
 }
 
 bool Form::FocusMarkedControl(wchar_t key) {
-  auto marked = [&](const Control& c) {
-    const std::wstring caption = c.Caption();
-    for (size_t i = 0; i + 1 < caption.size(); ++i) {
-      if (caption[i] != L'&') continue;
-      if (caption[i + 1] == L'&') { ++i; continue; }
-      return UpperChar(caption[i + 1]) == key;
-    }
-    return false;
-  };
+  auto marked = [&](const Control& c) { return MarkedLetter(c.Caption()) == key; };
   auto usable = [](const Control& c) { return IsWindowVisible(c.hwnd()) && IsWindowEnabled(c.hwnd()); };
   for (size_t i = 0; i < controls_.size(); ++i) {
     const Control& c = *controls_[i];
@@ -1104,6 +1084,18 @@ void Deliver(MSG& msg) {
 }
 
 }  // namespace
+
+wchar_t MarkedLetter(const std::wstring& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] == L'&') {
+      ++i;  // "&&" is a plain "&"
+      continue;
+    }
+    return UpperChar(caption[i + 1]);
+  }
+  return 0;
+}
 
 int RunMessageLoop() {
   MSG msg;

@@ -210,6 +210,9 @@ class Form {
   HBRUSH faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);
 };
 
+// The marked letter of a caption (the one after a single "&"), in upper case; 0 when it has none.
+wchar_t MarkedLetter(const std::wstring& caption);
+
 // Runs the program's message loop until the main window closes.
 int RunMessageLoop();
 // Handles and dispatches every message waiting, without blocking (for tests).

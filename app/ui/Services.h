@@ -17,6 +17,9 @@ struct FontChoice {
   int size = 8;              // points
   unsigned char charset = 1;
   bool bold = false, italic = false;
+  bool operator==(const FontChoice& o) const {
+    return face == o.face && size == o.size && charset == o.charset && bold == o.bold && italic == o.italic;
+  }
 };
 
 class Services {

@@ -77,21 +77,6 @@ TEST_F(MainWindowTest, TranslationReachesEveryControl) {
   }
 }
 
-// The marked letter of a caption, lower case; 0 when it has none ("&&" is a plain "&").
-wchar_t MarkedLetter(const std::wstring& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != L'&') continue;
-    if (caption[i + 1] == L'&') {
-      ++i;
-      continue;
-    }
-    wchar_t c[2] = {caption[i + 1], 0};
-    CharLowerW(c);
-    return c[0];
-  }
-  return 0;
-}
-
 BOOL CALLBACK CollectShownTexts(HWND h, LPARAM lp) {
   if (IsWindowVisible(h)) reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(desktop::WindowText(h));
   return TRUE;
@@ -111,7 +96,7 @@ TEST_F(MainWindowTest, MarkedLettersAreUniqueOnEveryPageInEnglishAndGerman) {
       EnumChildWindows(page->hwnd(), CollectShownTexts, reinterpret_cast<LPARAM>(&texts));
       std::map<wchar_t, std::wstring> seen;
       for (const std::wstring& text : texts) {
-        const wchar_t letter = MarkedLetter(text);
+        const wchar_t letter = ui::MarkedLetter(text);
         if (!letter) continue;
         auto [it, added] = seen.emplace(letter, text);
         EXPECT_TRUE(added) << "\"" << text << "\" and \"" << it->second << "\" share their marked letter";

@@ -2,17 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "../../fuzz/ButtonsTarget.h"
-#include "../../fuzz/Corpus.h"
+#include "CorpusReplay.h"
 
 namespace {
 
 TEST(ButtonsFuzzCorpus, EveryFileLoadsAsWrittenAfterAChangeAndKeepsItsOtherKeys) {
-  const auto files = kestrune::fuzz::CorpusFiles("buttons");
-  ASSERT_FALSE(files.empty()) << "no corpus at " << kestrune::fuzz::CorpusFolder("buttons").string();
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(kestrune::fuzz::CheckButtonsInput(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), "");
-  }
+  kestrune::testing::ReplayCorpus("buttons", kestrune::fuzz::CheckButtonsInput);
 }
 
 }  // namespace
