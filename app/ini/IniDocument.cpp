@@ -1,6 +1,9 @@
 #include "ini/IniDocument.h"
 
-#include <unordered_set>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kestrune::ini {
 
@@ -35,6 +38,29 @@ class Latin1 final : public Charset {
   }
 };
 
+bool Blank(unsigned c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+// The first CR or LF byte in [p, end), or end.
+const char* LineEndByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+bool AllAscii(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 const Charset& Latin1Charset() {
@@ -53,11 +79,24 @@ bool Document::HasLineBreak(std::wstring_view text) {
   return text.find_first_of(L"\r\n") != std::wstring_view::npos;
 }
 
-Document::Document(const Charset& charset) : charset_(&charset) {}
+Document::Document(const Charset& charset) : charset_(&charset), src_(std::make_shared<const std::string>()) {
+  Load();
+}
 
 Document::Document(std::string bytes, const Charset& charset)
-    : charset_(&charset), bytes_(std::move(bytes)) {
-  Parse();
+    : charset_(&charset), src_(std::make_shared<const std::string>(std::move(bytes))) {
+  Load();
+}
+
+Document::Document(const Document&) = default;
+Document& Document::operator=(const Document&) = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+unsigned Document::UnitAt(const char* p) const {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+  return unit_ == 1 ? b[0] : (b[0] | (b[1] << 8));
 }
 
 wchar_t Document::FoldChar(wchar_t c) const {
@@ -66,138 +105,334 @@ wchar_t Document::FoldChar(wchar_t c) const {
   return c;
 }
 
-std::wstring Document::Fold(std::wstring_view text) const {
-  std::wstring out(text);
+void Document::FoldInto(std::wstring_view text, std::wstring& out) const {
+  out.assign(text.data(), text.size());
   for (wchar_t& c : out) c = FoldChar(c);
+}
+
+uint32_t Document::Hash(std::wstring_view folded) {
+  uint32_t h = 2166136261u;
+  for (wchar_t c : folded) h = (h ^ static_cast<uint32_t>(c)) * 16777619u;
+  return h;
+}
+
+std::wstring Document::DecodeBytes(const char* p, size_t len, bool ascii) const {
+  std::wstring out;
+  DecodeInto(p, len, ascii, out);
   return out;
 }
 
-void Document::Parse() {
+void Document::DecodeInto(const char* p, size_t len, bool ascii, std::wstring& out) const {
+  out.clear();
+  if (unit_ == 2) {
+    out.reserve(len / 2);
+    for (size_t i = 0; i + 1 < len; i += 2) out.push_back(static_cast<wchar_t>(UnitAt(p + i)));
+  } else if (ascii) {
+    out.assign(p, p + len);
+  } else {
+    charset_->DecodeAppend(std::string_view(p, len), out);
+  }
+}
+
+void Document::FoldedName(const Line& l, std::wstring& out) const {
+  const char* p = LineBytes(l) + l.nameAt;
+  out.clear();
+  if (unit_ == 2) {
+    for (size_t i = 0; i + 1 < l.nameLen; i += 2) out.push_back(FoldChar(static_cast<wchar_t>(UnitAt(p + i))));
+    return;
+  }
+  if (l.ascii) {
+    for (size_t i = 0; i < l.nameLen; ++i) out.push_back(FoldChar(static_cast<unsigned char>(p[i])));
+    return;
+  }
+  charset_->DecodeAppend(std::string_view(p, l.nameLen), out);
+  for (wchar_t& c : out) c = FoldChar(c);
+}
+
+// The header's name: after "[" up to the first "]" (or the end of the trimmed line), trimmed.
+static void HeaderName(std::wstring_view line, std::wstring& out) {
+  size_t b = 0, e = line.size();
+  while (b < e && Blank(line[b])) ++b;
+  while (e > b && Blank(line[e - 1])) --e;
+  size_t from = b + 1, to = from;
+  while (to < e && line[to] != L']') ++to;
+  while (from < to && Blank(line[from])) ++from;
+  while (to > from && Blank(line[to - 1])) --to;
+  out.assign(line.substr(from, to - from));
+}
+
+void Document::Load() {
+  const std::string& b = *src_;
   size_t pos = 0;
-  if (bytes_.size() >= 2 && static_cast<unsigned char>(bytes_[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes_[1]) == 0xFE) {
-    encoding_ = Encoding::Utf16le;
+  unit_ = 1;
+  if (b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xFE) {
     unit_ = 2;
     pos = 2;
   }
-  const size_t size = bytes_.size() - (bytes_.size() - pos) % unit_;  // a stray odd byte is no unit
-  body_ = size;
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
-  auto unitAt = [&](size_t at) -> unsigned { return unit_ == 1 ? b[at] : (b[at] | (b[at + 1] << 8)); };
-  text_.reserve((size - pos) / unit_);
+  head_ = pos;
+  body_ = b.size() - (b.size() - pos) % unit_;  // a stray odd byte is no unit
+  sections_.clear();
+  names_.clear();
+  sectionSlots_.clear();
+  keySlots_.clear();
+  sectionsIndexed_ = keysIndexed_ = 0;
+  edited_.clear();
+  changed_ = false;
+  serialised_ = true;
+  text_.clear();
 
-  while (pos < size) {
-    Line line{};
-    line.begin = pos;
-    size_t e = pos;
-    bool ascii = true;
+  Section prelude;
+  prelude.header = false;
+  prelude.begin = pos;
+  sections_.push_back(std::move(prelude));
+  const char* d = b.data();
+  while (pos < body_) {
+    const size_t start = pos;
+    size_t q = pos;
+    while (q < body_ && Blank(UnitAt(d + q))) q += unit_;
+    const bool header = q < body_ && UnitAt(d + q) == '[';
+    size_t e;
     if (unit_ == 1) {
-      for (; e < size && b[e] != '\r' && b[e] != '\n'; ++e) ascii &= b[e] < 0x80;
+      e = static_cast<size_t>(LineEndByte(d + q, d + body_) - d);
     } else {
-      while (e < size && unitAt(e) != '\r' && unitAt(e) != '\n') e += 2;
+      e = q;
+      while (e < body_ && UnitAt(d + e) != '\r' && UnitAt(d + e) != '\n') e += 2;
     }
-    line.end = e;
-    if (e < size) {
-      bool cr = unitAt(e) == '\r';
+    if (e < body_) {
+      const bool cr = UnitAt(d + e) == '\r';
       e += unit_;
-      if (cr && e < size && unitAt(e) == '\n') e += unit_;
+      if (cr && e < body_ && UnitAt(d + e) == '\n') e += unit_;
     }
-    line.next = e;
     pos = e;
-
-    const size_t start = text_.size();
-    if (unit_ == 2) {
-      for (size_t at = line.begin; at < line.end; at += 2) text_.push_back(static_cast<wchar_t>(unitAt(at)));
-    } else if (ascii) {
-      text_.append(b + line.begin, b + line.end);
-    } else {
-      charset_->DecodeAppend(std::string_view(bytes_).substr(line.begin, line.end - line.begin), text_);
-    }
-    // Trim blanks, tabs and vertical tabs, as the system does in the file.
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v'; };
-    size_t tb = start, te = text_.size();
-    while (tb < te && blank(text_[tb])) ++tb;
-    while (te > tb && blank(text_[te - 1])) --te;
-    auto span = [&](size_t from, size_t to, size_t& at, size_t& len) {
-      while (from < to && blank(text_[from])) ++from;
-      while (to > from && blank(text_[to - 1])) --to;
-      at = from;
-      len = to - from;
-    };
-
-    if (tb == te) {
-      line.kind = Kind::Blank;
-    } else if (text_[tb] == L'[') {
-      line.kind = Kind::Header;
-      size_t close = tb + 1;
-      while (close < te && text_[close] != L']') ++close;
-      span(tb + 1, close, line.nameAt, line.nameLen);
-    } else if (text_[tb] == L';') {
-      line.kind = Kind::Comment;
-    } else {
-      size_t eq = tb;
-      while (eq < te && text_[eq] != L'=') ++eq;
-      if (eq == te) {
-        line.kind = Kind::Word;
-        span(tb, te, line.nameAt, line.nameLen);
-      } else {
-        line.kind = Kind::Key;
-        span(tb, eq, line.nameAt, line.nameLen);
-        span(eq + 1, te, line.valAt, line.valLen);
-        if (line.valLen >= 2 && (text_[line.valAt] == L'"' || text_[line.valAt] == L'\'') &&
-            text_[line.valAt + line.valLen - 1] == text_[line.valAt]) {
-          line.valAt += 1;
-          line.valLen -= 2;
-        }
-        // "=" and the blanks are single units in every code page, so the value can be found in the bytes.
-        size_t at = line.begin;
-        while (at < line.end && unitAt(at) != '=') at += unit_;
-        if (at < line.end) at += unit_;
-        while (at < line.end && (unitAt(at) == ' ' || unitAt(at) == '\t' || unitAt(at) == '\v')) at += unit_;
-        line.valueAt = at;
-      }
-    }
-    lines_.push_back(line);
+    if (!header) continue;
+    sections_.back().end = start;
+    Section s;
+    s.begin = start;
+    size_t contentEnd = e;
+    while (contentEnd > start && (UnitAt(d + contentEnd - unit_) == '\r' || UnitAt(d + contentEnd - unit_) == '\n'))
+      contentEnd -= unit_;
+    DecodeInto(d + start, contentEnd - start, unit_ == 1 && AllAscii(d + start, contentEnd - start), scratch_);
+    HeaderName(scratch_, scratch2_);
+    s.nameAt = static_cast<uint32_t>(names_.size());
+    s.nameLen = static_cast<uint32_t>(scratch2_.size());
+    names_ += scratch2_;
+    sections_.push_back(std::move(s));
+    AddSectionSlot(static_cast<uint32_t>(sections_.size() - 1));
   }
-
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Kind::Header) continue;
-    if (!sections_.empty()) sections_.back().last = i;
-    sections_.push_back(Section{i, lines_.size()});
-    firstSection_.emplace(Fold(Name(lines_[i])), sections_.size() - 1);
-  }
+  sections_.back().end = body_;
 }
 
-const Document::Section* Document::FindSection(std::wstring_view section) const {
-  auto it = firstSection_.find(Fold(TrimArgument(section)));
-  return it == firstSection_.end() ? nullptr : &sections_[it->second];
+void Document::Grow(std::vector<Slot>& table, size_t& used) {
+  if ((used + 1) * 2 <= table.size()) return;
+  size_t live = 0;
+  for (const Slot& s : table) live += s.section < kDeleted;
+  size_t cap = 16;
+  while (cap < (live + 1) * 4) cap *= 2;
+  std::vector<Slot> fresh(cap);
+  for (const Slot& s : table) {
+    if (s.section >= kDeleted) continue;
+    size_t i = s.hash & (cap - 1);
+    while (fresh[i].section != kEmpty) i = (i + 1) & (cap - 1);
+    fresh[i] = s;
+  }
+  table.swap(fresh);
+  used = live;
 }
 
-const Document::Line* Document::FindKey(const Section& s, std::wstring_view key) const {
-  const std::wstring k = Fold(TrimArgument(key));
-  for (size_t i = s.header + 1; i < s.last; ++i) {
-    const Line& l = lines_[i];
-    if (l.kind != Kind::Key || l.nameLen != k.size()) continue;
-    std::wstring_view name = Name(l);
+void Document::AddSectionSlot(uint32_t s) {
+  FoldInto(std::wstring_view(names_).substr(sections_[s].nameAt, sections_[s].nameLen), scratch_);
+  const uint32_t h = Hash(scratch_);
+  Grow(sectionSlots_, sectionsIndexed_);
+  const size_t mask = sectionSlots_.size() - 1;
+  size_t free = SIZE_MAX;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = sectionSlots_[i];
+    if (slot.section == kEmpty) {
+      if (free == SIZE_MAX) free = i;
+      break;
+    }
+    if (slot.section == kDeleted) {
+      if (free == SIZE_MAX) free = i;
+      continue;
+    }
+    if (slot.hash != h) continue;
+    const Section& other = sections_[slot.section];
+    const std::wstring_view name = std::wstring_view(names_).substr(other.nameAt, other.nameLen);
+    if (name.size() != scratch_.size()) continue;
     size_t j = 0;
-    while (j < k.size() && FoldChar(name[j]) == k[j]) ++j;
-    if (j == k.size()) return &l;
+    while (j < name.size() && FoldChar(name[j]) == scratch_[j]) ++j;
+    if (j == name.size()) return;  // the first section of that name stays the one found
   }
-  return nullptr;
+  if (sectionSlots_[free].section == kEmpty) ++sectionsIndexed_;
+  sectionSlots_[free] = Slot{h, s, 0};
 }
 
-bool Document::HasSection(std::wstring_view section) const { return FindSection(section) != nullptr; }
+long Document::FindSection(std::wstring_view section) const {
+  if (sectionSlots_.empty()) return -1;
+  FoldInto(TrimArgument(section), scratch_);
+  const uint32_t h = Hash(scratch_);
+  const size_t mask = sectionSlots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = sectionSlots_[i];
+    if (slot.section == kEmpty) return -1;
+    if (slot.section == kDeleted || slot.hash != h) continue;
+    const Section& s = sections_[slot.section];
+    const std::wstring_view name = std::wstring_view(names_).substr(s.nameAt, s.nameLen);
+    if (name.size() != scratch_.size()) continue;
+    size_t j = 0;
+    while (j < name.size() && FoldChar(name[j]) == scratch_[j]) ++j;
+    if (j == name.size()) return slot.section;
+  }
+}
+
+void Document::ParseLine(const char* p, size_t n, Line& l) const {
+  const size_t u = unit_;
+  auto at = [&](size_t i) { return UnitAt(p + i); };
+  size_t tb = 0, te = n - n % u;
+  while (tb < te && Blank(at(tb))) tb += u;
+  while (te > tb && Blank(at(te - u))) te -= u;
+  auto span = [&](size_t from, size_t to, uint32_t& start, uint32_t& len) {
+    while (from < to && Blank(at(from))) from += u;
+    while (to > from && Blank(at(to - u))) to -= u;
+    start = static_cast<uint32_t>(from);
+    len = static_cast<uint32_t>(to - from);
+  };
+  if (tb == te) {
+    l.kind = Kind::Blank;
+  } else if (at(tb) == '[') {
+    l.kind = Kind::Header;
+  } else if (at(tb) == ';') {
+    l.kind = Kind::Comment;
+  } else {
+    size_t eq = tb;
+    while (eq < te && at(eq) != '=') eq += u;
+    if (eq == te) {
+      l.kind = Kind::Word;
+      span(tb, te, l.nameAt, l.nameLen);
+    } else {
+      l.kind = Kind::Key;
+      span(tb, eq, l.nameAt, l.nameLen);
+      span(eq + u, te, l.valAt, l.valLen);
+      if (l.valLen >= 2 * u && (at(l.valAt) == '"' || at(l.valAt) == '\'') &&
+          at(l.valAt + l.valLen - u) == at(l.valAt)) {
+        l.valAt += static_cast<uint32_t>(u);
+        l.valLen -= static_cast<uint32_t>(2 * u);
+      }
+      size_t v = eq + u;
+      while (v + u <= n && Blank(at(v))) v += u;
+      l.valueAt = static_cast<uint32_t>(v);
+    }
+    l.ascii = u == 2 || AllAscii(p + l.nameAt, l.nameLen);
+  }
+}
+
+void Document::ParseSection(Section& s) const {
+  if (s.parsed) return;
+  s.parsed = true;
+  const char* d = src_->data();
+  size_t pos = s.begin;
+  while (pos < s.end) {
+    Line l;
+    l.at = pos;
+    size_t e;
+    if (unit_ == 1) {
+      e = static_cast<size_t>(LineEndByte(d + pos, d + s.end) - d);
+    } else {
+      e = pos;
+      while (e < s.end && UnitAt(d + e) != '\r' && UnitAt(d + e) != '\n') e += 2;
+    }
+    size_t next = e;
+    if (next < s.end) {
+      const bool cr = UnitAt(d + next) == '\r';
+      next += unit_;
+      if (cr && next < s.end && UnitAt(d + next) == '\n') next += unit_;
+    }
+    l.len = static_cast<uint32_t>(e - pos);
+    l.endLen = static_cast<uint32_t>(next - e);
+    ParseLine(d + pos, l.len, l);
+    if (l.kind == Kind::Key) s.lastKey = s.lines.size();
+    s.lines.push_back(l);
+    pos = next;
+  }
+  const uint32_t index = static_cast<uint32_t>(&s - sections_.data());
+  for (size_t i = 0; i < s.lines.size(); ++i) {
+    if (s.lines[i].kind != Kind::Key) continue;
+    FoldedName(s.lines[i], scratch2_);
+    IndexKey(index, static_cast<uint32_t>(i), scratch2_, Hash(scratch2_));
+  }
+}
+
+void Document::IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t h) const {
+  Grow(keySlots_, keysIndexed_);
+  const size_t mask = keySlots_.size() - 1;
+  size_t free = SIZE_MAX;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = keySlots_[i];
+    if (slot.section == kEmpty) {
+      if (free == SIZE_MAX) free = i;
+      break;
+    }
+    if (slot.section == kDeleted) {
+      if (free == SIZE_MAX) free = i;
+      continue;
+    }
+    if (slot.hash != h || slot.section != s) continue;
+    FoldedName(sections_[s].lines[slot.line], scratch_);
+    if (scratch_ == folded) return;  // the first key of that name stays the one found
+  }
+  if (keySlots_[free].section == kEmpty) ++keysIndexed_;
+  keySlots_[free] = Slot{h, s, line};
+}
+
+void Document::UnindexKey(uint32_t s, uint32_t line, uint32_t h) {
+  const size_t mask = keySlots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& slot = keySlots_[i];
+    if (slot.section == kEmpty) return;
+    if (slot.section == s && slot.line == line) {
+      slot.section = kDeleted;
+      return;
+    }
+  }
+}
+
+long Document::FindKey(uint32_t s, std::wstring_view key) const {
+  ParseSection(sections_[s]);
+  if (keySlots_.empty()) return -1;
+  std::wstring folded;
+  folded.swap(scratch2_);
+  FoldInto(TrimArgument(key), folded);
+  const uint32_t h = Hash(folded);
+  const size_t mask = keySlots_.size() - 1;
+  long found = -1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = keySlots_[i];
+    if (slot.section == kEmpty) break;
+    if (slot.section != s || slot.hash != h) continue;
+    const Line& l = sections_[s].lines[slot.line];
+    FoldedName(l, scratch_);
+    if (scratch_ == folded) {
+      found = slot.line;
+      break;
+    }
+  }
+  folded.swap(scratch2_);
+  return found;
+}
+
+bool Document::HasSection(std::wstring_view section) const { return FindSection(section) >= 0; }
 
 std::optional<std::wstring> Document::Find(std::wstring_view section, std::wstring_view key) const {
-  const Section* s = FindSection(section);
-  if (!s) return std::nullopt;
-  const Line* l = FindKey(*s, key);
-  if (!l) return std::nullopt;
-  return std::wstring(Value(*l));
+  const long s = FindSection(section);
+  if (s < 0) return std::nullopt;
+  const long k = FindKey(static_cast<uint32_t>(s), key);
+  if (k < 0) return std::nullopt;
+  const Line& l = sections_[s].lines[k];
+  const char* p = LineBytes(l) + l.valAt;
+  return DecodeBytes(p, l.valLen, unit_ == 1 && AllAscii(p, l.valLen));
 }
 
-std::wstring Document::Get(std::wstring_view section, std::wstring_view key,
-                           std::wstring_view def) const {
+std::wstring Document::Get(std::wstring_view section, std::wstring_view key, std::wstring_view def) const {
   if (auto v = Find(section, key)) return std::move(*v);
   while (!def.empty() && def.back() == L' ') def.remove_suffix(1);
   return std::wstring(Unquote(def));
@@ -205,28 +440,33 @@ std::wstring Document::Get(std::wstring_view section, std::wstring_view key,
 
 std::vector<std::wstring> Document::Keys(std::wstring_view section) const {
   std::vector<std::wstring> keys;
-  if (const Section* s = FindSection(section))
-    for (size_t i = s->header + 1; i < s->last; ++i)
-      if (lines_[i].kind == Kind::Key) keys.emplace_back(Name(lines_[i]));
+  const long s = FindSection(section);
+  if (s < 0) return keys;
+  ParseSection(sections_[s]);
+  for (const Line& l : sections_[s].lines)
+    if (l.kind == Kind::Key) keys.push_back(DecodeBytes(LineBytes(l) + l.nameAt, l.nameLen, l.ascii));
   return keys;
 }
 
 std::vector<std::wstring> Document::KeyValues(std::wstring_view section) const {
   std::vector<std::wstring> out;
-  const Section* s = FindSection(section);
-  if (!s) return out;
-  std::unordered_map<std::wstring, const Line*> first;  // a duplicate name reads the first value
-  for (size_t i = s->header + 1; i < s->last; ++i) {
-    const Line& l = lines_[i];
+  const long s = FindSection(section);
+  if (s < 0) return out;
+  ParseSection(sections_[s]);
+  const Section& sec = sections_[s];
+  for (const Line& l : sec.lines) {
     if (l.kind != Kind::Key) continue;
-    auto it = first.emplace(Fold(Name(l)), &l).first;
-    out.push_back(std::wstring(Name(l)) + L"=" + std::wstring(Value(*it->second)));
+    std::wstring name = DecodeBytes(LineBytes(l) + l.nameAt, l.nameLen, l.ascii);
+    // A duplicate name reads the first value.
+    const Line& first = sec.lines[FindKey(static_cast<uint32_t>(s), name)];
+    const char* p = LineBytes(first) + first.valAt;
+    out.push_back(name + L"=" + DecodeBytes(p, first.valLen, unit_ == 1 && AllAscii(p, first.valLen)));
   }
   return out;
 }
 
 bool Document::EncodeText(std::wstring_view text, std::string& out) const {
-  if (encoding_ == Encoding::Ansi) return charset_->Encode(text, out);
+  if (unit_ == 1) return charset_->Encode(text, out);
   for (wchar_t c : text) {
     if (static_cast<unsigned long>(c) >> 16) return false;  // no UTF-16 unit (only where wchar_t is wider)
     out.push_back(static_cast<char>(c & 0xFF));
@@ -235,81 +475,235 @@ bool Document::EncodeText(std::wstring_view text, std::string& out) const {
   return true;
 }
 
-void Document::EndLine(const Line& l, std::string& out) const {
-  if (l.next == l.end) out += LineEnd();
-}
-
 std::string Document::LineEnd() const {
   return unit_ == 1 ? std::string("\r\n") : std::string("\r\0\n\0", 4);
 }
 
-EditError Document::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value,
-                             std::string& out) const {
+Document::Line Document::NewLine(const std::string& content, bool withEnd) const {
+  Line l;
+  auto& edited = const_cast<std::string&>(edited_);
+  l.at = edited.size();
+  l.len = static_cast<uint32_t>(content.size());
+  l.edited = true;
+  edited += content;
+  if (withEnd) {
+    const std::string end = LineEnd();
+    edited += end;
+    l.endLen = static_cast<uint32_t>(end.size());
+  }
+  ParseLine(edited.data() + l.at, l.len, l);
+  return l;
+}
+
+void Document::GiveLineEnd(Line& l) {
+  const size_t at = edited_.size();
+  edited_.append(LineBytes(l), l.len);
+  const std::string end = LineEnd();
+  edited_ += end;
+  l.at = at;
+  l.edited = true;
+  l.endLen = static_cast<uint32_t>(end.size());
+}
+
+void Document::Changed() {
+  changed_ = true;
+  serialised_ = false;
+}
+
+const std::string& Document::bytes() const {
+  if (!changed_) return *src_;
+  if (!serialised_) {
+    text_.clear();
+    text_.reserve(src_->size() + edited_.size());
+    text_.append(*src_, 0, head_);
+    for (const Section& s : sections_) {
+      if (!s.live) continue;
+      if (!s.parsed) {
+        text_.append(*src_, s.begin, s.end - s.begin);
+        continue;
+      }
+      for (const Line& l : s.lines)
+        if (l.kind != Kind::Gone) text_.append(LineBytes(l), l.len + l.endLen);
+    }
+    serialised_ = true;
+  }
+  return text_;
+}
+
+void Document::Reload(std::string bytes) {
+  *this = Document(std::move(bytes), *charset_);
+  changed_ = true;
+  serialised_ = false;
+}
+
+EditError Document::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return EditError::LineBreak;
   section = TrimArgument(section);
   key = TrimArgument(key);
   std::string encValue;
   if (!EncodeText(value, encValue)) return EditError::Unencodable;
 
-  const Section* s = FindSection(section);
-  if (s) {
-    if (const Line* l = FindKey(*s, key)) {
-      if (std::string_view(bytes_).substr(l->valueAt, l->end - l->valueAt) == encValue) {
-        out = bytes_;
-        return EditError::None;
-      }
-      out.assign(Body().substr(0, l->valueAt));
-      out += encValue;
-      out.append(Body().substr(l->end));
+  const long found = FindSection(section);
+  std::string entry;
+  if (found >= 0) {
+    Section& s = sections_[found];
+    const long k = FindKey(static_cast<uint32_t>(found), key);
+    if (k >= 0) {
+      Line& l = s.lines[k];
+      const char* p = LineBytes(l);
+      if (std::string_view(p + l.valueAt, l.len - l.valueAt) == encValue) return EditError::None;
+      std::string content(p, l.valueAt);
+      content += encValue;
+      const std::string end(p + l.len, l.endLen);
+      Line fresh = NewLine(content, false);
+      edited_ += end;
+      fresh.endLen = static_cast<uint32_t>(end.size());
+      l = fresh;
+      Changed();
       return EditError::None;
     }
+    if (!EncodeText(key, entry) || !EncodeText(L"=", entry)) return EditError::Unencodable;
+    entry += encValue;
+    // After the section's last key, or right after its header.
+    const size_t after = s.lastKey;
+    if (s.lines[after].endLen == 0) GiveLineEnd(s.lines[after]);
+    Line line = NewLine(entry, true);
+    s.lines.insert(s.lines.begin() + static_cast<long>(after) + 1, line);
+    Changed();
+    if (line.kind == Kind::Header) {
+      Reload(bytes());  // the key's line reads as a header: the sections are not what they were
+    } else if (line.kind == Kind::Key) {
+      s.lastKey = after + 1;
+      FoldedName(line, scratch2_);
+      IndexKey(static_cast<uint32_t>(found), static_cast<uint32_t>(after + 1), scratch2_, Hash(scratch2_));
+    }
+    return EditError::None;
   }
 
-  std::string entry;
-  if (!s) {
-    if (!EncodeText(L"[", entry) || !EncodeText(section, entry) || !EncodeText(L"]", entry))
-      return EditError::Unencodable;
-    entry += LineEnd();
-  }
+  std::string header;
+  if (!EncodeText(L"[", header) || !EncodeText(section, header) || !EncodeText(L"]", header))
+    return EditError::Unencodable;
   if (!EncodeText(key, entry) || !EncodeText(L"=", entry)) return EditError::Unencodable;
   entry += encValue;
-  entry += LineEnd();
-
-  if (s) {
-    // After the section's last key, or right after its header.
-    size_t after = s->header;
-    for (size_t i = s->header + 1; i < s->last; ++i)
-      if (lines_[i].kind == Kind::Key) after = i;
-    const Line& l = lines_[after];
-    out.assign(Body().substr(0, l.next));
-    EndLine(l, out);
-    out += entry;
-    out.append(Body().substr(l.next));
-  } else {
-    out.assign(Body());
-    if (!lines_.empty()) EndLine(lines_.back(), out);
-    out += entry;
+  // The file's last line gets its line end.
+  for (size_t i = sections_.size(); i-- > 0;) {
+    Section& s = sections_[i];
+    if (!s.live) continue;
+    ParseSection(s);
+    size_t j = s.lines.size();
+    while (j > 0 && s.lines[j - 1].kind == Kind::Gone) --j;
+    if (j == 0) continue;
+    if (s.lines[j - 1].endLen == 0) GiveLineEnd(s.lines[j - 1]);
+    break;
+  }
+  Section s;
+  s.parsed = true;
+  s.lines.push_back(NewLine(header, true));
+  s.lines.push_back(NewLine(entry, true));
+  const Line headerLine = s.lines[0], keyLine = s.lines[1];
+  HeaderName(DecodeBytes(LineBytes(headerLine), headerLine.len, false), scratch2_);
+  s.nameAt = static_cast<uint32_t>(names_.size());
+  s.nameLen = static_cast<uint32_t>(scratch2_.size());
+  names_ += scratch2_;
+  sections_.push_back(std::move(s));
+  const uint32_t index = static_cast<uint32_t>(sections_.size() - 1);
+  AddSectionSlot(index);
+  Changed();
+  if (keyLine.kind == Kind::Header) {
+    Reload(bytes());
+  } else if (keyLine.kind == Kind::Key) {
+    sections_[index].lastKey = 1;
+    FoldedName(keyLine, scratch2_);
+    IndexKey(index, 1, scratch2_, Hash(scratch2_));
   }
   return EditError::None;
 }
 
+bool Document::Remove(std::wstring_view section, std::wstring_view key) {
+  const long found = FindSection(section);
+  if (found < 0) return false;
+  const long k = FindKey(static_cast<uint32_t>(found), key);
+  if (k < 0) return false;
+  Section& s = sections_[found];
+  const uint32_t index = static_cast<uint32_t>(found);
+  std::wstring folded;
+  FoldedName(s.lines[k], folded);
+  const uint32_t h = Hash(folded);
+  UnindexKey(index, static_cast<uint32_t>(k), h);
+  s.lines[k].kind = Kind::Gone;
+  // A later key of the same name is now the first.
+  for (size_t i = static_cast<size_t>(k) + 1; i < s.lines.size(); ++i) {
+    if (s.lines[i].kind != Kind::Key) continue;
+    FoldedName(s.lines[i], scratch2_);
+    if (scratch2_ == folded) {
+      IndexKey(index, static_cast<uint32_t>(i), folded, h);
+      break;
+    }
+  }
+  if (s.lastKey == static_cast<size_t>(k)) {
+    size_t i = static_cast<size_t>(k);
+    while (i > 0 && s.lines[i - 1].kind != Kind::Key) --i;
+    s.lastKey = i > 0 ? i - 1 : 0;
+  }
+  // A line ended by a lone CR now followed by an empty line ended by LF: read again, the two ends
+  // are one CR LF, and so they are here.
+  long before = k - 1, after = k + 1;
+  while (before >= 0 && s.lines[before].kind == Kind::Gone) --before;
+  while (after < static_cast<long>(s.lines.size()) && s.lines[after].kind == Kind::Gone) ++after;
+  if (before >= 0 && after < static_cast<long>(s.lines.size())) {
+    Line& p = s.lines[before];
+    Line& n = s.lines[after];
+    if (p.endLen == unit_ && UnitAt(LineBytes(p) + p.len) == '\r' && n.len == 0 && n.endLen == unit_ &&
+        UnitAt(LineBytes(n)) == '\n') {
+      GiveLineEnd(p);
+      n.kind = Kind::Gone;
+    }
+  }
+  Changed();
+  return true;
+}
+
+bool Document::Erase(std::wstring_view section) {
+  const long found = FindSection(section);
+  if (found < 0) return false;
+  sections_[found].live = false;
+  const size_t mask = sectionSlots_.size() - 1;
+  for (size_t i = 0; i <= mask; ++i)
+    if (sectionSlots_[i].section == static_cast<uint32_t>(found)) sectionSlots_[i].section = kDeleted;
+  // A later section of the same name is now the first.
+  FoldInto(std::wstring_view(names_).substr(sections_[found].nameAt, sections_[found].nameLen), scratch2_);
+  const std::wstring folded = scratch2_;
+  for (size_t i = static_cast<size_t>(found) + 1; i < sections_.size(); ++i) {
+    if (!sections_[i].live) continue;
+    FoldInto(std::wstring_view(names_).substr(sections_[i].nameAt, sections_[i].nameLen), scratch2_);
+    if (scratch2_ == folded) {
+      AddSectionSlot(static_cast<uint32_t>(i));
+      break;
+    }
+  }
+  Changed();
+  return true;
+}
+
+EditError Document::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                             std::string& out) const {
+  Document copy(*this);
+  const EditError e = copy.Set(section, key, value);
+  if (e == EditError::None) out = copy.bytes();
+  return e;
+}
+
 bool Document::RemoveKey(std::wstring_view section, std::wstring_view key, std::string& out) const {
-  const Section* s = FindSection(section);
-  if (!s) return false;
-  const Line* l = FindKey(*s, key);
-  if (!l) return false;
-  out.assign(Body().substr(0, l->begin));
-  out.append(Body().substr(l->next));
+  Document copy(*this);
+  if (!copy.Remove(section, key)) return false;
+  out = copy.bytes();
   return true;
 }
 
 bool Document::RemoveSection(std::wstring_view section, std::string& out) const {
-  const Section* s = FindSection(section);
-  if (!s) return false;
-  size_t from = lines_[s->header].begin;
-  size_t to = s->last < lines_.size() ? lines_[s->last].begin : body_;
-  out.assign(Body().substr(0, from));
-  out.append(Body().substr(to));
+  Document copy(*this);
+  if (!copy.Erase(section)) return false;
+  out = copy.bytes();
   return true;
 }
 

@@ -3,13 +3,19 @@
 // lines end at CR, LF or CR LF; a header ends at its first "]"; names match regardless of letter
 // case and the first section and key win; edits touch only the lines they change.
 //
+// A load finds the line ends and the headers only; a section's lines are taken apart when the
+// section is first asked for, and its keys are then found through an index. Edits change the
+// parsed text in place, so a run of edits costs one load and one serialisation. Names and values
+// stay views into the file's bytes (or into one buffer of edited lines): nothing is allocated per
+// line or per key.
+//
 // Plain code without the Windows API, so that the native build can test it under the sanitizers.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrune::ini {
@@ -40,9 +46,17 @@ class Document {
   // An empty (or missing) file.
   explicit Document(const Charset& charset);
   Document(std::string bytes, const Charset& charset);
+  Document(const Document&);
+  Document& operator=(const Document&);
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+  ~Document();
 
-  const std::string& bytes() const { return bytes_; }
-  Encoding encoding() const { return encoding_; }
+  // The file's bytes with every edit made so far.
+  const std::string& bytes() const;
+  // Whether an edit has changed the text since the load.
+  bool changed() const { return changed_; }
+  Encoding encoding() const { return unit_ == 2 ? Encoding::Utf16le : Encoding::Ansi; }
 
   // The value of the first matching key of the first matching section, unquoted.
   std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view key) const;
@@ -54,57 +68,100 @@ class Document {
   std::vector<std::wstring> KeyValues(std::wstring_view section) const;
   bool HasSection(std::wstring_view section) const;
 
-  // Each edit returns the new bytes of the file in `out` (the same bytes when nothing changes).
+  // Edits in place. An existing key keeps its spelling and place and only its value changes; a
+  // new key goes after the last key of its section, a new section to the end.
+  EditError Set(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+  // False when there was no such key or section (nothing changes then).
+  bool Remove(std::wstring_view section, std::wstring_view key);
+  bool Erase(std::wstring_view section);
+
+  // The same edits on a copy, giving the new bytes of the file in `out` (the same bytes when
+  // nothing changes; left alone when a removal finds nothing).
   EditError SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value,
                      std::string& out) const;
-  // False when there was no such key (out is then left alone).
   bool RemoveKey(std::wstring_view section, std::wstring_view key, std::string& out) const;
   bool RemoveSection(std::wstring_view section, std::string& out) const;
 
   static bool HasLineBreak(std::wstring_view text);
 
  private:
-  enum class Kind : unsigned char { Blank, Comment, Header, Key, Word };
+  enum class Kind : unsigned char { Blank, Comment, Header, Key, Word, Gone };
+  // One line of a section that has been taken apart. Offsets are into the file's bytes, or into
+  // edited_ for a line an edit wrote.
   struct Line {
-    size_t begin;    // byte offset of the line's first unit
-    size_t end;      // byte offset just after its content
-    size_t next;     // byte offset just after its line end
-    size_t valueAt;  // Key lines: byte offset where the value starts (after "=" and blanks)
-    // Header: the section name; Key and Word: the key name; as spans of text_.
-    size_t nameAt, nameLen;
-    size_t valAt, valLen;  // Key: the value, trimmed and unquoted
-    Kind kind;
+    size_t at = 0;         // first byte of the line
+    uint32_t len = 0;      // bytes of its content
+    uint32_t endLen = 0;   // bytes of its line end (0 for a last line without one)
+    uint32_t nameAt = 0, nameLen = 0;  // Key and Word: the name, trimmed (from `at`)
+    uint32_t valAt = 0, valLen = 0;    // Key: the value, trimmed and unquoted
+    uint32_t valueAt = 0;  // Key: where the value starts (after "=" and blanks)
+    Kind kind = Kind::Blank;
+    bool edited = false;   // in edited_
+    bool ascii = true;     // the name holds no byte beyond ASCII
   };
   struct Section {
-    size_t header;  // index of the header line
-    size_t last;    // one past its last line
+    size_t begin = 0, end = 0;  // its bytes in the file as loaded, header line first
+    uint32_t nameAt = 0, nameLen = 0;  // the header's name, in names_
+    bool header = true;   // false for the lines before the first header
+    bool live = true;
+    bool parsed = false;  // lines holds its lines
+    size_t lastKey = 0;   // index in lines of its last key, or of its header
+    std::vector<Line> lines;
   };
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t section = kEmpty;
+    uint32_t line = 0;
+  };
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu, kDeleted = 0xFFFFFFFEu;
 
-  void Parse();
-  std::wstring_view Name(const Line& l) const { return std::wstring_view(text_).substr(l.nameAt, l.nameLen); }
-  std::wstring_view Value(const Line& l) const { return std::wstring_view(text_).substr(l.valAt, l.valLen); }
-  const Section* FindSection(std::wstring_view section) const;
-  const Line* FindKey(const Section& s, std::wstring_view key) const;
+  void Load();
+  void AddSectionSlot(uint32_t s);
+  void ParseSection(Section& s) const;
+  void ParseLine(const char* p, size_t len, Line& line) const;
+  const char* LineBytes(const Line& l) const { return (l.edited ? edited_.data() : src_->data()) + l.at; }
+  unsigned UnitAt(const char* p) const;
+
+  // Folded text of a name in the file, into `out`.
+  void FoldedName(const Line& l, std::wstring& out) const;
+  void FoldInto(std::wstring_view text, std::wstring& out) const;
   wchar_t FoldChar(wchar_t c) const;
-  std::wstring Fold(std::wstring_view text) const;
+  static uint32_t Hash(std::wstring_view folded);
+  std::wstring DecodeBytes(const char* p, size_t len, bool ascii) const;
+  void DecodeInto(const char* p, size_t len, bool ascii, std::wstring& out) const;
+
+  long FindSection(std::wstring_view section) const;
+  // Index in the section's lines of the first key of that name, or -1.
+  long FindKey(uint32_t s, std::wstring_view key) const;
+  void IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t hash) const;
+  void UnindexKey(uint32_t s, uint32_t line, uint32_t hash);
+  static void Grow(std::vector<Slot>& table, size_t& used);
+
   bool EncodeText(std::wstring_view text, std::string& out) const;
   std::string LineEnd() const;
-  // Appends a line end to `out` (the bytes up to the end of line `l`) unless the line has one.
-  void EndLine(const Line& l, std::string& out) const;
-
-  // The bytes without a stray odd byte at the end of a UTF-16LE file: an edit drops that byte,
-  // since it is no character and would shift or join the text written after it.
-  std::string_view Body() const { return std::string_view(bytes_).substr(0, body_); }
+  // A line written by an edit: its bytes go to edited_.
+  Line NewLine(const std::string& content, bool withEnd) const;
+  void GiveLineEnd(Line& l);
+  void Changed();
+  // Serialises the text and loads it again: for the rare edit whose line would read as a header.
+  void Reload(std::string bytes);
 
   const Charset* charset_;
-  std::string bytes_;
-  size_t body_ = 0;
-  Encoding encoding_ = Encoding::Ansi;
-  size_t unit_ = 1;  // bytes per character unit
-  std::wstring text_;  // the decoded lines, one after another
-  std::vector<Line> lines_;
-  std::vector<Section> sections_;
-  std::unordered_map<std::wstring, size_t> firstSection_;  // folded name -> index in sections_
+  std::shared_ptr<const std::string> src_;  // the file as loaded
+  size_t head_ = 0;   // bytes before the first line (the byte-order mark)
+  size_t body_ = 0;   // end of the text without a stray half unit at the end of a UTF-16LE file
+  size_t unit_ = 1;   // bytes per character unit
+  mutable std::vector<Section> sections_;  // the lines before the first header, then each section
+  std::wstring names_;                     // the headers' names, one after another
+  std::vector<Slot> sectionSlots_;         // folded name -> first section of that name
+  size_t sectionsIndexed_ = 0;
+  mutable std::vector<Slot> keySlots_;     // (section, folded name) -> first key of that name
+  mutable size_t keysIndexed_ = 0;
+  std::string edited_;  // the lines edits wrote
+  bool changed_ = false;
+  mutable bool serialised_ = true;
+  mutable std::string text_;  // the serialised text, when changed_
+  mutable std::wstring scratch_, scratch2_;
 };
 
 // Trims only blanks, as the system trims the section and key arguments.

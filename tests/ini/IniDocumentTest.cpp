@@ -215,3 +215,62 @@ TEST(StrToInt, AcceptsWholeDecimalNumbersOnly) {
 }
 
 }  // namespace
+
+// A run of edits made in place on one loaded document ends with the same bytes, and reads the
+// same after each edit, as the same edits each made on a fresh load of the file before it: the
+// in-place bookkeeping (indexes, line ends, duplicates, sections and keys that reappear) is the
+// load's own reading. Random files and edits over a small alphabet of the characters that matter.
+TEST(Edits, InPlaceRunEqualsAFreshLoadPerEdit) {
+  const char* pieces[] = {"[a]", "[A ]", "[b]", "[", "]", "a", "K", "k", "=", " ", "\t", ";", "\r", "\n",
+                          "\r\n", "x", "\"", "\xE4", "\xC4", std::string("\0", 1).c_str()};
+  const wchar_t* names[] = {L"a", L"A", L"b", L"k", L"K", L" k", L"k=x", L"[c", L"a]b", L"\x00E4", L"\x00C4",
+                            L";k", L"", L"\tk", L"c"};
+  unsigned long long state = 0x9E3779B97F4A7C15ull;
+  auto next = [&](unsigned n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<unsigned>(state % n);
+  };
+  for (int round = 0; round < 800; ++round) {
+    std::string file;
+    const bool utf16 = next(8) == 0;
+    const unsigned count = next(24);
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned p = next(20);
+      file += p == 19 ? std::string("\0", 1) : std::string(pieces[p]);
+    }
+    if (utf16) {
+      std::wstring wide;
+      for (char c : file) wide.push_back(static_cast<unsigned char>(c));
+      file = Utf16(wide);
+      if (next(4) == 0) file.push_back('x');  // a stray half unit
+    }
+    Document inPlace = Doc(file);
+    std::string fresh = file;
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int step = 0; step < 6; ++step) {
+      const wchar_t* section = names[next(15)];
+      const wchar_t* key = names[next(15)];
+      const std::wstring value = next(3) ? std::wstring(names[next(15)]) : L"v" + std::to_wstring(step);
+      const unsigned op = next(6);
+      const Document before = Doc(fresh);
+      std::string out = fresh;
+      if (op < 4) {
+        ASSERT_EQ(inPlace.Set(section, key, value), before.SetValue(section, key, value, out));
+      } else if (op == 4) {
+        ASSERT_EQ(inPlace.Remove(section, key), before.RemoveKey(section, key, out));
+      } else {
+        ASSERT_EQ(inPlace.Erase(section), before.RemoveSection(section, out));
+      }
+      fresh = out;
+      ASSERT_EQ(inPlace.bytes(), fresh) << "step " << step;
+      const Document loaded = Doc(fresh);
+      for (const wchar_t* s : names) {
+        ASSERT_EQ(inPlace.Keys(s), loaded.Keys(s));
+        ASSERT_EQ(inPlace.HasSection(s), loaded.HasSection(s));
+        for (const wchar_t* k : names) ASSERT_EQ(inPlace.Find(s, k), loaded.Find(s, k));
+      }
+    }
+  }
+}
