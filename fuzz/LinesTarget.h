@@ -7,7 +7,7 @@
 // scan of the whole file finds (CR, LF or CR LF end a line, a NUL ends the text, UTF-16LE after
 // its byte-order mark in 16-bit units); no line holds a line end or a NUL; the lines written with
 // the file's line end read back as the same lines, and the text copy's rewrite of the file, fed in
-// the same chunks, is exactly that.
+// the same chunks, is exactly that up to the first NUL, and the file's own bytes from there on.
 
 #include <string>
 #include <string_view>
@@ -127,7 +127,25 @@ inline std::string CheckLinesInput(const unsigned char* data, size_t size) {
   // The copy: every line followed by the file's line end, the last one included.
   std::string copy;
   for (const std::string& line : whole.lines) copy += line + (u == 2 ? std::string("\r\0\n\0", 4) : std::string("\r\n"));
-  // The text copy's rewrite, fed in the same chunks, writes exactly that.
+  // The text copy's rewrite, fed in the same chunks, writes exactly that up to the first NUL (the
+  // line the NUL interrupts without its line end), then the NUL and every byte after it as they are.
+  std::string expected = copy;
+  {
+    size_t nul = std::string::npos;
+    for (size_t i = 0; i + u <= file.size(); i += u)
+      if (file[i] == '\0' && (u == 1 || file[i + 1] == '\0') && !(u == 2 && i == 0)) {
+        nul = i;
+        break;
+      }
+    if (nul != std::string::npos) {
+      const unsigned before = nul < u ? '\n'
+                              : u == 1 ? static_cast<unsigned char>(file[nul - 1])
+                                       : static_cast<unsigned char>(file[nul - 2]) | (static_cast<unsigned char>(file[nul - 1]) << 8);
+      const bool interrupted = nul > 0 && before != '\r' && before != '\n' && !whole.lines.empty();
+      if (interrupted) expected.resize(expected.size() - 2 * u);
+      expected += file.substr(nul);
+    }
+  }
   {
     std::string rewritten;
     files::TextNormalizer text;
@@ -140,7 +158,7 @@ inline std::string CheckLinesInput(const unsigned char* data, size_t size) {
       if (!text.Feed(chunk, rewritten)) break;
     }
     text.Finish(rewritten);
-    if (rewritten != copy) return "the rewrite differs from the lines: " + Hex(rewritten) + ", not " + Hex(copy);
+    if (rewritten != expected) return "the rewrite differs from the lines: " + Hex(rewritten) + ", not " + Hex(expected);
   }
   const Split again = SplitInChunks(copy, sizes);
   if (!whole.lines.empty() && again.unit != u) return "the copy changes the unit";

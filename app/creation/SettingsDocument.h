@@ -1,46 +1,39 @@
 #pragma once
-// A settings file edited in memory and written once: a new profile's file receives some sixty keys,
-// and rewriting the file for each would cost more than copying its bookmarks. Edits follow the INI
-// accessor's rules; a file the accessor could not write fails at the first edit, as it would there.
+// A settings file whose edits are gathered and written once: a new profile's file receives some
+// sixty keys, and rewriting the file for each would cost more than copying its bookmarks. The INI
+// accessor's own gathering; a file it could not write fails at the first edit.
 
-#include <memory>
 #include <string>
 
 #include "creation/SettingsTables.h"
-
-namespace kestrune::ini {
-class Document;
-}
+#include "ini/IniFile.h"
 
 namespace kestrune::creation {
 
 class SettingsDocument final : public SettingsFile {
  public:
   // Reads the file as it is now; a missing file is empty.
-  explicit SettingsDocument(std::wstring path);
-  ~SettingsDocument() override;
+  explicit SettingsDocument(std::wstring path) : ini_(std::move(path)) { ini_.Gather(); }
 
-  std::wstring Read(const std::wstring& section, const std::wstring& key, const std::wstring& def) const override;
-  std::vector<std::wstring> Keys(const std::wstring& section) const override;
-  void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value) override;
-  void EraseSection(const std::wstring& section) override;
-  void DeleteKey(const std::wstring& section, const std::wstring& key) override;
+  std::wstring Read(const std::wstring& section, const std::wstring& key, const std::wstring& def) const override {
+    return ini_.ReadString(section, key, def);
+  }
+  std::vector<std::wstring> Keys(const std::wstring& section) const override { return ini_.ReadSection(section); }
+  void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value) override {
+    ini_.WriteString(section, key, value);
+  }
+  void EraseSection(const std::wstring& section) override { ini_.EraseSection(section); }
+  void DeleteKey(const std::wstring& section, const std::wstring& key) override { ini_.DeleteKey(section, key); }
 
-  // Replaces the file atomically with the edited text, when anything changed. Throws Error.
-  void Save();
-  // The same for a file that other programs may hold open, such as Profiles.ini: while another
-  // program holds it open sharing writes, the text goes into the file itself.
-  void SaveShared();
+  // Replaces the file atomically with the edited text, when anything changed, and goes on
+  // gathering. Written to disk in the system's own time, as the copies beside it. Throws Error.
+  void Save() {
+    ini_.Commit(files::Durability::Lazy);
+    ini_.Gather();
+  }
 
  private:
-  void Writable();
-  void Replace(std::string bytes);
-
-  std::wstring path_;
-  std::unique_ptr<ini::Document> doc_;
-  bool checked_ = false;
-  bool unreadable_ = false;  // the file exists but could not be read
-  bool changed_ = false;
+  IniFile ini_;
 };
 
 }  // namespace kestrune::creation

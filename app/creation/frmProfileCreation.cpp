@@ -126,29 +126,13 @@ void TfrmProfile::WireCreation() {
   }
 }
 
-namespace {
-
-// The profile's entry is gathered in memory and written in one go: whole, or not at all.
-class GatheredRegistry final : public registry::RegistryEdits {
- public:
-  explicit GatheredRegistry(const std::wstring& path) : file_(path) {}
-  std::wstring ReadString(const std::wstring& s, const std::wstring& k, const std::wstring& def) const override {
-    return file_.Read(s, k, def);
-  }
-  void WriteString(const std::wstring& s, const std::wstring& k, const std::wstring& v) override { file_.Write(s, k, v); }
-  void Save() { file_.SaveShared(); }
-
- private:
-  creation::SettingsDocument file_;
-};
-
-}  // namespace
-
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
   registryPath = installDir + L"Profiles.ini";
-  GatheredRegistry registry(registryPath);
+  // The profile's entry is gathered and written in one go: whole, or not at all.
+  IniFile registry(registryPath);
+  registry.Gather();
   registry::EnterProfile(registry, installDir, ComboName().Text(), operaPath, profilePath);
-  registry.Save();
+  registry.Commit(files::Durability::Lazy);
   return true;
 }
 
@@ -223,7 +207,8 @@ void TfrmProfile::btnApplyClick() {
   // registered would be missing from the selector. The entry is gathered here only to find out.
   {
     registryPath = installDir + L"Profiles.ini";
-    GatheredRegistry entry(registryPath);
+    IniFile entry(registryPath);
+    entry.Gather();
     registry::EnterProfile(entry, installDir, name, source.browserDir, paths.profileDir);
     files::RefuseReadOnly(registryPath);
   }

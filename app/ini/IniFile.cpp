@@ -86,7 +86,7 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
 }  // namespace
 
 const ini::Document& IniFile::Current() const {
-  if (pending_) return *doc_;
+  if (edits_) return *edits_;
   if (!doc_ || generation_ != Writes()) {
     bool unreadable;
     doc_ = Load(path_, unreadable);
@@ -96,13 +96,29 @@ const ini::Document& IniFile::Current() const {
 }
 
 DocPtr IniFile::ForEdit() {
-  if (pending_) return doc_;
   bool unreadable;
   doc_ = Load(path_, unreadable);
   generation_ = Writes();
   // Written from an empty reading, the file would lose everything it holds.
   if (unreadable) throw UnableToWrite(path_);
   return doc_;
+}
+
+ini::Document& IniFile::Gathered() {
+  if (!edits_) edits_ = std::make_shared<ini::Document>(*ForEdit());
+  return *edits_;
+}
+
+void IniFile::CheckGathered() {
+  if (checked_) return;
+  // Found out at the first edit, before the caller makes anything that depends on the write.
+  try {
+    files::RefuseUnwritable(path_);
+  } catch (const Error&) {
+    edits_.reset();  // holds this first edit only
+    throw;
+  }
+  checked_ = true;
 }
 
 std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key,
@@ -122,65 +138,77 @@ bool IniFile::SectionExists(const std::wstring& section) const {
   return Current().HasSection(section);
 }
 
-void IniFile::Store(const std::string& bytes) {
-  if (gathering_) {
-    doc_ = std::make_shared<ini::Document>(bytes, AnsiCharset());
-    pending_ = true;
-    return;
-  }
+void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability durability) {
   ++Writes();
   try {
-    files::ReplaceAtomically(path_, bytes);
+    files::ReplaceAtomically(path_, edited->bytes(), durability);
   } catch (const Error&) {
     // What the file holds now is read again when it is next needed.
     Cache().erase(CacheKey(path_));
     doc_.reset();
     throw;
   }
-  doc_ = std::make_shared<ini::Document>(bytes, AnsiCharset());
+  doc_ = std::move(edited);
   generation_ = Writes();
   Remember(CacheKey(path_), files::StampOf(path_), doc_);
 }
 
-void IniFile::Commit() {
+void IniFile::Commit(files::Durability durability) {
   gathering_ = false;
-  if (!pending_) return;
-  pending_ = false;
-  const std::string bytes = doc_->bytes();
-  Store(bytes);
+  checked_ = false;
+  if (!edits_) return;
+  std::shared_ptr<ini::Document> doc = std::move(edits_);
+  if (doc->changed()) Store(std::move(doc), durability);
 }
+
+namespace {
+
+Error Unencodable(const std::wstring& path, const std::wstring& value) {
+  return Error(L"Unable to write to " + path + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
+               L"\" or its names hold characters that this file's code page cannot store");
+}
+
+}  // namespace
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& value) {
-  DocPtr doc = ForEdit();
-  std::string bytes;
-  switch (doc->SetValue(section, key, value, bytes)) {
+  std::shared_ptr<ini::Document> doc = gathering_ ? nullptr : std::make_shared<ini::Document>(*ForEdit());
+  ini::Document& target = doc ? *doc : Gathered();
+  switch (target.Set(section, key, value)) {
     case ini::EditError::None:
       break;
     case ini::EditError::LineBreak:
       throw UnableToWrite(path_);
     case ini::EditError::Unencodable:
-      throw Error(L"Unable to write to " + path_ + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
-                  L"\" or its names hold characters that this file's code page cannot store");
+      throw Unencodable(path_, value);
   }
+  if (!doc) return CheckGathered();
   // A write the file would refuse fails even when the value is already there.
   files::RefuseReadOnly(path_);
-  if (files::Exists(path_) && bytes == doc->bytes()) return;
-  Store(bytes);
+  if (doc->changed() || !files::Exists(path_))
+    Store(std::move(doc), files::Durability::Flushed);
+  else
+    files::RefuseUnwritable(path_);
 }
 
 void IniFile::EraseSection(const std::wstring& section) {
-  DocPtr doc = ForEdit();
-  std::string bytes;
+  std::shared_ptr<ini::Document> doc = gathering_ ? nullptr : std::make_shared<ini::Document>(*ForEdit());
+  if (!doc) {
+    Gathered().Erase(section);
+    return CheckGathered();
+  }
   files::RefuseReadOnly(path_);
-  if (doc->RemoveSection(section, bytes)) Store(bytes);
+  if (doc->Erase(section)) Store(std::move(doc), files::Durability::Flushed);
 }
 
 void IniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
   try {
-    DocPtr doc = ForEdit();
-    std::string bytes;
-    if (doc->RemoveKey(section, key, bytes)) Store(bytes);
+    if (gathering_) {
+      if (Gathered().Remove(section, key)) CheckGathered();
+      return;
+    }
+    auto doc = std::make_shared<ini::Document>(*ForEdit());
+    if (doc->Remove(section, key)) Store(std::move(doc), files::Durability::Flushed);
   } catch (const Error&) {
     // A key that cannot be deleted stays; the caller goes on.
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace kestrune {
 
 namespace ini {
@@ -39,23 +41,30 @@ class IniFile {
   void DeleteKey(const std::wstring& section, const std::wstring& key);
 
   // From Gather to Commit the writes of this accessor change what it reads, not the file; Commit
-  // then replaces the file once with all of them (and throws as a write does). An accessor that
-  // ends before Commit, as after an error, leaves the file as it was: several edits of one file
-  // are made whole or not at all.
+  // then replaces the file once with all of them (and throws as a write does). The first gathered
+  // write already fails when the file could not be written now (read-only, no folder, held by a
+  // program that does not share writes, or unreadable). An accessor that ends before Commit, as
+  // after an error, leaves the file as it was: the edits of one action are made whole or not at
+  // all, and however many there are, the file is loaded once and written once.
   void Gather() { gathering_ = true; }
-  void Commit();
+  void Commit(files::Durability durability = files::Durability::Flushed);
 
  private:
   const ini::Document& Current() const;
   // The file as it stands now; throws when it exists but cannot be read.
   std::shared_ptr<const ini::Document> ForEdit();
-  void Store(const std::string& bytes);
+  // The gathered document, made from the file at the first edit.
+  ini::Document& Gathered();
+  // After a gathered edit: the file must be writable (checked at the first).
+  void CheckGathered();
+  void Store(std::shared_ptr<ini::Document> edited, files::Durability durability);
 
   std::wstring path_;
   mutable std::shared_ptr<const ini::Document> doc_;
   mutable unsigned long long generation_ = 0;  // of this program's writes when doc_ was taken
   bool gathering_ = false;
-  bool pending_ = false;  // doc_ holds gathered edits the file has not received yet
+  bool checked_ = false;        // gathering: the file was found writable
+  std::shared_ptr<ini::Document> edits_;  // the edited document, until it is written
 };
 
 }  // namespace kestrune

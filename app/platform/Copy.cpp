@@ -217,19 +217,7 @@ bool MakeFolder(const std::wstring& path) {
 }
 
 void WriteNewFile(const std::wstring& path, const std::string& bytes) {
-  File out;
-  out.OpenWrite(path);
-  out.Write(bytes);
-  out.Commit();
-}
-
-void SaveText(const std::wstring& path, const std::string& bytes) {
-  RefuseReadOnly(path);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  File out;
-  out.OpenWrite(path);
-  out.Write(bytes);
-  out.Commit(attributes);
+  ReplaceAtomically(path, bytes, Durability::Lazy);
 }
 
 }  // namespace kestrune::files

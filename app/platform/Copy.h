@@ -9,8 +9,8 @@
 
 namespace kestrune::files {
 
-// Line by line: lines end at CR, LF or CR LF, reading stops at a NUL, and every line is written
-// with CR LF, the last one included. An existing target is replaced. Streams the file. A file
+// Line by line: lines end at CR, LF or CR LF, and every line is written with CR LF, the last one
+// included, up to a NUL; from a NUL on the bytes are copied as they are. An existing target is replaced. Streams the file. A file
 // that starts with a UTF-16LE byte-order mark is read in 16-bit units and keeps its encoding.
 void TextCopy(const std::wstring& from, const std::wstring& to);
 
@@ -26,11 +26,8 @@ void ExtendButtonList(const std::wstring& from, const std::wstring& to, const st
 // Makes one folder level; false when it exists already or cannot be made.
 bool MakeFolder(const std::wstring& path);
 
-// Creates (or replaces) a file holding exactly `bytes`; a read-only target is refused.
+// Creates (or replaces) a file holding exactly `bytes`, through the files' one replacement
+// (ReplaceAtomically), written to disk in the system's own time as the copies are.
 void WriteNewFile(const std::wstring& path, const std::string& bytes);
-
-// Gives a file `bytes` as its whole content, as the copies do; an existing file's attributes
-// stay. A read-only file is refused. Like the copies, the system writes it to disk in its own time.
-void SaveText(const std::wstring& path, const std::string& bytes);
 
 }  // namespace kestrune::files

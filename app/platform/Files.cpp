@@ -225,18 +225,38 @@ void RefuseReadOnly(const std::wstring& path) {
     throw UnableToWrite(path);
 }
 
-void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
+namespace {
+
+// A program that holds the file open without letting others write to it keeps it as it is, as
+// the system's own writer leaves it; a rename could go round that where an open file may be
+// replaced.
+bool OthersLetWrite(const std::wstring& path) {
+  Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.valid();
+}
+
+}  // namespace
+
+void RefuseUnwritable(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0) {
+      const DWORD folder = GetFileAttributesW(path.substr(0, slash).c_str());
+      if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
+    }
+    return;
+  }
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
+  if (!OthersLetWrite(path)) throw UnableToWrite(path);
+}
+
+void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability) {
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
   if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
-  if (existed) {
-    // A program that holds the file open without letting others write to it keeps it as it is,
-    // as the system's own writer leaves it; a rename could go round that where an open file may
-    // be replaced.
-    Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.valid()) throw UnableToWrite(path);
-  }
+  if (existed && !OthersLetWrite(path)) throw UnableToWrite(path);
 
   const testing::Fault fault = FaultFor(path);
   std::wstring copy;
@@ -248,7 +268,8 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
       WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
       ok = false;  // as if the disk filled up half-way
     } else {
-      ok = WriteBytes(h.get(), bytes.data(), bytes.size()) && FlushFileBuffers(h.get());
+      ok = WriteBytes(h.get(), bytes.data(), bytes.size()) &&
+           (durability == Durability::Lazy || FlushFileBuffers(h.get()));
     }
   }
   if (!ok) {
@@ -272,7 +293,8 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes) {
   }
 
   // Open elsewhere: write the file itself. The complete copy stays until the file is written and
-  // flushed, so that a crash in between leaves the new text beside the file.
+  // flushed (whatever the durability asked), so that a crash in between leaves the new text
+  // beside the file.
   Handle target(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string old;

@@ -24,14 +24,23 @@ unsigned long long Now();  // the clock in the units of Stamp::writeTime
 // False when the file does not exist or cannot be read.
 bool ReadAll(const std::wstring& path, std::string& bytes);
 
-// Writes the bytes to a temporary file in the same folder and puts it in place of `path`, keeping
-// the old file's attributes; the old file stays whole when anything fails. A read-only file is
-// refused, and so is a file that another program holds open without letting others write to it.
-// When another program holds the file open sharing reading and writing, so that it cannot be
-// replaced, the bytes go into the file itself; the complete temporary copy stays beside it until
-// that write is done (and is left there when it fails). Leftover temporary copies of the file are
-// removed by the next successful write. Throws Error "Unable to write to <path>".
-void ReplaceAtomically(const std::wstring& path, const std::string& bytes);
+// How soon a replaced file must be on the disk: flushed before the call returns, or when the
+// system writes it in its own time (as for the copies a new profile is made of).
+enum class Durability { Flushed, Lazy };
+
+// The one way a file is given new contents here. Writes the bytes to a temporary file in the same
+// folder and puts it in place of `path`, keeping the old file's attributes; the old file stays
+// whole when anything fails. A read-only file is refused, and so is a file that another program
+// holds open without letting others write to it. When another program holds the file open
+// sharing reading and writing, so that it cannot be replaced, the bytes go into the file itself;
+// the complete temporary copy stays beside it until that write is done (and is left there when it
+// fails). Leftover temporary copies of the file are removed by the next successful write. Throws
+// Error "Unable to write to <path>".
+void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability = Durability::Flushed);
+
+// Throws "Unable to write to <path>" unless a write of `path` could succeed now: the file is not
+// read-only, its folder exists, and no other program holds it open without sharing writes.
+void RefuseUnwritable(const std::wstring& path);
 
 // The temporary copies of `path` that a failed or interrupted write has left beside it.
 std::vector<std::wstring> LeftoverCopies(const std::wstring& path);

@@ -123,6 +123,10 @@ void TextNormalizer::Finish(std::string& out) {
 }
 
 bool TextNormalizer::Feed(std::string_view bytes, ByteSink& out) {
+  if (verbatim_) {
+    out.Put(bytes.data(), bytes.size());
+    return true;
+  }
   if (stopped_) return false;
   std::string held;
   if (!UnitKnown(unit_, head_, held, bytes)) return true;
@@ -138,7 +142,7 @@ void TextNormalizer::Finish(ByteSink& out) {
     head.swap(head_);
     Bytes(head, out);
   }
-  if (stopped_) return;
+  if (stopped_ || verbatim_) return;
   // Half a unit at the very end is no character, as for the lines: kept, it would shift the line
   // end after it by one byte.
   oddByte_.clear();
@@ -191,10 +195,9 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
       ended = true;
       return true;
     }
-    out.Put(d + from, k - from);
-    open_ = ended ? k > lastEnd : (open_ || k > 0);
-    End(out);
-    stopped_ = true;
+    // A NUL: the rest is no text to rewrite, and goes as it is.
+    out.Put(d + from, n - from);
+    verbatim_ = true;
     return false;
   };
   size_t i = 0;
@@ -276,8 +279,8 @@ void TextNormalizer::Units(std::string_view bytes, ByteSink& out) {
       if (c == '\n') continue;
     }
     if (c == 0) {
-      End(out);
-      stopped_ = true;
+      out.Put(bytes.data() + i, bytes.size() - i);
+      verbatim_ = true;
       return;
     }
     if (c == '\r' || c == '\n') {

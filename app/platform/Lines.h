@@ -57,12 +57,13 @@ class ByteSink {
 };
 
 // The text copy's rewrite of a byte stream, chunk by chunk and without splitting it into lines:
-// every line end (CR, LF or CR LF) becomes CR LF, a last line without one gets one, and the text
-// ends at a NUL. Runs of lines that already end in CR LF pass through in one piece.
+// every line end (CR, LF or CR LF) becomes CR LF and a last line without one gets one, up to a
+// NUL; from a NUL on, every byte goes as it is (the line the NUL is on gets no line end), so that
+// nothing of the file is lost. Runs of lines that already end in CR LF pass through in one piece.
 class TextNormalizer {
  public:
-  // Hands the rewritten bytes to `out`, in as few pieces as the text allows. Returns false once
-  // a NUL has ended the text.
+  // Hands the rewritten bytes to `out`, in as few pieces as the text allows. Returns false only
+  // after Finish.
   bool Feed(std::string_view bytes, ByteSink& out);
   // The end of the file.
   void Finish(ByteSink& out);
@@ -82,6 +83,7 @@ class TextNormalizer {
   bool afterCr_ = false;  // a CR ended the last chunk: an LF first in the next belongs to it
   bool open_ = false;     // bytes were written since the last line end
   bool stopped_ = false;
+  bool verbatim_ = false;  // a NUL was met: the rest goes as it is
 };
 
 }  // namespace kestrune::files

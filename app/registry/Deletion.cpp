@@ -9,16 +9,25 @@ namespace kestrune::registry {
 
 // Folded as the INI accessor folds section names, so that "the same name" here is "the same
 // section" there.
+namespace {
+
+wchar_t Fold(wchar_t c) {
+  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - (L'a' - L'A'));
+  return static_cast<unsigned long>(c) >= 0x80 ? AnsiCharset().UpperNonAscii(c) : c;
+}
+
+}  // namespace
+
 bool SameName(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return false;
-  const ini::Charset& charset = AnsiCharset();
-  auto fold = [&](wchar_t c) {
-    if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - (L'a' - L'A'));
-    return static_cast<unsigned long>(c) >= 0x80 ? charset.UpperNonAscii(c) : c;
-  };
   for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (Fold(a[i]) != Fold(b[i])) return false;
   return true;
+}
+
+std::wstring FoldedName(std::wstring name) {
+  for (wchar_t& c : name) c = Fold(c);
+  return name;
 }
 
 namespace {

@@ -23,5 +23,7 @@ bool RemoveDeletedProfile(IniFile& registry, const std::wstring& name);
 
 // Letter case aside, exactly as Profiles.ini matches section names.
 bool SameName(const std::wstring& a, const std::wstring& b);
+// The name in the one letter case SameName compares in: equal for names that are the same.
+std::wstring FoldedName(std::wstring name);
 
 }  // namespace kestrune::registry

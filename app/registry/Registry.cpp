@@ -73,11 +73,8 @@ std::vector<std::wstring> ProfileNames(const IniFile& registry, bool defaultInst
   return names;
 }
 
-namespace {
-
-template <class Registry>
-void Enter(Registry& registry, const std::wstring& installDir, const std::wstring& name,
-           const std::wstring& browserDir, const std::wstring& profileDir) {
+void EnterProfile(IniFile& registry, const std::wstring& installDir, const std::wstring& name,
+                  const std::wstring& browserDir, const std::wstring& profileDir) {
   const long long count = StrToInt(registry.ReadString(kProfiles, kCount, L"0"));
   registry.WriteString(L"General", L"Opera Ini", installDir);
   registry.WriteString(L"General", L"Updated", L"3");
@@ -85,18 +82,6 @@ void Enter(Registry& registry, const std::wstring& installDir, const std::wstrin
   registry.WriteString(kProfiles, Num(count + 1), name);
   registry.WriteString(name, L"Opera Path", browserDir);
   registry.WriteString(name, L"Profile Path", profileDir);
-}
-
-}  // namespace
-
-void EnterProfile(IniFile& registry, const std::wstring& installDir, const std::wstring& name,
-                  const std::wstring& browserDir, const std::wstring& profileDir) {
-  Enter(registry, installDir, name, browserDir, profileDir);
-}
-
-void EnterProfile(RegistryEdits& registry, const std::wstring& installDir, const std::wstring& name,
-                  const std::wstring& browserDir, const std::wstring& profileDir) {
-  Enter(registry, installDir, name, browserDir, profileDir);
 }
 
 bool checkthisitem(const std::vector<std::wstring>& listed, const std::wstring& name) {

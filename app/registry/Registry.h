@@ -27,19 +27,6 @@ std::vector<std::wstring> ProfileNames(const IniFile& registry, bool defaultInst
 void EnterProfile(IniFile& registry, const std::wstring& installDir, const std::wstring& name,
                   const std::wstring& browserDir, const std::wstring& profileDir);
 
-// Profiles.ini as a caller that gathers its edits and writes them in one go sees it.
-class RegistryEdits {
- public:
-  virtual ~RegistryEdits() = default;
-  virtual std::wstring ReadString(const std::wstring& section, const std::wstring& key,
-                                  const std::wstring& def) const = 0;
-  virtual void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) = 0;
-};
-
-// The same entry as above, made on gathered edits: the caller writes the whole entry at once or none of it.
-void EnterProfile(RegistryEdits& registry, const std::wstring& installDir, const std::wstring& name,
-                  const std::wstring& browserDir, const std::wstring& profileDir);
-
 // `checkthisitem`: true when `name` equals one of `listed` exactly (letter case counts).
 bool checkthisitem(const std::vector<std::wstring>& listed, const std::wstring& name);
 

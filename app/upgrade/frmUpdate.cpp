@@ -115,17 +115,52 @@ void TfrmUpdate::FormShow() {
 }
 
 void TfrmUpdate::btnUpdateClick() {
+  // One reading of Profiles.ini for the whole run and one write at its end: every completed
+  // profile is entered into one gathered edit. Each profile's own file is written once, whole or
+  // not at all, before it is entered; the boxes follow the registry's write, so that success is
+  // told only for a profile that is registered. A failure part way registers the profiles
+  // completed before it, tells them, and then stops the run with its error.
+  main_.registryPath = main_.installDir + L"Profiles.ini";
+  IniScope registry(main_.registryIni, main_.registryPath);
+  Run run{*registry, {}};
+  for (const std::wstring& name : registry::ProfileNames(*registry, false)) run.registered.insert(registry::FoldedName(name));
+  registry->Gather();
+  run_ = &run;
+  struct Outcome {
+    std::wstring name;
+    bool done;
+    bool noBrowser;
+  };
+  std::vector<Outcome> outcomes;
+  auto report = [&] {
+    for (const Outcome& o : outcomes) {
+      if (o.noBrowser) services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      if (o.done)
+        services().Message(hwnd(), main_.Message(153) + o.name + main_.Message(154), ui::MsgKind::Information,
+                           ui::MsgButtons::Ok);
+      else
+        services().Message(hwnd(), main_.Message(153) + o.name + main_.Message(155), ui::MsgKind::Error,
+                           ui::MsgButtons::Ok);
+    }
+  };
   ui::CheckList& list = Memo1();
-  for (int i = 0; i < list.Count(); ++i) {
-    if (!list.Checked(i)) continue;
-    const std::wstring name = list.Item(i);
-    if (CopyEssential(name))
-      services().Message(hwnd(), main_.Message(153) + name + main_.Message(154), ui::MsgKind::Information,
-                         ui::MsgButtons::Ok);
-    else
-      services().Message(hwnd(), main_.Message(153) + name + main_.Message(155), ui::MsgKind::Error,
-                         ui::MsgButtons::Ok);
+  try {
+    for (int i = 0; i < list.Count(); ++i) {
+      if (!list.Checked(i)) continue;
+      const std::wstring name = list.Item(i);
+      run.noBrowser = false;
+      const bool done = CopyEssential(name);
+      outcomes.push_back({name, done, run.noBrowser});
+    }
+  } catch (...) {
+    run_ = nullptr;
+    registry->Commit();
+    report();
+    throw;
   }
+  run_ = nullptr;
+  registry->Commit();
+  report();
   SetModalResult(IDOK);
 }
 
@@ -138,18 +173,23 @@ void TfrmUpdate::FormClose() {
 
 bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   // A folder whose name could not be a profile's (one named "General" would share the program's
-  // own section of Profiles.ini) is listed but never written to.
-  if (!creation::IsUsableName(name, AnsiCharset())) return false;
+  // own section of Profiles.ini, "Opera" is the default install's entry) is listed but never
+  // written to.
+  if (!creation::IsUsableName(name, AnsiCharset()) || name == registry::kDefaultInstallName) return false;
   if (!desktop::FileExists(main_.mainIniPath)) return false;
-  creation::SourceValues source;
-  {
+  // The default install is read once per run.
+  if (!run_ || !run_->haveSource) {
     IniFile sourceIni(main_.mainIniPath);
     creation::IniSettings settings(sourceIni);
     if (!desktop::FileExists(creation::BrowserFolder(settings) + L"\\Opera.exe")) {
-      services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      if (run_)
+        run_->noBrowser = true;
+      else
+        services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
       return false;
     }
-    source = creation::ReadTableB(settings);
+    source_ = creation::ReadTableB(settings);
+    if (run_) run_->haveSource = true;
   }
   const std::wstring profileDir = main_.installDir + L"Profiles\\" + name;
   {
@@ -157,29 +197,33 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
     creation::IniSettings target(targetIni);
     // The keys go to the file in one write, so that a failure leaves it as it was.
     targetIni.Gather();
-    creation::ApplyTableB(target, source, clock::ShortDate());
+    creation::ApplyTableB(target, source_, clock::ShortDate());
     targetIni.Commit();
   }
-  UpDateProIni(source.browserDir, profileDir, name);
-  return true;
+  return UpDateProIni(source_.browserDir, profileDir, name);
 }
 
 bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring& profileDir,
                               const std::wstring& name) {
-  if (checkthisitem(name)) return true;
-  main_.registryPath = main_.installDir + L"Profiles.ini";
-  IniScope registry(main_.registryIni, main_.registryPath);
-  // A name registered in another letter case would share its section: deleting one profile would
-  // erase the other's. The registry as it is now counts too, since the selector is not refilled
-  // while the dialog is open.
-  std::vector<std::wstring> listed = main_.ComboName().Items();
-  for (std::wstring& entry : registry::ProfileNames(*registry, false)) listed.push_back(std::move(entry));
-  for (const std::wstring& entry : listed)
-    if (registry::SameName(entry, name)) return true;
-  // The entry is written whole or not at all.
-  registry->Gather();
-  registry::EnterUpgradedProfile(*registry, listed, name, browserDir, profileDir);
-  registry->Commit();
+  if (!run_) {
+    // Outside a run of the dialog: one entry, written at once.
+    main_.registryPath = main_.installDir + L"Profiles.ini";
+    IniScope registry(main_.registryIni, main_.registryPath);
+    Run run{*registry, {}};
+    for (const std::wstring& entry : registry::ProfileNames(*registry, false))
+      run.registered.insert(registry::FoldedName(entry));
+    registry->Gather();
+    run_ = &run;
+    const bool entered = UpDateProIni(browserDir, profileDir, name);
+    run_ = nullptr;
+    registry->Commit();
+    return entered;
+  }
+  // Only the registered profiles count, not the selector's entries: "opera" is no "Opera". A name
+  // registered in another letter case would share its section (deleting one profile would erase
+  // the other's); that profile is registered already.
+  if (!run_->registered.insert(registry::FoldedName(name)).second) return true;
+  registry::EnterUpgradedProfile(run_->registry, {}, name, browserDir, profileDir);
   return true;
 }
 

@@ -3,11 +3,14 @@
 // earlier browser version and enters them in the profile registry.
 
 #include <string>
+#include <unordered_set>
 
+#include "creation/SettingsTables.h"
 #include "ui/Form.h"
 
 namespace kestrune {
 
+class IniFile;
 class TfrmProfile;
 
 class TfrmUpdate : public ui::Form {
@@ -21,9 +24,10 @@ class TfrmUpdate : public ui::Form {
   void btnUpdateClick();
   void btnCancelClick();
   void FormClose();
-  // Upgrades one profile folder; true on success.
+  // Upgrades one profile folder; true when it is completed and registered.
   bool CopyEssential(const std::wstring& name);
-  // Enters the profile in Profiles.ini unless it is listed already; always true.
+  // Enters the profile in Profiles.ini unless a registered profile has its name (letter case
+  // aside); always true. During a run of the dialog the entry joins the run's one write.
   bool UpDateProIni(const std::wstring& browserDir, const std::wstring& profileDir, const std::wstring& name);
   // True when `name` equals one of the main window's selector entries exactly.
   bool checkthisitem(const std::wstring& name) const;
@@ -36,7 +40,17 @@ class TfrmUpdate : public ui::Form {
  private:
   void FitButtons();
 
+  // One run of the Update button: the registry read once and written once.
+  struct Run {
+    IniFile& registry;
+    std::unordered_set<std::wstring> registered;  // folded names of the registered profiles
+    bool haveSource = false;                      // source_ holds the default install's values
+    bool noBrowser = false;                       // the last profile failed for want of the browser
+  };
+
   TfrmProfile& main_;
+  Run* run_ = nullptr;
+  creation::SourceValues source_;
 };
 
 // The dialog's layout.

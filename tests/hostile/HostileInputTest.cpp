@@ -447,9 +447,10 @@ std::vector<Row> Rows() {
     rows.push_back({std::string("button file held open, ") + h.what, kStart | kSelect | kToolbarApply,
                     h.refused ? kToolbarApply : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }});
-    // Closing writes Profiles.ini only when it changes; one that cannot even be read fails there too.
+    // Closing writes its two keys into Profiles.ini; a write of a value the file holds already
+    // fails as any write does when the file is held without sharing writes.
     rows.push_back({std::string("Profiles.ini held open, ") + h.what, kStart | kCreate,
-                    h.refused ? (share == 0 ? kStart | kCreate : kCreate) : kNone, L"Fresh",
+                    h.refused ? kStart | kCreate : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Profiles.ini", share); }});
   }
   return rows;

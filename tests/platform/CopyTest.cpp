@@ -49,7 +49,8 @@ TEST_F(CopyTest, TextCopyEndsEveryLineWithCrLfAndReplacesTheTarget) {
   WriteBytes(P(L"a.txt"), Bytes("one\ntwo\rthree\r\nfour\0five"));
   WriteBytes(P(L"b.txt"), "old content that is longer than the new one\r\n\r\n\r\n");
   TextCopy(P(L"a.txt"), P(L"b.txt"));
-  EXPECT_EQ(ReadBytes(P(L"b.txt")), "one\r\ntwo\r\nthree\r\nfour\r\n");
+  // From a NUL on the bytes are copied as they are: nothing after it is lost.
+  EXPECT_EQ(ReadBytes(P(L"b.txt")), Bytes("one\r\ntwo\r\nthree\r\nfour\0five"));
   // UTF-16LE text is read in 16-bit units: its zero bytes do not end it.
   WriteBytes(P(L"u.txt"), Utf16("one\ntwo"));
   TextCopy(P(L"u.txt"), P(L"b.txt"));

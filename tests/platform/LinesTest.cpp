@@ -29,6 +29,27 @@ std::string Copy(const std::string& file, size_t chunk) {
   return out;
 }
 
+// What the text copy writes, from the lines: up to the first NUL the lines each with the file's
+// line end, but the line the NUL interrupts without one; then the NUL and every byte after it.
+std::string TextCopyOf(const std::string& file) {
+  const size_t u = kestrune::files::StartsWithUtf16Mark(file) ? 2 : 1;
+  size_t nul = std::string::npos;
+  for (size_t i = u == 2 ? 2 : 0; i + u <= file.size(); i += u)
+    if (file[i] == '\0' && (u == 1 || file[i + 1] == '\0')) {
+      nul = i;
+      break;
+    }
+  if (nul == std::string::npos) return Copy(file, 4096);
+  const std::string before = file.substr(0, nul);
+  std::string head = Copy(before, 4096);
+  const unsigned last = before.size() <= (u == 2 ? 2u : 0u) ? '\n'
+                        : static_cast<unsigned char>(before[before.size() - u]) |
+                              (u == 2 ? static_cast<unsigned char>(before.back()) << 8 : 0u);
+  if (head.empty()) head = before;  // nothing but the byte-order mark before the NUL
+  else if (last != '\r' && last != '\n') head.resize(head.size() - 2 * u);
+  return head + file.substr(nul);
+}
+
 // The same through the rewrite that the text copy streams with.
 std::string Rewrite(const std::string& file, size_t chunk) {
   std::string out;
@@ -43,6 +64,7 @@ TEST(LinesTest, EveryLineEndsInCrLfWhereverTheChunksBreak) {
   struct Case {
     const char* what;
     std::string file, copy;
+    std::string rewrite = "<as the lines>";  // the text copy, where it differs from the lines
   };
   const Case cases[] = {
       {"empty file", "", ""},
@@ -52,24 +74,35 @@ TEST(LinesTest, EveryLineEndsInCrLfWhereverTheChunksBreak) {
       {"LF CR is two line ends", "a\n\rb", "a\r\n\r\nb\r\n"},
       {"blank lines stay", "\r\n\r\n", "\r\n\r\n"},
       {"the last line end is not doubled", "a\r\n", "a\r\n"},
-      {"reading stops at a NUL", Bytes("ab\0cd\r\nef"), "ab\r\n"},
-      {"a NUL at a line's start ends without a line", Bytes("ab\r\n\0cd"), "ab\r\n"},
-      {"a NUL first gives nothing", Bytes("\0ab"), ""},
+      // The lines stop at a NUL; the text copy copies the rest as it is.
+      {"reading stops at a NUL", Bytes("ab\0cd\r\nef"), "ab\r\n", Bytes("ab\0cd\r\nef")},
+      {"a NUL at a line's start ends without a line", Bytes("ab\r\n\0cd"), "ab\r\n", Bytes("ab\r\n\0cd")},
+      {"a NUL first gives nothing", Bytes("\0ab"), "", Bytes("\0ab")},
+      {"line ends before a NUL are mended, none after", Bytes("a\nb\rc\0d\ne\r"), "a\r\nb\r\nc\r\n",
+       Bytes("a\r\nb\r\nc\0d\ne\r")},
       {"bytes above 127 pass", "\xE4\xF6\xFC\n\xFF", "\xE4\xF6\xFC\r\n\xFF\r\n"},
       {"UTF-16LE in 16-bit units", Bytes("\xFF\xFE" "a\0\n\0b\0\r\0\n\0\x0A\x01"),
        Bytes("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0\x0A\x01\r\0\n\0")},
       {"a half unit at the end of UTF-16LE is dropped", Bytes("\xFF\xFE" "a\0b"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
-      {"UTF-16LE stops at a NUL unit, not a zero byte", Bytes("\xFF\xFE" "a\0\0\0b\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0")},
+      {"UTF-16LE stops at a NUL unit, not a zero byte", Bytes("\xFF\xFE" "a\0\0\0b\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0"),
+       Bytes("\xFF\xFE" "a\0\0\0b\0")},
+      {"UTF-16LE after a NUL unit keeps even a half unit", Bytes("\xFF\xFE" "a\0\n\0\0\0\n\0x"),
+       Bytes("\xFF\xFE" "a\0\r\0\n\0"), Bytes("\xFF\xFE" "a\0\r\0\n\0\0\0\n\0x")},
       {"FF alone is not a byte-order mark", "\xFF\na", "\xFF\r\na\r\n"},
       {"long CR LF runs with a bare LF after them", std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\nc",
        std::string(40, 'a') + "\r\n" + std::string(33, 'b') + "\r\nc\r\n"},
-      {"a NUL after 20 plain bytes", Bytes("0123456789abcdefghij\0rest"), "0123456789abcdefghij\r\n"},
+      {"a NUL after 20 plain bytes", Bytes("0123456789abcdefghij\0rest"), "0123456789abcdefghij\r\n",
+       Bytes("0123456789abcdefghij\0rest")},
+      {"a NUL after 70 plain bytes in CR LF lines", std::string(33, 'a') + "\r\n" + std::string(35, 'b') + Bytes("\0x\ny"),
+       std::string(33, 'a') + "\r\n" + std::string(35, 'b') + "\r\n",
+       std::string(33, 'a') + "\r\n" + std::string(35, 'b') + Bytes("\0x\ny")},
   };
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
       EXPECT_EQ(Copy(c.file, chunk), c.copy) << "split into lines";
-      EXPECT_EQ(Rewrite(c.file, chunk), c.copy) << "rewritten";
+      EXPECT_EQ(Rewrite(c.file, chunk), c.rewrite == "<as the lines>" ? c.copy : c.rewrite) << "rewritten";
+      EXPECT_EQ(Rewrite(c.file, chunk), TextCopyOf(c.file)) << "the table's own rule";
     }
   }
 }
@@ -87,7 +120,7 @@ TEST(LinesTest, TheRewriteAgreesWithTheLinesOnRandomTexts) {
     }
     const size_t chunk = 1 + next() % 40;
     SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
-    EXPECT_EQ(Rewrite(file, chunk), Copy(file, 4096));
+    EXPECT_EQ(Rewrite(file, chunk), TextCopyOf(file));
   }
 }
 
@@ -112,7 +145,7 @@ TEST(LinesTest, StrayLineEndsInLongCrLfRunsAreMendedAtEveryBlockEdge) {
     }
     for (size_t chunk : {size_t{63}, size_t{64}, size_t{65}, size_t{128}, size_t{193}, size_t{4096}}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
-      ASSERT_EQ(Rewrite(file, chunk), Copy(file, 4096));
+      ASSERT_EQ(Rewrite(file, chunk), TextCopyOf(file));
     }
   }
 }

@@ -262,7 +262,10 @@ TEST_F(UpgradeTest, EachFolderIsCompletedAndRegisteredAtMostOnce) {
        true, true},
       {"a registered name is completed only", L"Work", nullptr, true, false, true},
       {"a registered name in another case is completed only", L"WORK", nullptr, true, false, true},
-      {"the default install's name is completed only", L"Opera", nullptr, false, false, true},
+      // Success is told only for a registered profile; "Opera" is the default install's entry.
+      {"the default install's name is refused", L"Opera", nullptr, false, false, false},
+      {"a name creation allows, the default install's in another case, is registered", L"opera", nullptr, false,
+       true, true},
       {"a name the program keeps for itself is refused", L"General", nullptr, false, false, false},
       {"the registry's skip mark is refused", L"NULL", nullptr, false, false, false},
   };

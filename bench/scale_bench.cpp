@@ -1,0 +1,323 @@
+// Costs that must grow no faster than the work, each as a ratio measured in one run:
+//   - reading the profile names of a registry with 10,000 profiles against one with 1,000
+//     (target at most 12: linear);
+//   - a Customize Apply that changes all thirteen rows of a 10 MB settings file against one
+//     flushed rewrite of that file (read it, write it to a temporary file, flush, rename; target
+//     at most 2);
+//   - File > Update over 1,000 folders against 100 (target at most 12), and against the same
+//     edits written as one flushed rewrite per profile file plus one of the registry (target at
+//     most 2).
+//   xvfb-run -a scripts/wine-run.sh build/win/scale_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "frmProfile.h"
+#include "ini/IniFile.h"
+#include "registry/Registry.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Services.h"
+#include "upgrade/frmUpdate.h"
+
+namespace {
+
+using benchsupport::Age;
+using benchsupport::Seconds;
+using benchsupport::WriteFileBytes;
+
+// Answers every box with OK and the colour dialog with the colours given in turn.
+class Answers final : public kestrune::ui::Services {
+ public:
+  int Message(HWND, const std::wstring& text, kestrune::ui::MsgKind kind, kestrune::ui::MsgButtons) override {
+    ++messages;
+    if (kind != kestrune::ui::MsgKind::Information) {
+      ++complaints;
+      if (complaints < 4) std::fwprintf(stderr, L"box: %ls\n", text.c_str());
+    }
+    return IDOK;
+  }
+  bool PickFont(HWND, kestrune::ui::FontChoice&, int, int) override { return false; }
+  void OpenAddress(HWND, const std::wstring&) override {}
+  bool PickColor(HWND, COLORREF& c) override {
+    c = colour;
+    return true;
+  }
+  bool PickFolder(HWND, std::wstring&) override { return false; }
+  bool PickFile(HWND, std::wstring&) override { return false; }
+  int messages = 0, complaints = 0;
+  COLORREF colour = RGB(1, 2, 3);
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::wstring TempFolder(const wchar_t* what) {
+  wchar_t tmp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, tmp);
+  const std::wstring dir = std::wstring(tmp) + L"kestrune-scale-" + what + L"-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir + L"\\";
+}
+
+void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(dir + name + L"\\");
+      else DeleteFileW((dir + name).c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  LARGE_INTEGER size;
+  GetFileSizeEx(h, &size);
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(h);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The reference replacement: the bytes to a temporary file beside the target, flushed, renamed over it.
+void FlushedRewrite(const std::wstring& path, const std::string& bytes) {
+  const std::wstring temp = path + L".ref.tmp";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD done = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  FlushFileBuffers(h);
+  CloseHandle(h);
+  MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+// --- Reading the names of a registry ------------------------------------------------------------
+
+std::string Registry(int profiles, const std::string& install) {
+  std::string text = "[General]\r\nOpera Ini=" + install + "\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=" +
+                     std::to_string(profiles) + "\r\n";
+  for (int i = 1; i <= profiles; ++i) text += "Num" + std::to_string(i) + "=Profile " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= profiles; ++i)
+    text += "[Profile " + std::to_string(i) + "]\r\nOpera Path=" + install + "\r\nProfile Path=" + install +
+            "Profiles\\Profile " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+void Names() {
+  const std::wstring dir = TempFolder(L"names");
+  const std::wstring small = dir + L"small.ini", large = dir + L"large.ini";
+  WriteFileBytes(small, Registry(1000, "C:\\Opera\\"));
+  WriteFileBytes(large, Registry(10000, "C:\\Opera\\"));
+  auto read = [](const std::wstring& path, unsigned age) {
+    // A new time of last write each time: every read is a fresh load, as at start-up.
+    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    Age(h, age);
+    CloseHandle(h);
+    const double t0 = Seconds();
+    const size_t n = kestrune::registry::ProfileNames(kestrune::IniFile(path), true).size();
+    const double t = Seconds() - t0;
+    return std::make_pair(t, n);
+  };
+  std::vector<double> a, b;
+  size_t na = 0, nb = 0;
+  for (int i = 0; i < 21; ++i) {
+    auto [ta, ca] = read(small, 3600 + 10 * i);
+    auto [tb, cb] = read(large, 3600 + 10 * i);
+    a.push_back(ta);
+    b.push_back(tb);
+    na = ca;
+    nb = cb;
+  }
+  const double ma = Median(a), mb = Median(b);
+  std::printf("profile names, 10,000 profiles: %8.3f ms; 1,000 profiles: %8.3f ms; ratio %.2f (target <= 12)\n",
+              mb * 1e3, ma * 1e3, mb / ma);
+  if (na != 1001 || nb != 10001) std::printf("warning: %zu and %zu names read\n", na, nb);
+  RemoveTree(dir);
+}
+
+// --- Customize Apply on a 10 MB settings file -----------------------------------------------------
+
+void CustomizeApply() {
+  const std::wstring dir = TempFolder(L"apply");
+  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+  CreateDirectoryW((dir + L"Profiles\\Big").c_str(), nullptr);
+  const std::string narrowDir = Narrow(dir);
+  WriteFileBytes(dir + L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
+  // The tab's keys in their sections, between some 200,000 keys in 4,000 sections.
+  std::string text = "Opera Preferences version 2.0\r\n[User Prefs]\r\nTitle=Big\r\nButton Directory=" + narrowDir +
+                     "\r\nButton Set=standard.ini\r\nCache Directory4=C:\\Cache\r\nSplash Image=C:\\s.gif\r\n"
+                     "Window Menu Max Item Count=5\r\nShow Splash Screen=1\r\nSplash Text Position=180,200\r\n"
+                     "WindowBar Style=0\r\nFullScreenCoverTaskbar=0\r\n";
+  for (int s = 0; text.size() < (10u << 20); ++s) {
+    text += "[Padding " + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 50; ++k)
+      text += "Key Number " + std::to_string(k) + "=value " + std::to_string(s * 50 + k) + " of a large file\r\n";
+    if (s == 2000)
+      text += "[Mail]\r\nMail Root Directory=C:\\Mail\r\n[TransferWindow]\r\nLogEntryDaysToLive=30\r\n";
+  }
+  text += "[Winbar Attention]\r\nRed=10\r\nGreen=20\r\nBlue=30\r\n";
+  const std::wstring file = dir + L"Profiles\\Big\\Opera6.ini";
+  WriteFileBytes(file, text);
+  WriteFileBytes(dir + L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=Big\r\n");
+
+  Answers services;
+  kestrune::TfrmProfile w(services, dir + L"kestrune.exe");
+  w.CreateAll();
+  w.PageControl1().SetActivePage(w[L"tabCustom"]);
+  w.Show();
+  kestrune::ui::PumpMessages();
+  w.ComboName().SetText(L"Big");
+  w.ComboNameChange();
+  kestrune::ui::PumpMessages();
+
+  auto click = [&](const wchar_t* name) { SendMessageW(w[name].hwnd(), BM_CLICK, 0, 0); };
+  auto setText = [&](const wchar_t* name, const std::wstring& t) { SetWindowTextW(w[name].hwnd(), t.c_str()); };
+  std::vector<double> applies, rewrites;
+  bool allChanged = true;
+  for (int round = 0; round < 9; ++round) {
+    // All thirteen rows get values other than the file's.
+    const std::wstring v = std::to_wstring(round);
+    setText(L"EditTitle", L"Title " + v);
+    setText(L"DEMail", L"C:\\Mail" + v);
+    setText(L"DECache", L"C:\\Cache" + v);
+    setText(L"FileNameEDitSplash", L"C:\\splash" + v + L".gif");
+    w.Get<kestrune::ui::SpinEdit>(L"SpnLog").SetValue(40 + round);
+    w.Get<kestrune::ui::SpinEdit>(L"spnWinMax").SetValue(6 + round);
+    click(L"ChkSplTxt");
+    click(L"ChkSplash");
+    click(L"ChkWinBar");
+    click(L"ChkFSTB");
+    services.colour = RGB(40 + round, 50 + round, 60 + round);
+    click(L"ComboEditWinColButton");
+    kestrune::ui::PumpMessages();
+    const std::string before = ReadBytes(file);
+
+    const double t0 = Seconds();
+    w.BtnApplyEditClick();
+    const double t1 = Seconds();
+    const std::string after = ReadBytes(file);
+    const double t2 = Seconds();
+    FlushedRewrite(dir + L"reference.ini", ReadBytes(file));
+    const double t3 = Seconds();
+    applies.push_back(t1 - t0);
+    rewrites.push_back(t3 - t2);
+    // Changed rows: every line that differs.
+    int changed = 0;
+    for (size_t a = 0, b = 0; a < before.size() && b < after.size();) {
+      const size_t ea = before.find("\r\n", a), eb = after.find("\r\n", b);
+      if (ea == std::string::npos || eb == std::string::npos) break;
+      if (before.compare(a, ea - a, after, b, eb - b) != 0) ++changed;
+      a = ea + 2;
+      b = eb + 2;
+      if (changed > 20) break;
+    }
+    if (changed != 13) allChanged = false;
+  }
+  const double apply = Median(applies), rewrite = Median(rewrites);
+  std::printf("Customize Apply of 13 rows, %zu bytes: %8.2f ms; flushed rewrite of the file: %8.2f ms; "
+              "ratio %.2f (target <= 2)\n",
+              text.size(), apply * 1e3, rewrite * 1e3, apply / rewrite);
+  if (!allChanged || services.complaints) std::printf("warning: not every Apply changed the thirteen rows\n");
+  w.Close();
+  RemoveTree(dir);
+}
+
+// --- File > Update over many folders --------------------------------------------------------------
+
+struct UpdateRun {
+  double ours = 0, reference = 0;
+  int registered = 0;
+};
+
+UpdateRun Update(int folders) {
+  const std::wstring dir = TempFolder((L"update" + std::to_wstring(folders)).c_str());
+  const std::string narrowDir = Narrow(dir);
+  const std::string browser = narrowDir.substr(0, narrowDir.size() - 1);
+  WriteFileBytes(dir + L"Opera6.ini",
+                 "[INSTALL]\r\nMAINDIR=" + browser + "\r\nOVER=6.05\r\nLANGUAGE=en\r\n[User Prefs]\r\n"
+                 "Directory Image=dir.gif\r\nDrive Image=drive.gif\r\nSplash image=splash.bmp\r\nTitle=Opera\r\n"
+                 "[Adv User Prefs]\r\nHttp Accept Language=en\r\n");
+  WriteFileBytes(dir + L"Opera.exe", "MZ");
+  WriteFileBytes(dir + L"Profiles.ini", "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=0\r\n");
+  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+  for (int i = 0; i < folders; ++i) {
+    const std::wstring folder = dir + L"Profiles\\Old " + std::to_wstring(10000 + i);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    // A profile of an earlier edition: a settings file of its own, without the table's keys.
+    WriteFileBytes(folder + L"\\Opera.ini", "[User Prefs]\r\nTitle=Old " + std::to_string(i) + "\r\n");
+  }
+
+  Answers services;
+  kestrune::TfrmProfile w(services, dir + L"kestrune.exe");
+  w.CreateAll();
+  kestrune::TfrmUpdate& dialog = *w.frmUpdate();
+  dialog.Show();
+  kestrune::ui::PumpMessages();
+
+  UpdateRun run;
+  const double t0 = Seconds();
+  dialog.btnUpdateClick();
+  run.ours = Seconds() - t0;
+  run.registered = static_cast<int>(kestrune::registry::ProfileNames(kestrune::IniFile(dir + L"Profiles.ini"), false).size());
+  if (services.complaints) std::printf("warning: %d boxes that are no success\n", services.complaints);
+
+  // The reference: the same final bytes, one flushed rewrite per profile file and one of the registry.
+  std::vector<std::pair<std::wstring, std::string>> files;
+  for (int i = 0; i < folders; ++i) {
+    const std::wstring path = dir + L"Profiles\\Old " + std::to_wstring(10000 + i) + L"\\Opera.ini";
+    files.emplace_back(path, ReadBytes(path));
+  }
+  files.emplace_back(dir + L"Profiles.ini", ReadBytes(dir + L"Profiles.ini"));
+  const double t1 = Seconds();
+  for (const auto& [path, bytes] : files) FlushedRewrite(path, bytes);
+  run.reference = Seconds() - t1;
+  ShowWindow(dialog.hwnd(), SW_HIDE);
+  w.Close();
+  RemoveTree(dir);
+  return run;
+}
+
+void Updates() {
+  // Alternating sizes, so that both meet the same load of the machine; the best of three each.
+  UpdateRun small{1e9, 1e9, 0}, large{1e9, 1e9, 0};
+  for (int round = 0; round < 3; ++round) {
+    const UpdateRun s = Update(100), l = Update(1000);
+    if (s.ours < small.ours) small = s;
+    if (l.ours < large.ours) large = l;
+  }
+  std::printf("File > Update, 1,000 folders: %8.1f ms; 100 folders: %8.1f ms; ratio %.2f (target <= 12)\n",
+              large.ours * 1e3, small.ours * 1e3, large.ours / small.ours);
+  std::printf("File > Update, 1,000 folders: %8.1f ms; one flushed rewrite per file and of the registry: %8.1f ms; "
+              "ratio %.2f (target <= 2)\n",
+              large.ours * 1e3, large.reference * 1e3, large.ours / large.reference);
+  if (small.registered != 100 || large.registered != 1000)
+    std::printf("warning: %d and %d profiles registered\n", small.registered, large.registered);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring only = argc > 1 ? argv[1] : L"";
+  if (only.empty() || only == L"names") Names();
+  if (only.empty() || only == L"apply") CustomizeApply();
+  if (only.empty() || only == L"update") Updates();
+  return 0;
+}
