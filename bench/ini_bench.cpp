@@ -1,10 +1,10 @@
 // Our INI accessor against Wine's private-profile functions on the same settings file: 2,000 keys
 // in 40 sections (about 100 KB), 1,000 random reads and 200 writes each, in one run; and a fresh
-// load of that file (an accessor opened, its first read) against reading the file and splitting it
-// into lines.
+// load of that file (an accessor opened, its first read) against reading the file and scanning it
+// for line ends, and against reading it and splitting it into lines.
 //   scripts/wine-run.sh build/win/ini_bench.exe
 // Prints the times and the ratios ours / reference (targets: reads at most 1.0, writes at most
-// 1.5, a fresh load at most 2.0).
+// 1.5, a fresh load at most 1.5 times the scan, 2.0 times the split).
 #include <windows.h>
 
 #include <algorithm>
@@ -52,6 +52,27 @@ size_t ReadLines(const std::wstring& path) {
     if (at < bytes.size() && bytes[at] == '\n') ++at;
   }
   return lines.size();
+}
+
+// The floor of a fresh load: the whole file read and scanned for its line ends, without a copy of
+// any line.
+size_t ReadAndScan(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER size;
+  GetFileSizeEx(h, &size);
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(h);
+  bytes.resize(got);
+  // A loop the compiler makes one of vector compares: every CR and LF counted, a CR LF once.
+  size_t ends = 0, pairs = 0;
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n; ++i) ends += (b[i] == '\r') | (b[i] == '\n');
+  for (size_t i = 1; i < n; ++i) pairs += (b[i - 1] == '\r') & (b[i] == '\n');
+  return ends - pairs;
 }
 
 double Median(std::vector<double> v) {
@@ -124,8 +145,8 @@ int wmain() {
   for (size_t at = loadText.find(" of a "); at != std::string::npos; at = loadText.find(" of a ", at))
     loadText.replace(at, 6, " \xE4 a ");
   WriteFileBytes(loadPath, loadText);
-  std::vector<double> loads, splits;
-  size_t lineCount = 0, wrongLoads = 0;
+  std::vector<double> loads, splits, scans;
+  size_t lineCount = 0, wrongLoads = 0, scanned = 0;
   for (int i = 0; i < 60; ++i) {
     AgeFile(loadPath, 3600 + 10 * i);
     double a = Seconds();
@@ -134,8 +155,11 @@ int wmain() {
     double b = Seconds();
     lineCount = ReadLines(loadPath);
     double c = Seconds();
+    scanned = ReadAndScan(loadPath);
+    double d = Seconds();
     loads.push_back(b - a);
     splits.push_back(c - b);
+    scans.push_back(d - c);
   }
 
   const double readsOurs = t1 - t0, readsWine = t2 - t1;
@@ -144,7 +168,9 @@ int wmain() {
               readsWine * 1e3, readsOurs / readsWine);
   std::printf(" 200 writes: ours %8.2f ms, Wine %8.2f ms, ratio %.2f (target <= 1.5)\n", writesOurs * 1e3,
               writesWine * 1e3, writesOurs / writesWine);
-  const double load = Median(loads), split = Median(splits);
+  const double load = Median(loads), split = Median(splits), scan = Median(scans);
+  std::printf("fresh load : ours %8.3f ms, reading and scanning for %zu line ends %8.3f ms, ratio %.2f (target <= 1.5)\n",
+              load * 1e3, scanned, scan * 1e3, load / scan);
   std::printf("fresh load : ours %8.3f ms, reading and splitting into %zu lines %8.3f ms, ratio %.2f (target <= 2.0)\n",
               load * 1e3, lineCount, split * 1e3, load / split);
   if (checksumOurs != checksumWine) std::printf("warning: the reads gave different results\n");

@@ -19,7 +19,15 @@ void TfrmProfile::AddToCombo() {
     IniScope registry(registryIni, registryPath);
     names = registry::ProfileNames(*registry, mainIniPath != L"Null");
   }
+  // Room for every entry at once, and no redrawing while they come: the list does not grow one
+  // entry at a time over thousands of profiles.
+  size_t chars = 0;
+  for (const std::wstring& name : names) chars += name.size() + 1;
+  SendMessageW(combo.hwnd(), CB_INITSTORAGE, names.size(), chars * sizeof(wchar_t));
+  SendMessageW(combo.hwnd(), WM_SETREDRAW, FALSE, 0);
   for (const std::wstring& name : names) combo.Add(name);
+  SendMessageW(combo.hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(combo.hwnd(), nullptr, TRUE);
   if (mainIniPath != L"Null") {
     combo.SetItemIndex(combo.Count() - 1);
     combo.SetText(registry::kDefaultInstallName);
