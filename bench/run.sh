@@ -13,12 +13,13 @@ out="$top/build/bench"
 
 # The start-up benchmark lays out its own demo install and manages its own Wine server.
 "$top/bench/startup.sh" 15 >"$out/startup.txt" 2>&1 || true
+"$top/bench/startup-profiles.sh" 15 >"$out/startup-profiles.txt" 2>&1 || true
 
 source "$top/scripts/wine-env.sh"
 kestrune_wine_prefix
 kestrune_wineserver_start
 trap kestrune_wineserver_stop EXIT
-for b in ini_bench custom_tab_bench creation_bench memory_bench; do
+for b in ini_bench custom_tab_bench creation_bench memory_bench scale_bench; do
   (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$b.exe" >"$out/$b.txt" 2>&1) || true
 done
 
@@ -32,11 +33,18 @@ figure() {  # file, pattern: the first matching line's "ratio ..." part
 echo
 row "figure" "measured (ratio against the reference)" "target"
 row "----------------------------------" "------------------------------------------------------------------" "------"
-row "start-up to the visible window" "$(figure startup.txt 'ratio program') x a minimal Win32 window program" "<= 1.2 (1.3)"
-row "start-up until all pages are made" "$(figure startup.txt 'first wait for input') x the same, until each first waits for input" "(report)"
+row "start-up to the visible window" "$(figure startup.txt 'ratio program / floor') x the same windows made plainly (the floor)" "<= 1.1"
+row "start-up, minimal window" "$(figure startup.txt 'ratio program / reference') x a minimal Win32 window program" "<= 1.2 (1.3)"
+row "start-up until all pages are made" "$(figure startup.txt '^until the first wait for input') x the minimal program, until each first waits for input" "(report)"
+row "start-up, 10,000 profiles" "$(figure startup-profiles.txt 'ratio program') x start-up with 10 profiles" "<= 1.2"
 row "INI reads" "$(figure ini_bench.txt 'reads') x Wine's GetPrivateProfileStringW" "<= 1.0"
 row "INI writes" "$(figure ini_bench.txt 'writes') x Wine's WritePrivateProfileStringW" "<= 1.5"
-row "INI fresh load of 100 KB" "$(figure ini_bench.txt 'fresh load') x reading and splitting into lines" "<= 2.0"
+row "INI fresh load of 100 KB" "$(figure ini_bench.txt 'fresh load.*scanning') x reading and scanning for line ends" "<= 1.5"
+row "INI fresh load, against lines" "$(figure ini_bench.txt 'fresh load.*splitting') x reading and splitting into lines" "<= 2.0"
+row "profile names, 10,000 profiles" "$(figure scale_bench.txt 'profile names') x the names of 1,000 profiles" "<= 12"
+row "Customize Apply, 13 rows of 10 MB" "$(figure scale_bench.txt 'Customize Apply') x one flushed rewrite of the file" "<= 2"
+row "File > Update, 1,000 folders" "$(figure scale_bench.txt 'Update.*100 folders') x File > Update over 100 folders" "<= 12"
+row "File > Update against rewrites" "$(figure scale_bench.txt 'Update.*flushed rewrite') x a flushed rewrite per profile file and of the registry" "<= 2"
 row "keystroke in the selector" "$(figure custom_tab_bench.txt "tab's and the toolbar's") x Wine's reads of both tabs (same values)" "<= 1.0"
 row "keystroke, every control changes" "$(grep -E "tab's and the toolbar's" "$out/custom_tab_bench.txt" | sed -n 2p | sed -E 's/.*ratio[^0-9]*([0-9.]+).*/\1/') x Wine's reads of both tabs" "<= 1.0"
 row "creation, 20 MB + 5 MB files" "$(figure creation_bench.txt 'ratio creation') x CopyFileW of the same files" "<= 1.5"

@@ -87,41 +87,19 @@ class File {
   std::wstring temp_;  // the copy being written, until it takes the target's place
 };
 
-// Streams the source's lines through `onLine`; `onLine` gets the splitter for the file's encoding.
-void ForEachLine(File& in, const std::function<void(std::string_view, const LineSplitter&)>& onLine) {
-  LineSplitter* self = nullptr;
-  LineSplitter splitter([&](std::string_view line) { onLine(line, *self); });
-  self = &splitter;
-  std::vector<char> buffer;
-  while (in.Read(buffer) > 0)
-    if (!splitter.Feed(std::string_view(buffer.data(), buffer.size()))) break;
-  splitter.Finish();
-}
-
-// A line of text in a file's encoding: the ANSI code page, or UTF-16LE.
-std::string Encode(const std::wstring& text, size_t unit) {
-  std::string out;
-  if (unit == 2) {
-    for (wchar_t c : text) {
-      out.push_back(static_cast<char>(c & 0xFF));
-      out.push_back(static_cast<char>((c >> 8) & 0xFF));
-    }
-  } else if (!AnsiCharset().Encode(text, out)) {
-    throw Error(L"\"" + text + L"\" holds characters that this file's code page cannot store");
+// A source file, chunk by chunk.
+class FileSource final : public ChunkSource {
+ public:
+  explicit FileSource(File& file) : file_(file) {}
+  std::string_view Next() override {
+    const size_t got = file_.Read(buffer_);
+    return std::string_view(buffer_.data(), got);
   }
-  return out;
-}
 
-std::wstring Decode(std::string_view bytes, size_t unit) {
-  if (unit == 2) {
-    if (StartsWithUtf16Mark(bytes)) bytes.remove_prefix(2);
-    std::wstring out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-      out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return out;
-  }
-  return AnsiCharset().Decode(bytes);
-}
+ private:
+  File& file_;
+  std::vector<char> buffer_;
+};
 
 }  // namespace
 
@@ -159,11 +137,8 @@ void TextCopy(const std::wstring& from, const std::wstring& to) {
   File out;
   out.OpenWrite(to);
   FileSink sink(out);
-  TextNormalizer text;
-  std::vector<char> buffer;
-  while (in.Read(buffer) > 0)
-    if (!text.Feed(std::string_view(buffer.data(), buffer.size()), sink)) break;
-  text.Finish(sink);
+  FileSource source(in);
+  CopyText(source, sink);
   sink.Flush();
   in.Close();
   out.Commit();
@@ -181,29 +156,10 @@ void ByteCopy(const std::wstring& from, const std::wstring& to) {
 }
 
 void ExtendButtonList(const std::wstring& from, const std::wstring& to, const std::wstring& entry) {
-  // The list is short: its lines are gathered first, so that a bad count leaves the target alone.
-  std::string text;
-  bool first = true;
-  size_t unit = 1;
-  std::string bom;
   File in;
   in.OpenRead(from);
-  ForEachLine(in, [&](std::string_view line, const LineSplitter& s) {
-    unit = s.unit();
-    if (first) {
-      first = false;
-      std::wstring count = Decode(line, unit);
-      if (unit == 2) bom.assign("\xFF\xFE", 2);
-      const long long next = static_cast<long long>(StrToInt(count)) + 1;
-      text += bom + Encode(std::to_wstring(next), unit);
-    } else {
-      text.append(line.data(), line.size());
-    }
-    text.append(s.LineEnd().data(), s.LineEnd().size());
-  });
-  if (first) throw InvalidInteger(L"");
-  text += Encode(entry, unit);
-  text += unit == 2 ? std::string("\r\0\n\0", 4) : std::string("\r\n");
+  FileSource source(in);
+  const std::string text = ExtendedList(source, entry, AnsiCharset());
   in.Close();
   File out;
   out.OpenWrite(to);

@@ -1,5 +1,8 @@
 #include "platform/Lines.h"
 
+#include "ini/IniDocument.h"
+#include "platform/Error.h"
+
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -293,6 +296,62 @@ void TextNormalizer::Units(std::string_view bytes, ByteSink& out) {
     open_ = true;
   }
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
+}
+
+void CopyText(ChunkSource& in, ByteSink& out) {
+  TextNormalizer text;
+  for (std::string_view chunk = in.Next(); !chunk.empty(); chunk = in.Next())
+    if (!text.Feed(chunk, out)) break;
+  text.Finish(out);
+}
+
+std::string ExtendedList(ChunkSource& in, const std::wstring& entry, const ini::Charset& charset) {
+  // The list is short: its lines are gathered first, so that a bad count leaves the target alone.
+  std::string text;
+  bool first = true;
+  size_t unit = 1;
+  auto encode = [&](const std::wstring& t) {
+    std::string out;
+    if (unit == 2) {
+      for (wchar_t c : t) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+      }
+    } else if (!charset.Encode(t, out)) {
+      throw Error(L"\"" + t + L"\" holds characters that this file's code page cannot store");
+    }
+    return out;
+  };
+  LineSplitter* self = nullptr;
+  LineSplitter splitter([&](std::string_view line) {
+    unit = self->unit();
+    if (first) {
+      first = false;
+      std::wstring count;
+      if (unit == 2) {
+        if (StartsWithUtf16Mark(line)) line.remove_prefix(2);
+        for (size_t i = 0; i + 1 < line.size(); i += 2)
+          count.push_back(static_cast<wchar_t>(static_cast<unsigned char>(line[i]) |
+                                               (static_cast<unsigned char>(line[i + 1]) << 8)));
+        text.assign("\xFF\xFE", 2);
+      } else {
+        count = charset.Decode(line);
+      }
+      const long long next = static_cast<long long>(StrToInt(count)) + 1;
+      text += encode(std::to_wstring(next));
+    } else {
+      text.append(line.data(), line.size());
+    }
+    text.append(self->LineEnd().data(), self->LineEnd().size());
+  });
+  self = &splitter;
+  for (std::string_view chunk = in.Next(); !chunk.empty(); chunk = in.Next())
+    if (!splitter.Feed(chunk)) break;
+  splitter.Finish();
+  if (first) throw InvalidInteger(L"");
+  text += encode(entry);
+  text += unit == 2 ? std::string("\r\0\n\0", 4) : std::string("\r\n");
+  return text;
 }
 
 }  // namespace kestrune::files

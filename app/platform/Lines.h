@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace kestrune::ini {
+class Charset;
+}
+
 namespace kestrune::files {
 
 // Whether the bytes start with the UTF-16LE byte-order mark (FF FE).
@@ -85,5 +89,23 @@ class TextNormalizer {
   bool stopped_ = false;
   bool verbatim_ = false;  // a NUL was met: the rest goes as it is
 };
+
+// Where a copy reads from: the next chunk of the source, empty at its end. The view stays valid
+// until the next call.
+class ChunkSource {
+ public:
+  virtual ~ChunkSource() = default;
+  virtual std::string_view Next() = 0;
+};
+
+// The text copy of a whole source: TextNormalizer over every chunk, into `out`.
+void CopyText(ChunkSource& in, ByteSink& out);
+
+// A profile's button list made from the default install's: the first line read as a whole number
+// and written plus one, the other lines as they are, each with the file's line end, then `entry`
+// as a new last line (in the file's encoding; ANSI through `charset`). Throws the conversion error
+// for an empty list or a first line that is no whole number, and Error for an entry the code page
+// cannot hold.
+std::string ExtendedList(ChunkSource& in, const std::wstring& entry, const ini::Charset& charset);
 
 }  // namespace kestrune::files
