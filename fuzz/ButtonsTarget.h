@@ -5,15 +5,19 @@
 //
 // Input: op byte, argument byte, then the file. The op picks the change: none, remove a button of
 // the full or the simple set, add a catalogue button to either set, swap two neighbours. The
-// checks: the written file loads as the sets that were written; the key after the last written
-// one reads empty, so no removed button comes back; every other section and every key of the
-// section that is no button entry reads as before; writing the loaded sets again changes nothing.
+// judges are the entry format written out from its rules here and a reader of the platform's
+// rules of its own (ReferenceIni.h): the load gives the sets the rules read from the file; the
+// written file holds under Button 0 onwards exactly the entries the rules make of the sets, the
+// simple set first; the keys from there up to the first empty one read empty; keys past
+// that gap, every other key of the section and every other section read as before; the written
+// file loads as the sets that were written; writing the loaded sets again changes nothing.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "IniTarget.h"
+#include "ReferenceIni.h"
 #include "ini/IniDocument.h"
 #include "platform/Error.h"
 #include "toolbar/ButtonCatalogue.h"
@@ -70,6 +74,60 @@ inline std::wstring SpaceReadBack(const std::wstring& space) {
   return space;
 }
 
+// The entry format from its rules. An entry "F;S;CCCCC;AA" by character position: F "1" puts the
+// button in the full set, S "1" in the simple set; CCCCC (characters 5 to 9) is its command code;
+// the space after is characters 11 and 12, trimmed of blanks and control characters and read as a
+// number, when there is a 12th character, else character 11 as it stands.
+struct RuleEntry {
+  bool full = false, simple = false;
+  int code = 0;
+  std::wstring space;
+};
+
+// False when a number of an entry of either set does not convert (the load then stops with the
+// error); an entry of neither set is not read further.
+inline bool ParseEntry(const std::wstring& e, RuleEntry& out) {
+  out.full = !e.empty() && e[0] == L'1';
+  out.simple = e.size() >= 3 && e[2] == L'1';
+  if (!out.full && !out.simple) return true;
+  try {
+    out.code = StrToInt(e.size() >= 5 ? e.substr(4, 5) : std::wstring());
+    if (e.size() >= 12) {
+      std::wstring two = e.substr(10, 2);
+      while (!two.empty() && two.front() <= L' ') two.erase(0, 1);
+      while (!two.empty() && two.back() <= L' ') two.pop_back();
+      out.space = std::to_wstring(StrToInt(two));
+    } else {
+      out.space = e.size() >= 11 ? e.substr(10, 1) : std::wstring();
+    }
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
+// The written form: "0;1;" for the simple set, "1;0;" for the full set, the code in five
+// characters (zeros in front; a negative code as "-" and four), ";", the space after.
+inline std::wstring RuleWritten(bool simple, int code, const std::wstring& space) {
+  std::wstring digits = std::to_wstring(code < 0 ? -static_cast<long long>(code) : static_cast<long long>(code));
+  const size_t width = code < 0 ? 4 : 5;
+  while (digits.size() < width) digits.insert(digits.begin(), L'0');
+  return std::wstring(simple ? L"0;1;" : L"1;0;") + (code < 0 ? L"-" : L"") + digits + L";" + space;
+}
+
+// A value as the reader hands it back: trimmed, and out of matching quotes.
+inline std::wstring ReadBack(const std::wstring& written) {
+  return std::wstring(ref::Unquoted(ref::TrimSet(written, L" \t\v")));
+}
+
+// The number n of a key "Button n" as the reader matches names, or -1.
+inline long long ButtonNumber(std::wstring_view name) {
+  if (!IsButtonKey(name)) return -1;
+  const std::wstring k = Folded(ini::TrimArgument(name));
+  if (k.size() > 7 + 12) return -1;
+  return std::stoll(k.substr(7));
+}
+
 }  // namespace detail
 
 // Returns an empty text when every check holds, else what failed.
@@ -84,10 +142,37 @@ inline std::string CheckButtonsInput(const unsigned char* data, size_t size) {
 
   TextBar bar(file);
   ButtonSets sets;
+  bool readWhole = true;
   try {
     toolbar::ReadButtonSets(bar, names, sets);
   } catch (const Error&) {
-    return {};  // the load shows the conversion error; nothing is written
+    readWhole = false;  // the load shows the conversion error; nothing is written
+  }
+  // The sets the rules read from the file: Button 0 up to the first empty value, the full set
+  // first, then the simple set.
+  const ref::Reader rulesBefore(file);
+  const std::wstring section = toolbar::kButtonSection;
+  {
+    std::vector<RuleEntry> entries;
+    bool convertible = true;
+    for (size_t n = 0;; ++n) {
+      const std::wstring e = rulesBefore.Get(section, toolbar::ButtonKey(n), L"");
+      if (e.empty()) break;
+      RuleEntry r;
+      if (!ParseEntry(e, r)) {
+        convertible = false;
+        break;
+      }
+      entries.push_back(r);
+    }
+    if (readWhole != convertible) return convertible ? "the load stopped on entries the rules read" : "the load read an entry the rules refuse";
+    if (!readWhole) return {};
+    ButtonSets rules;
+    for (const RuleEntry& r : entries)
+      if (r.full) rules.full.push_back({toolbar::GetButtonName(r.code, names), r.space, r.code});
+    for (const RuleEntry& r : entries)
+      if (r.simple) rules.simple.push_back({toolbar::GetButtonName(r.code, names), r.space, r.code});
+    if (!(rules == sets)) return "the load gives other sets than the rules read";
   }
 
   // The change the tab makes before Apply.
@@ -146,17 +231,37 @@ inline std::string CheckButtonsInput(const unsigned char* data, size_t size) {
   if (!after.Get(toolbar::kButtonSection, toolbar::ButtonKey(written), L"").empty())
     return "a key after the written ones still holds a button";
 
-  // The rest of the file.
-  Names scanned = Scan(Decode(file));
-  const std::wstring buttonSection = Folded(toolbar::kButtonSection);
-  for (const std::wstring& s : scanned.sections) {
-    if (Folded(ini::TrimArgument(s)) == buttonSection) continue;
-    if (before.KeyValues(s) != after.KeyValues(s)) return "another section changed";
+  // The written file as the rules read it: the entries the rules make of the sets, the simple set
+  // first; then nothing up to the first key the file had empty; past that gap, the file as it was.
+  const ref::Reader rulesAfter(after.bytes());
+  {
+    size_t n = 0;
+    auto code = [&](const ButtonItem& item) { return item.code ? *item.code : toolbar::GetButtonCode(item.name, names); };
+    for (const ButtonItem& item : sets.simple)
+      if (rulesAfter.Get(section, toolbar::ButtonKey(n++), L"\x01") != ReadBack(RuleWritten(true, code(item), item.spaceAfter)))
+        return "a simple-set entry is not written as the rules write it";
+    for (const ButtonItem& item : sets.full)
+      if (rulesAfter.Get(section, toolbar::ButtonKey(n++), L"\x01") != ReadBack(RuleWritten(false, code(item), item.spaceAfter)))
+        return "a full-set entry is not written as the rules write it";
+    size_t gap = n;
+    while (!rulesBefore.Get(section, toolbar::ButtonKey(gap), L"").empty()) ++gap;
+    for (size_t k = n; k < gap; ++k)
+      if (!rulesAfter.Get(section, toolbar::ButtonKey(k), L"").empty()) return "a key after the written ones still holds a button";
+    if (const ref::Reader::Section* s = rulesBefore.FindSection(section))
+      for (const ref::Reader::Key& key : s->keys) {
+        const long long number = ButtonNumber(key.name);
+        if (number >= 0 && static_cast<unsigned long long>(number) <= gap) continue;
+        if (rulesBefore.Get(section, key.name, L"\x01") != rulesAfter.Get(section, key.name, L"\x01"))
+          return number >= 0 ? "a key past the gap changed" : "a key of the section that is no button entry changed";
+      }
   }
-  for (const std::wstring& k : before.Keys(toolbar::kButtonSection)) {
-    if (IsButtonKey(k)) continue;
-    if (before.Get(toolbar::kButtonSection, k, L"\x01") != after.Get(toolbar::kButtonSection, k, L"\x01"))
-      return "a key of the section that is no button entry changed";
+
+  // The rest of the file.
+  for (const ref::Reader::Section& s : rulesBefore.sections()) {
+    if (ref::SameName(s.name, section)) continue;
+    if (rulesBefore.Keys(s.name) != rulesAfter.Keys(s.name)) return "another section changed";
+    for (const ref::Reader::Key& k : s.keys)
+      if (rulesBefore.Get(s.name, k.name, L"\x01") != rulesAfter.Get(s.name, k.name, L"\x01")) return "another section changed";
   }
 
   // Writing what was loaded again is a write of the same entries.

@@ -17,6 +17,17 @@ inline std::filesystem::path CorpusFolder(const char* target) {
 #endif
 }
 
+// The bytes of a file of the sources, by its path from the top folder ("lang/Vazozur-template.ini").
+inline std::string SourceFile(const char* relative) {
+#ifdef _WIN32
+  const std::filesystem::path path = std::filesystem::path(KESTRUNE_SOURCE_DIR_W) / relative;
+#else
+  const std::filesystem::path path = std::filesystem::path(KESTRUNE_SOURCE_DIR) / relative;
+#endif
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Name and bytes of every file of the corpus.
 inline std::vector<std::pair<std::string, std::string>> CorpusFiles(const char* target) {
   std::vector<std::pair<std::string, std::string>> files;

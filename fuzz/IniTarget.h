@@ -3,13 +3,17 @@
 // itself reads. Shared by the libFuzzer program and the replay test, which runs the seed corpus.
 //
 // Input: section 0x01 key 0x01 value 0x01 op-byte file-bytes. The op byte picks SetValue,
-// RemoveKey or RemoveSection. The checks: the edit reads back as written, and every other
-// section and key reads exactly as before.
+// RemoveKey or RemoveSection. The judge is a reader of the platform's rules of its own
+// (ReferenceIni.h), not the document: the document reads every name (each also in other letter
+// cases) as that reader does, before and after the edit; the edit reads back as written, and
+// every other section and key reads exactly as before. A second edit made in place on the edited
+// document gives the bytes and the reads of the same edit made on a fresh load of the edited file.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ReferenceIni.h"
 #include "ini/IniDocument.h"
 
 namespace kestrune::fuzz {
@@ -132,10 +136,37 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
   const std::string file = input.substr(pos + 1);
   const std::wstring section = Widen(parts[0]), key = Widen(parts[1]), value = Widen(parts[2]);
 
-  const ini::Document before(file, ini::Latin1Charset());
+  ini::Document before(file, ini::Latin1Charset());
   Names names = Scan(Decode(file));
+  // Enough names to ask about, few enough that every input is quick.
+  if (names.sections.size() > 24) names.sections.resize(24);
+  if (names.keys.size() > 24) names.keys.resize(24);
   names.sections.push_back(section);
   names.keys.push_back(key);
+  // Each name also in capitals and in small letters, so that the folding of letter case is asked.
+  for (auto* list : {&names.sections, &names.keys}) {
+    const size_t n = list->size();
+    for (size_t i = 0; i < n && list->size() < 800; ++i) {
+      std::wstring lower = (*list)[i];
+      for (wchar_t& c : lower)
+        if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<wchar_t>(c + 32);
+      list->push_back(Folded((*list)[i]));
+      list->push_back(lower);
+    }
+  }
+  const wchar_t* kMissing = L"\x01missing\x01";
+  // The document reads as the platform's rules read.
+  auto readsAsRules = [&](const ini::Document& doc, const std::string& bytes) -> std::string {
+    const ref::Reader rules(bytes);
+    for (const std::wstring& s : names.sections) {
+      if (doc.HasSection(s) != (rules.FindSection(s) != nullptr)) return "a section is found where the rules find none, or not found";
+      if (doc.Keys(s) != rules.Keys(s)) return "a section's keys are not the ones the rules list";
+      for (const std::wstring& k : names.keys)
+        if (doc.Get(s, k, kMissing) != rules.Get(s, k, kMissing)) return "a value is not the one the rules read";
+    }
+    return {};
+  };
+  if (std::string why = readsAsRules(before, file); !why.empty()) return "before the edit: " + why;
 
   std::string out;
   bool changed = false;
@@ -156,6 +187,30 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
   if (!changed) return {};
 
   const ini::Document after(out, ini::Latin1Charset());
+  if (std::string why = readsAsRules(after, out); !why.empty()) return "after the edit: " + why;
+  const ref::Reader rulesBefore(file), rulesAfter(out);
+
+  // A second edit in place on the document that made the first, against the same on a fresh load.
+  {
+    ini::Document inPlace(file, ini::Latin1Charset());
+    if (op == 0) inPlace.Set(section, key, value);
+    else if (op == 1) inPlace.Remove(section, key);
+    else inPlace.Erase(section);
+    if (inPlace.bytes() != out) return "an edit in place gives other bytes than the same edit on a copy";
+    const unsigned op2 = (op + 1 + static_cast<unsigned char>(input[pos]) / 3) % 3;
+    const std::wstring value2 = value + L"2";
+    std::string out2 = out;
+    if (op2 == 0) {
+      if (inPlace.Set(key, section, value2) != after.SetValue(key, section, value2, out2)) return "a second edit is refused differently";
+    } else if (op2 == 1) {
+      if (inPlace.Remove(section, value) != after.RemoveKey(section, value, out2)) return "a second removal differs";
+    } else {
+      if (inPlace.Erase(key) != after.RemoveSection(key, out2)) return "a second erase differs";
+    }
+    if (inPlace.bytes() != out2) return "a second edit in place gives other bytes than on a fresh load";
+    if (std::string why = readsAsRules(inPlace, out2); !why.empty()) return "after a second edit in place: " + why;
+  }
+
   // A name that is not plain is written as the system writes it, and its line then reads under
   // another name (a key "a=b" reads as "a", a section "a]b" as "a"): that name counts as edited too.
   const std::wstring editedSection = Folded(ini::TrimArgument(section));
@@ -164,10 +219,9 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
   // A key line that starts with "[" is a header of its own: a new section may shadow a later one.
   if (op == 0 && !Trim(ini::TrimArgument(key), L" \t\v").empty() && Trim(ini::TrimArgument(key), L" \t\v")[0] == L'[')
     return {};
-  const wchar_t* kMissing = L"\x01missing\x01";
 
   if (op == 0 && PlainName(section, true) && PlainName(key, false) && PlainValue(value)) {
-    const std::wstring got = after.Get(section, key, kMissing);
+    const std::wstring got = rulesAfter.Get(section, key, kMissing);
     if (got != Expected(value)) return "the written value does not read back";
   }
   for (const std::wstring& s : names.sections) {
@@ -175,11 +229,11 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
     const bool edited = asked == editedSection || (op == 0 && asked == sectionRead);
     // Removing a section (or its first copy) may bring a later one of the same name to light.
     if (edited && op == 2) continue;
-    if (!edited && before.Keys(s) != after.Keys(s)) return "the keys of another section changed";
+    if (!edited && rulesBefore.Keys(s) != rulesAfter.Keys(s)) return "the keys of another section changed";
     for (const std::wstring& k : names.keys) {
       const std::wstring askedKey = Folded(Trim(k, L" "));
       if (edited && (askedKey == editedKey || (op == 0 && askedKey == keyRead))) continue;
-      if (before.Get(s, k, kMissing) != after.Get(s, k, kMissing)) return "another key's value changed";
+      if (rulesBefore.Get(s, k, kMissing) != rulesAfter.Get(s, k, kMissing)) return "another key's value changed";
     }
   }
   return {};

@@ -3,17 +3,22 @@
 // text table. Shared by the libFuzzer program and the replay test, which runs the seed corpus.
 //
 // Input: a flag byte (odd: Profiles.ini exists), the bytes of Profiles.ini up to the first 0x01,
-// then the language file (all of the rest when there is no 0x01). The checks: every list has its
-// fixed size, every caption and hint of the table has its entry and nothing else has one; each
-// text is its key's value when the key is there and its English text when not (a caption that
-// keeps its English text when empty never is empty); the font has a face and a size of at least
-// 1, taken from Profiles.ini over the language file over the built-in font.
+// then the language file (all of the rest when there is no 0x01). The English texts are judged by
+// the translators' template, lang/Vazozur-template.ini, read by a reader of the platform's rules
+// of its own (ReferenceIni.h). The checks: every list has its fixed size, every caption and hint
+// of the table has its entry and nothing else has one; each text is its key's value when the key
+// is there and the template's English text when not (a caption that keeps its English text when
+// empty never is empty); the font has a face and a size of at least 1, taken from Profiles.ini
+// over the language file over the template's; the character set is the language file's over
+// Profiles.ini's over the template's, each a whole number taken modulo 256.
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Corpus.h"
 #include "IniTarget.h"
+#include "ReferenceIni.h"
 #include "ini/IniDocument.h"
 #include "lang/UiTexts.h"
 #include "platform/Error.h"
@@ -87,6 +92,23 @@ inline const std::wstring* TextOf(const lang::UiTexts& t, const lang::UiTextEntr
   return nullptr;
 }
 
+// The template the translators start from: every key with its English text.
+inline const ref::Reader& Template() {
+  static const ref::Reader reader(SourceFile("lang/Vazozur-template.ini"));
+  return reader;
+}
+
+// The character set a file gives: its whole number modulo 256, or `current`.
+inline int CharsetFrom(const ini::Document& doc, int current) {
+  const auto text = doc.Find(L"Control", L"Charset");
+  if (!text) return current;
+  try {
+    return static_cast<int>(static_cast<unsigned>(StrToInt(*text)) % 256u);
+  } catch (const Error&) {
+    return current;
+  }
+}
+
 }  // namespace detail
 
 // Returns an empty text when every check holds, else what failed.
@@ -107,18 +129,22 @@ inline std::string CheckLangInput(const unsigned char* data, size_t size) {
       t.aboutLines.size() != lang::kAboutLineCount || t.updateLines.size() != lang::kUpdateLineCount)
     return "a list does not have its size";
 
+  const ref::Reader& english = Template();
+  if (english.sections().empty()) return "the template cannot be read";
   std::set<std::wstring> captions, hints;
   for (const lang::UiTextEntry& e : lang::UiTextTable()) {
     if (e.use == TextUse::Font) continue;
+    const auto templateText = english.Find(e.section, e.key);
+    if (!templateText) return "a key of the table is not in the template";
     const std::wstring* text = TextOf(t, e);
     if (!text) return "an entry of the table has no text";
     if (e.use == TextUse::Hint) hints.insert(e.target);
     if (e.use == TextUse::Caption || e.use == TextUse::CaptionUnlessEmpty) captions.insert(e.target);
     const auto value = language.doc().Find(e.section, e.key);
     if (e.use == TextUse::CaptionUnlessEmpty) {
-      if (*text != (value && !value->empty() ? *value : std::wstring(e.english))) return "a caption that is kept when empty is wrong";
-    } else if (*text != (value ? *value : language.doc().Get(e.section, e.key, e.english))) {
-      return "a text is neither its key's value nor its English text";
+      if (*text != (value && !value->empty() ? *value : *templateText)) return "a caption that is kept when empty is wrong";
+    } else if (*text != (value ? *value : *templateText)) {
+      return "a text is neither its key's value nor the template's English text";
     }
   }
   for (const auto& [name, text] : t.captions)
@@ -131,14 +157,26 @@ inline std::string CheckLangInput(const unsigned char* data, size_t size) {
 
   if (t.fontSize < 1) return "a font size below 1";
   if (t.fontName.empty()) return "an empty font face";
-  int fontSize = SizeFrom(language.doc(), 8);
+  int templateSize = 0, templateCharset = 0;
+  try {
+    templateSize = StrToInt(english.Get(L"Control", L"Size", L""));
+    templateCharset = StrToInt(english.Get(L"Control", L"Charset", L""));
+  } catch (const Error&) {
+    return "the template's font has no whole numbers";
+  }
+  const std::wstring templateFace = english.Get(L"Control", L"Font", L"");
+  int fontSize = SizeFrom(language.doc(), templateSize);
   if (hasProfiles) fontSize = SizeFrom(profiles.doc(), fontSize);
   if (t.fontSize != fontSize) return "the font size is not the one the files give";
+  int charset = templateCharset;
+  if (hasProfiles) charset = CharsetFrom(profiles.doc(), charset);
+  charset = CharsetFrom(language.doc(), charset);
+  if (t.fontCharset != charset) return "the character set is not the one the files give";
   // Each file's face is read with the face so far as the default, which the accessor hands back
   // as it hands back any default (trailing blanks and one pair of quotes taken off).
-  std::wstring want = language.doc().Get(L"Control", L"Font", L"MS Sans Serif");
+  std::wstring want = language.doc().Get(L"Control", L"Font", templateFace);
   if (hasProfiles) want = profiles.doc().Get(L"Control", L"Font", want);
-  if (t.fontName != (want.empty() ? L"MS Sans Serif" : want)) return "the font face is not the one the files give";
+  if (t.fontName != (want.empty() ? templateFace : want)) return "the font face is not the one the files give";
   return {};
 }
 
