@@ -12,6 +12,7 @@
 // over the language file over the template's; the character set is the language file's over
 // Profiles.ini's over the template's, each a whole number taken modulo 256.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,16 @@ inline const ref::Reader& Template() {
   return reader;
 }
 
+// The template's English text of each entry of the table, in table order, looked up once.
+inline const std::vector<std::optional<std::wstring>>& TemplateTexts() {
+  static const std::vector<std::optional<std::wstring>> texts = [] {
+    std::vector<std::optional<std::wstring>> out;
+    for (const lang::UiTextEntry& e : lang::UiTextTable()) out.push_back(Template().Find(e.section, e.key));
+    return out;
+  }();
+  return texts;
+}
+
 // The character set a file gives: its whole number modulo 256, or `current`.
 inline int CharsetFrom(const ini::Document& doc, int current) {
   const auto text = doc.Find(L"Control", L"Charset");
@@ -132,9 +143,10 @@ inline std::string CheckLangInput(const unsigned char* data, size_t size) {
   const ref::Reader& english = Template();
   if (english.sections().empty()) return "the template cannot be read";
   std::set<std::wstring> captions, hints;
-  for (const lang::UiTextEntry& e : lang::UiTextTable()) {
+  for (size_t i = 0; i < lang::UiTextTable().size(); ++i) {
+    const lang::UiTextEntry& e = lang::UiTextTable()[i];
     if (e.use == TextUse::Font) continue;
-    const auto templateText = english.Find(e.section, e.key);
+    const auto& templateText = TemplateTexts()[i];
     if (!templateText) return "a key of the table is not in the template";
     const std::wstring* text = TextOf(t, e);
     if (!text) return "an entry of the table has no text";

@@ -530,6 +530,14 @@ const std::string& Document::bytes() const {
   return text_;
 }
 
+void Document::Rebase() {
+  if (!changed_) return;
+  bytes();
+  std::string text;
+  text.swap(text_);
+  *this = Document(std::move(text), *charset_);
+}
+
 void Document::Reload(std::string bytes) {
   *this = Document(std::move(bytes), *charset_);
   changed_ = true;

@@ -75,6 +75,10 @@ class Document {
   bool Remove(std::wstring_view section, std::wstring_view key);
   bool Erase(std::wstring_view section);
 
+  // After the edited text has been written: the document becomes a fresh load of that text, so
+  // that it holds the file's bytes once and no edited lines.
+  void Rebase();
+
   // The same edits on a copy, giving the new bytes of the file in `out` (the same bytes when
   // nothing changes; left alone when a removal finds nothing).
   EditError SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value,

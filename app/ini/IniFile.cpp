@@ -148,6 +148,7 @@ void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability dur
     doc_.reset();
     throw;
   }
+  edited->Rebase();
   doc_ = std::move(edited);
   generation_ = Writes();
   Remember(CacheKey(path_), files::StampOf(path_), doc_);

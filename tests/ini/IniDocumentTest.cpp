@@ -274,3 +274,21 @@ TEST(Edits, InPlaceRunEqualsAFreshLoadPerEdit) {
     }
   }
 }
+
+// After its text is written, a document reads and edits on as a fresh load of that text.
+TEST(Edits, ARebasedDocumentIsAFreshLoadOfItsText) {
+  Document d = Doc("[a]\r\nk=1\r\n[b]\r\nx=2");
+  ASSERT_EQ(d.Set(L"a", L"k", L"one"), EditError::None);
+  ASSERT_EQ(d.Set(L"c", L"n", L"3"), EditError::None);
+  ASSERT_TRUE(d.Remove(L"b", L"x"));
+  const std::string text = d.bytes();
+  d.Rebase();
+  EXPECT_FALSE(d.changed());
+  EXPECT_EQ(d.bytes(), text);
+  EXPECT_EQ(d.Get(L"A", L"K", L""), L"one");
+  EXPECT_EQ(d.Get(L"c", L"n", L""), L"3");
+  ASSERT_EQ(d.Set(L"b", L"y", L"4"), EditError::None);
+  std::string fresh;
+  ASSERT_EQ(Doc(text).SetValue(L"b", L"y", L"4", fresh), EditError::None);
+  EXPECT_EQ(d.bytes(), fresh);
+}
