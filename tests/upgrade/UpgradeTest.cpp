@@ -10,6 +10,7 @@
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "registry/Registry.h"
 #include "upgrade/frmUpdate.h"
 
@@ -428,6 +429,40 @@ TEST_F(UpgradeTest, AWriteThatFailsStopsTheRunAndKeepsTheDialogOpen) {
 }
 
 // File > Update and the first-run proposal open the dialog for real; the selector is refilled.
+// Profiles.ini is written once for the whole run, however many folders it completes; when a
+// folder fails part way, the registry lists exactly the profiles completed before it, and those
+// are told as done before the error.
+TEST_F(UpgradeTest, TheRegistryIsWrittenOnceAndListsExactlyTheCompletedProfiles) {
+  const std::wstring registry = dir + L"Profiles.ini";
+  auto registryWrites = [&] {
+    return std::count(files::testing::Operations().begin(), files::testing::Operations().end(), registry);
+  };
+  for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"}) MakeFolder(name, "[User Prefs]\r\n");
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=0\r\n");
+  {
+    TfrmUpdate& dialog = ShowDialog();
+    files::testing::FailOperation(0);
+    PressUpdate(dialog);
+    EXPECT_EQ(Boxes(), (Names{Done(L"Alpha"), Done(L"Beta"), Done(L"Gamma")}));
+    EXPECT_EQ(Registered(), (Names{L"Alpha", L"Beta", L"Gamma"}));
+    EXPECT_EQ(registryWrites(), 2) << "one replacement: its copy written, then put in place";
+    win.reset();
+  }
+  // Again from an empty registry, with Beta's file refusing the write.
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=0\r\n");
+  SetFileAttributesW((Folder(L"Beta") + L"\\Opera.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string gamma = ProfileIni(L"Gamma");
+  TfrmUpdate& dialog = ShowDialog();
+  dialog.SetModalResult(0);
+  PressUpdate(dialog);
+  ASSERT_EQ(services.shown.size(), 2u);
+  EXPECT_EQ(services.shown[0].text, L"Profile \"Alpha\" update successful.");
+  EXPECT_EQ(services.shown[1].kind, ui::MsgKind::AppError);
+  EXPECT_EQ(Registered(), Names{L"Alpha"});
+  EXPECT_EQ(ProfileIni(L"Gamma"), gamma) << "the run stops at the failure";
+  SetFileAttributesW((Folder(L"Beta") + L"\\Opera.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(UpgradeTest, FileUpdateAndTheFirstRunProposalRefillTheSelector) {
   struct Case {
     const char* what;
