@@ -27,20 +27,17 @@ namespace kestrune::fuzz {
 
 namespace detail {
 
-// The button section of a file held as text, edited as the accessor edits the file.
+// The button section of a file held as text, edited as the accessor's gathered edits change it:
+// in place, the whole write made on one loaded document.
 class TextBar : public toolbar::ButtonBar {
  public:
   explicit TextBar(const std::string& bytes) : doc_(bytes, ini::Latin1Charset()) {}
   std::wstring Read(const std::wstring& key) const override { return doc_.Get(toolbar::kButtonSection, key, L""); }
   void Write(const std::wstring& key, const std::wstring& value) override {
-    std::string out;
-    if (doc_.SetValue(toolbar::kButtonSection, key, value, out) != ini::EditError::None) refused_ = true;
-    else doc_ = ini::Document(out, ini::Latin1Charset());
+    if (doc_.Set(toolbar::kButtonSection, key, value) != ini::EditError::None) refused_ = true;
   }
   void Delete(const std::wstring& key) override {
-    std::string out;
-    if (doc_.RemoveKey(toolbar::kButtonSection, key, out)) doc_ = ini::Document(out, ini::Latin1Charset());
-    else throw Error(L"nothing to delete");
+    if (!doc_.Remove(toolbar::kButtonSection, key)) throw Error(L"nothing to delete");
   }
   const ini::Document& doc() const { return doc_; }
   bool refused() const { return refused_; }
