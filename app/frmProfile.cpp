@@ -29,6 +29,7 @@ const ui::FormLayout& ProfileFormLayout() {
             {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
             {L"ShowHints1", L"File1", nullptr, false},
             {L"Fonts1", L"File1", nullptr, true},
+            {nullptr, L"File1", nullptr, true},
             {L"Close1", L"File1", L"Close Kestrune", true},
             {L"Help1", nullptr, nullptr, true},
             {L"About1", L"Help1", nullptr, true},
@@ -110,6 +111,21 @@ LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+namespace {
+
+// The button that Enter presses on each page: its Apply.
+const wchar_t* ApplyButtonOf(const std::wstring& page) {
+  if (page == L"tabProfiles") return L"btnApply";
+  if (page == L"tabCustom") return L"btnApplyEdit";
+  return L"btnApplyBtns";
+}
+
+}  // namespace
+
+void TfrmProfile::OnPageShown(ui::Control& page) {
+  if (Has(ApplyButtonOf(page.name()))) SetDefaultButton((*this)[ApplyButtonOf(page.name())]);
+}
+
 void TfrmProfile::OnPageBuilt(ui::Control& page) {
   WirePage(page);
   ApplyTexts(&page);
@@ -122,7 +138,12 @@ void TfrmProfile::WirePage(const ui::Control& page) {
     (*this)[L"chkLink"].SetVisible(launcherFound_);
     (*this)[L"lblLink"].SetVisible(launcherFound_);
     (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
-    (*this)[L"btnApply"].OnClick = [this] { btnApplyClick(); };
+    (*this)[L"btnApply"].OnClick = [this] {
+      // A refused name is typed again: the focus goes back to the selector.
+      closeAfterApply = L'n';
+      btnApplyClick();
+      if (closeAfterApply != L'y') FocusControl(ComboName());
+    };
     (*this)[L"btnExit"].OnClick = [this] { btnExitClick(); };
     WireCreation();
     WireDeletion();
@@ -146,6 +167,7 @@ void TfrmProfile::WireEvents() {
   Menu(L"About1").OnClick = [this] { About1Click(); };
   for (ui::Control* page : PageControl1().Pages())
     if (PageBuilt(*page)) WirePage(*page);
+  OnPageShown(PageControl1().ActivePage());
 }
 
 const std::wstring& TfrmProfile::Message(int key) const {

@@ -164,6 +164,7 @@ class TfrmProfile : public ui::Form {
   void OnClose() override { FormClose(); }
   void OnFirstActivate() override { ComboNameChange(); }
   void OnPageBuilt(ui::Control& page) override;
+  void OnPageShown(ui::Control& page) override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

@@ -46,7 +46,11 @@ TAboutBox::TAboutBox(TfrmProfile& main) : ui::Form(main.services()), main_(main)
   (*this)[L"PageLabel"].OnMouseMove = [this] { PageLabelMouseMove(); };
   (*this)[L"MailLabel"].OnMouseMove = [this] { MailLabelMouseMove(); };
   OnMouseMove = [this] { Panel1MouseMove(); };
-  for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) (*this)[link].SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) {
+    (*this)[link].SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    // Reached by Tab after the memo, followed by Enter, with a focus cue around the text.
+    SetCaptionLabel((*this)[link], (*this)[link]);
+  }
   FormCreate();
 }
 

@@ -86,16 +86,21 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
   }
 }
 
-TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsDoNotReact) {
+TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsChooseThem) {
   TfrmProfile& w = OpenOn(L"Opera");
   TfrmNewButton& d = *w.frmNewButton();
   WhileShown([&] {
     SendMessageW(d[L"lblFull"].hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     SendMessageW(d[L"lblFull"].hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(GetFocus(), d.radFull().hwnd()) << "the focus follows the click on the label";
     SendMessageW(d[L"Button1"].hwnd(), BM_CLICK, 0, 0);
   });
   Click(L"btnAdd");
-  EXPECT_EQ(w.activeToolbar, 2) << "a click on the label chose the full set";
+  EXPECT_EQ(w.activeToolbar, 1) << "a click on the label chooses its set, as on its radio button";
+  EXPECT_FALSE(d.radSimple().Checked());
+  AnswerDialog(nullptr, "simple", L"Button1");
+  Click(L"btnAdd");
+  EXPECT_EQ(w.activeToolbar, 2);
   AnswerDialog(nullptr, "full", L"Button1");
   Click(L"btnAdd");
   EXPECT_TRUE(d.radFull().Checked());

@@ -191,7 +191,7 @@ int TextHeight(HWND h) {
 TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
   testing::FakeServices services;
   Paged form(services);
-  int lastEdit = 0, spinWidth = 0;
+  int lastEdit = 0, lastWidth = 0;
   for (int size : {8, 12, 14}) {
     SCOPED_TRACE(size);
     form.SetFont({L"Arial", size, 0, false, false});
@@ -200,22 +200,27 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
          label = InParent(form[L"Label"].hwnd()), check = InParent(form[L"Check"].hwnd()),
          tall = InParent(form[L"Tall"].hwnd());
     const int fieldHeight = combo.bottom - combo.top;
+    // The layout is in units of the font: a larger one spreads it, never below the design font's.
+    EXPECT_GE(form.ScaleX(100), form.Scale(100));
+    EXPECT_GE(form.ScaleY(100), form.Scale(100));
+    RECT frame;
+    GetClientRect(form.hwnd(), &frame);
+    EXPECT_EQ(frame.right, form.ScaleX(330));
+    EXPECT_GT(frame.right, lastWidth) << "a larger font, a wider window";
+    lastWidth = frame.right;
     // Edit fields stand as high as a combo box with the same font, where the layout put them.
     EXPECT_EQ(edit.bottom - edit.top, fieldHeight);
     EXPECT_EQ(spin.bottom - spin.top, fieldHeight);
     EXPECT_EQ(arrows.bottom - arrows.top, fieldHeight);
     // The arrows stay at the right end of the spin edit's rectangle, which keeps its width.
-    EXPECT_LE(arrows.right, form.Scale(180));
-    EXPECT_GT(arrows.left, form.Scale(150));
+    EXPECT_LE(arrows.right, form.ScaleX(180));
+    EXPECT_GT(arrows.left, form.ScaleX(150));
     EXPECT_GE(spin.right, arrows.left);
-    EXPECT_EQ(spin.left, form.Scale(120));
-    if (spinWidth) {
-      EXPECT_EQ(spin.right - spin.left, spinWidth);
-    }
-    spinWidth = spin.right - spin.left;
-    EXPECT_EQ(edit.top, form.Scale(24));
-    EXPECT_EQ(edit.left, form.Scale(8));
-    EXPECT_EQ(edit.right - edit.left, form.Scale(100));
+    EXPECT_EQ(spin.left, form.ScaleX(120));
+    EXPECT_EQ(std::max(spin.right, arrows.right), form.ScaleX(180));
+    EXPECT_EQ(edit.top, form.ScaleY(24));
+    EXPECT_EQ(edit.left, form.ScaleX(8));
+    EXPECT_EQ(edit.right, form.ScaleX(108));
     RECT client;
     GetClientRect(form[L"Edit"].hwnd(), &client);
     EXPECT_GE(client.bottom, TextHeight(form[L"Edit"].hwnd())) << "edit text cut";
@@ -224,17 +229,17 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
     // A one-line label is one line of its text high; a taller one keeps the layout's height.
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
     // It stays where the layout put it while its text fits above the field below it, else it rises.
-    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.ScaleY(8), edit.top - (label.bottom - label.top))));
     EXPECT_LE(label.bottom, edit.top);
-    EXPECT_EQ(tall.bottom - tall.top, form.Scale(40));
+    EXPECT_EQ(tall.bottom - tall.top, form.ScaleY(152) - form.ScaleY(112));
     EXPECT_GE(check.bottom - check.top, TextHeight(form[L"Check"].hwnd()));
-    EXPECT_GE(check.bottom - check.top, form.Scale(17));
+    EXPECT_GE(check.bottom - check.top, form.ScaleY(109) - form.ScaleY(92));
     // A label given a font of its own follows that one.
     form.SetControlFont(form[L"Label"], {L"Arial", size + 4, 0, true, false});
     label = InParent(form[L"Label"].hwnd());
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
     EXPECT_GT(label.bottom - label.top, TextHeight(form[L"Edit"].hwnd()));
-    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.ScaleY(8), edit.top - (label.bottom - label.top))));
   }
 }
 
