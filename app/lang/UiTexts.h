@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 27;     // Messages/0130 to 0156
+inline constexpr size_t kMessageCount = 28;     // Messages/0130 to 0157
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -77,6 +77,7 @@ enum Message : size_t {
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
   kMsgBadName = 26,           // 0156
+  kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
