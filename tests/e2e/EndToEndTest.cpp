@@ -131,7 +131,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Num1=Work Two"));
   const std::wstring shortcut = DesktopFolder() + L"\\Work Two.lnk";
   EXPECT_NE(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "no desktop shortcut";
-  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Opera") << "the selector shows the default install again";
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work Two") << "the selector names the new profile";
 
   // Customize Opera: the new profile's window caption.
   Page('Z');
@@ -234,6 +234,61 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
       L"Profile deleted! You can now delete the desktop icon.",
   };
   EXPECT_EQ(said, expected);
+}
+
+// The keyboard alone: letters typed after a page switch name a profile, Enter creates it, Esc
+// leaves the update dialog, Enter closes the About box, which shows the program's version.
+TEST_F(EndToEnd, AProfileMadeWithTheKeyboardAlone) {
+  Session k{L"e2e-keys"};
+  ASSERT_TRUE(k.laidOut);
+  ASSERT_NE(k.Start(), nullptr);
+  HWND combo = Control(k.main, L"ComboBox", L"");
+  for (WORD tab : {'Z', 'P'}) {  // to another page and back again
+    Chord(VK_MENU, tab);
+    Settle(k.main);
+  }
+  Type(L"Dad");
+  Settle(k.main);
+  EXPECT_EQ(Text(combo), L"Dad") << "the letters went elsewhere";
+  EXPECT_EQ(WaitBox(k.pid(), nullptr, 500).hwnd, nullptr) << "a letter fired a command";
+  Press(VK_RETURN);
+  Box done = WaitBox(k.pid(), L"Information");
+  ASSERT_NE(done.hwnd, nullptr) << "Enter did not create the profile";
+  EXPECT_EQ(done.text, L"The New Profile \"Dad\" has been successfully created.");
+  Press(VK_RETURN);  // the box's OK
+  WaitFor([&]() -> HWND { return IsWindow(done.hwnd) && IsWindowVisible(done.hwnd) ? nullptr : k.main; });
+  Settle(k.main);
+  EXPECT_TRUE(Has(k.Read(L"Profiles\\Dad\\Opera6.ini"), "Title=Opera - Dad"));
+  EXPECT_TRUE(Has(k.Read(L"Profiles.ini"), "Num1=Dad"));
+
+  // File > Update... by its letters, left with Esc: nothing is updated.
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == k.main ? k.main : nullptr; });
+  Chord(VK_MENU, 'F');
+  WaitTop(k.pid(), L"#32768", nullptr, 1500);
+  Sleep(200);
+  Press('U');
+  HWND update = WaitTop(k.pid(), L"KestruneForm", L"Kestrune Update");
+  ASSERT_NE(update, nullptr);
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == update ? update : nullptr; });
+  Press(VK_ESCAPE);
+  EXPECT_NE(WaitFor([&]() -> HWND { return IsWindowVisible(update) ? nullptr : k.main; }, 3000), nullptr)
+      << "Esc did not close the update dialog";
+  EXPECT_EQ(WaitBox(k.pid(), nullptr, 500).hwnd, nullptr) << "something was updated";
+
+  // Help > About: the version of the program's file, and Enter closes it.
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == k.main ? k.main : nullptr; });
+  Chord(VK_MENU, 'H');
+  WaitTop(k.pid(), L"#32768", nullptr, 1500);
+  Sleep(200);
+  Press('A');
+  HWND about = WaitTop(k.pid(), L"KestruneForm", L"About Kestrune");
+  ASSERT_NE(about, nullptr);
+  EXPECT_NE(Text(Control(about, L"Edit", L"")).find(L"Kestrune 1.0.0.0"), std::wstring::npos);
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == about ? about : nullptr; });
+  Press(VK_RETURN);
+  EXPECT_NE(WaitFor([&]() -> HWND { return IsWindowVisible(about) ? nullptr : k.main; }, 3000), nullptr);
+  ASSERT_TRUE(k.Stop());
+  DeleteFileW((DesktopFolder() + L"\\Dad.lnk").c_str());
 }
 
 }  // namespace
