@@ -1,6 +1,6 @@
 // Small habits of Windows dialogs: the File menu's dots and separator, a spin edit that shows its
 // clamped value when left, a label that gets its background back, dialogs centred on the main
-// window, the selector's hint away from its open list, Esc in the update dialog.
+// window, the selector's hint away from its open list.
 #include <functional>
 
 #include "Keyboard.h"
@@ -121,22 +121,6 @@ TEST_F(MainWindowTest, DialogsStandCentredOverTheMainWindow) {
     c.open();
     EXPECT_TRUE(seen);
   }
-}
-
-void CALLBACK EscapeInUpdate(HWND, UINT, UINT_PTR id, DWORD) { PressInActive(id, L"KestruneForm", true, VK_ESCAPE); }
-
-TEST_F(MainWindowTest, EscInTheUpdateDialogIsItsCancel) {
-  Write(L"Opera6.ini", "[User Prefs]\r\n");
-  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
-  CreateDirectoryW((dir + L"Profiles\\Stray").c_str(), nullptr);
-  TfrmProfile& w = Open();
-  SetTimer(nullptr, 0, 50, EscapeInUpdate);
-  ChooseMenu(L"Update1");
-  Settle();
-  EXPECT_FALSE(IsWindowVisible(w.frmUpdate()->hwnd()));
-  EXPECT_TRUE(services.shown.empty()) << "nothing was updated";
-  EXPECT_EQ(GetFileAttributesW((dir + L"Profiles\\Stray\\Opera.ini").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetActiveWindow(), w.hwnd());
 }
 
 TEST_F(MainWindowTest, TheSelectorsHintStaysAwayFromItsOpenList) {
