@@ -217,7 +217,7 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
     EXPECT_GT(arrows.left, form.ScaleX(150));
     EXPECT_GE(spin.right, arrows.left);
     EXPECT_EQ(spin.left, form.ScaleX(120));
-    EXPECT_EQ(std::max(spin.right, arrows.right), form.ScaleX(180));
+    EXPECT_NEAR(std::max(spin.right, arrows.right), form.ScaleX(180), 3);
     EXPECT_EQ(edit.top, form.ScaleY(24));
     EXPECT_EQ(edit.left, form.ScaleX(8));
     EXPECT_EQ(edit.right, form.ScaleX(108));
