@@ -88,6 +88,8 @@ class Control {
   std::wstring hint_;
   RECT layout_{};  // the layout's rectangle in the parent, in device pixels
   RECT design_{};  // the same in layout pixels, as the table gives it
+  HWND parent_ = nullptr;
+  bool captionless_ = false;  // made without a caption
   COLORREF textColor_ = CLR_INVALID;
   HCURSOR cursor_ = nullptr;
   COLORREF backColor_ = CLR_INVALID;

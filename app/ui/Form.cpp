@@ -211,12 +211,12 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
 void Form::PairCaptionLabels(size_t first) {
   for (size_t i = first; i < controls_.size(); ++i) {
     Control& option = *controls_[i];
-    if ((option.kind() != Kind::Radio && option.kind() != Kind::CheckBox) || !option.Caption().empty()) continue;
+    if ((option.kind() != Kind::Radio && option.kind() != Kind::CheckBox) || !option.captionless_) continue;
     const RECT& o = option.design_;
     for (size_t j = first; j < controls_.size(); ++j) {
       Control& label = *controls_[j];
       const RECT& l = label.design_;
-      if (label.kind() != Kind::Label || GetParent(label.hwnd()) != GetParent(option.hwnd())) continue;
+      if (label.kind() != Kind::Label || label.parent_ != option.parent_) continue;
       if (l.left < o.right - 4 || l.left > o.right + 12 || l.top >= o.bottom || l.bottom <= o.top) continue;
       SetCaptionLabel(option, label);
       const HWND button = option.hwnd();
@@ -276,6 +276,8 @@ Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
     pageControl->AddPage(control.get());
   }
   control->design_ = {c.x, c.y, c.x + c.w, c.y + c.h};
+  control->parent_ = parent;
+  control->captionless_ = !c.caption || !*c.caption;
   control->layout_ = {ScaleX(c.x), ScaleY(c.y), ScaleX(c.x + c.w), ScaleY(c.y + c.h)};
   control->form_ = this;
   HookWindow(h, ControlProc, control.get());
