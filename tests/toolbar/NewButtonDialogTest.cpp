@@ -108,5 +108,34 @@ TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsChooseThem) {
   EXPECT_EQ(w.activeToolbar, 1);
 }
 
+// The arrow keys move between the two sets and choose, as in any dialog; Enter confirms.
+TEST_F(ToolbarTest, DialogArrowsChooseTheSet) {
+  TfrmProfile& w = OpenOn(L"Opera");
+  TfrmNewButton& d = *w.frmNewButton();
+  auto key = [](WORD vk) {
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+  };
+  bool focused = false, full = false;
+  w.activeToolbar = 2;
+  WhileShown([&] {
+    SetFocus(d.radSimple().hwnd());
+    key(VK_UP);
+    WhileShown([&] {
+      focused = GetFocus() == d.radFull().hwnd();
+      full = d.radFull().Checked() && !d.radSimple().Checked();
+      key(VK_RETURN);
+    });
+  });
+  Click(L"btnAdd");
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(full);
+  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_FALSE(IsWindowVisible(d.hwnd()));
+}
+
 }  // namespace
 }  // namespace kestrune::testing
