@@ -10,7 +10,8 @@ namespace kestrune {
 using ui::Kind;
 
 const ui::FormLayout& ProfileFormLayout() {
-  // 96-DPI pixels. Page contents are relative to their page; the page area starts below the tabs.
+  // Layout pixels, which grow with the font. Page contents are relative to their page; the page
+  // area starts below the tabs.
   static const ui::FormLayout layout = [] {
     ui::FormLayout l{
         L"frmProfile",

@@ -18,7 +18,7 @@ namespace kestrune {
 using ui::Kind;
 
 const ui::FormLayout& UpdateFormLayout() {
-  // 96-DPI pixels: the explanation on the left, the profile folders on the right, the buttons
+  // Layout pixels: the explanation on the left, the profile folders on the right, the buttons
   // below the list.
   static const ui::FormLayout layout{L"frmUpdate",
                                      440,
