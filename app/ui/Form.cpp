@@ -1188,6 +1188,12 @@ LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_SETFOCUS:
       case WM_KILLFOCUS: {
         if (msg == WM_SETFOCUS) form->NoteFocus(*control);
+        // A push button with the focus is the one Enter presses, and looks it, as in a dialog.
+        if (control->kind() == Kind::Button && form->defaultButton_ && control != form->defaultButton_) {
+          const bool gets = msg == WM_SETFOCUS;
+          SendMessageW(form->defaultButton_->hwnd(), BM_SETSTYLE, gets ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+          SendMessageW(hwnd, BM_SETSTYLE, gets ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        }
         auto it = form->captionLabel_.find(control);
         if (it != form->captionLabel_.end()) EraseUnder(it->second->hwnd());
         break;

@@ -158,7 +158,21 @@ TEST_F(MainWindowTest, EnterRunsTheApplyOfThePageAndPressesTheButtonItIsOn) {
   ASSERT_EQ(services.shown.size(), 2u);
   EXPECT_EQ(services.shown[1].text, w.Message(130));
   EXPECT_EQ(Focused(), w.ComboName().hwnd());
+  // The page's Apply looks the default, unless the focus is on another push button.
+  auto looksDefault = [&](const wchar_t* name) {
+    return (GetWindowLongW(w[name].hwnd(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  EXPECT_TRUE(looksDefault(L"btnApply"));
+  EXPECT_FALSE(looksDefault(L"btnExit"));
   // On a push button it presses that one: Exit closes the window.
+  SetFocus(w[L"btnExit"].hwnd());
+  EXPECT_TRUE(looksDefault(L"btnExit"));
+  EXPECT_FALSE(looksDefault(L"btnApply"));
+  SetFocus(w[L"btnOK"].hwnd());
+  EXPECT_FALSE(looksDefault(L"btnExit"));
+  SetFocus(w.ComboName().hwnd());
+  EXPECT_TRUE(looksDefault(L"btnApply"));
+  EXPECT_FALSE(looksDefault(L"btnOK"));
   SetFocus(w[L"btnExit"].hwnd());
   Press({VK_RETURN});
   EXPECT_EQ(services.shown.size(), 2u);
