@@ -215,6 +215,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0154", L"\" update successful.", TextUse::ListEntry, L"messages", 24},
     {L"Messages", L"0155", L"\" update not successful.", TextUse::ListEntry, L"messages", 25},
     {L"Messages", L"0156", L"This name cannot be used for a profile: it holds one of the characters \\ / : * ? \" < > | ] or a control character.", TextUse::ListEntry, L"messages", 26},
+    {L"Messages", L"0157", L"The button file of this profile was not found, so no changes were saved:", TextUse::ListEntry, L"messages", 27},
     {L"Messages", L"0158", L"The folder \"", TextUse::ListEntry, L"messages", 28},
     {L"Messages", L"0159", L"\" exists already, so no profile was made. To use that folder as a Profile, choose File > Update; otherwise choose another name.", TextUse::ListEntry, L"messages", 29},
     {L"Messages", L"0160", L"The folder of the Profile \"", TextUse::ListEntry, L"messages", 30},

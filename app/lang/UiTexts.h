@@ -77,7 +77,7 @@ enum Message : size_t {
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
   kMsgBadCharacter = 26,      // 0156, the name check's first rule
-  // 27: 0157
+  kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
   kMsgFolderExistsLead = 28,  // 0158, ends with a double quote
   kMsgFolderExistsTail = 29,  // 0159, starts with one
   kMsgFolderGoneLead = 30,    // 0160, ends with a double quote
