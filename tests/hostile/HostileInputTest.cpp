@@ -28,7 +28,7 @@ enum Op : unsigned {
   kStart = 1,         // open the window on the install (start-up and the first load) and close it
   kSelect = 2,        // choose the profile Work in the selector
   kCreate = 4,        // type the row's name (or "Fresh") and press Apply on the Profiles tab
-  kCustomApply = 8,   // Work: Apply on the Customize tab
+  kCustomApply = 8,   // Work: change the caption and press Apply on the Customize tab
   kToolbarApply = 16, // Work: Apply on the Toolbar tab
   kDelete = 32,       // Work: Delete, the shell's confirmation answered Yes
   kUpgrade = 64,      // File > Update over the stray folder Old
@@ -164,6 +164,8 @@ class HostileInput : public CreationTest {
     step(kSelect, "select", [&] { Choose(L"Work"); });
     step(kCustomApply, "customize", [&] {
       Choose(L"Work");
+      // A change, so that Apply has a row to write.
+      (*win)[L"EditTitle"].SetCaption(L"Opera - Work, changed");
       Click(L"btnApplyEdit");
     });
     step(kToolbarApply, "toolbar", [&] {
@@ -362,8 +364,9 @@ std::vector<Row> Rows(size_t browser) {
   const std::vector<Target> targets = {
       {L"Profiles\\Work\\Opera6.ini", kStart | kSelect | kCustomApply | kToolbarApply,
        [](HostileInput& t) { return t.WorkSettings(); }, [](HostileInput& t) { return t.WorkSettings("many", "9x"); },
-       // Without the names of its button file the profile has no button file to save into.
-       kToolbarApply, kSelect, kNone},
+       // Without the names of its button file the profile has no button file to save into. A
+       // value that is no number stops the load of both tabs, and their Apply shows it again.
+       kToolbarApply, kSelect | kCustomApply | kToolbarApply, kNone},
       {L"Opera6.ini", kStart | kCreate | kUpgrade,
        [](HostileInput& t) { return testfiles::ReadBytes(t.dir + L"Opera6.ini"); },
        [](HostileInput& t) {
@@ -457,9 +460,12 @@ std::vector<Row> Rows(size_t browser) {
     rows.push_back({std::string("settings file held open, ") + h.what, kStart | kSelect | kCustomApply,
                     h.refused ? kCustomApply : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Profiles\\Work\\Opera6.ini", share); }});
+    // Held without sharing reading, the file shows no buttons to remove, and Apply of an unchanged
+    // set writes nothing: it may say so or report the file.
     rows.push_back({std::string("button file held open, ") + h.what, kStart | kSelect | kToolbarApply,
-                    h.refused ? kToolbarApply : kNone, L"Fresh",
-                    [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }});
+                    h.refused && share != 0 ? kToolbarApply : kNone, L"Fresh",
+                    [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }, false,
+                    share == 0 ? kToolbarApply : kNone});
     // Closing writes Profiles.ini only when it changes; one that cannot even be read fails there too.
     rows.push_back({std::string("Profiles.ini held open, ") + h.what, kStart | kCreate,
                     h.refused ? (share == 0 ? kStart | kCreate : kCreate) : kNone, L"Fresh",
