@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
     const wchar_t* profileIni;
   };
   for (const Case& c : {Case{true, true, L"Opera6.ini", L"Opera6.ini"}, Case{false, true, L"Opera.ini", L"Opera.ini"},
-                        // No default install: the empty selection is no profile name and has no file.
+                        // No default install: the empty selection, which is no profile name, has none.
                         Case{false, false, nullptr, nullptr}}) {
     DeleteFileW((dir + L"Opera6.ini").c_str());
     DeleteFileW((dir + L"Opera.ini").c_str());

@@ -100,6 +100,7 @@ struct Row {
   std::function<void(class HostileInput&)> prepare;  // lays the hostile input over the install
   bool partial = false;  // a refusal may come after the profile's folder was begun
   unsigned told = kNone;
+  std::wstring selection = L"Work";  // what the editing tabs and Delete choose in the selector
 };
 
 class HostileInput : public CreationTest {
@@ -161,15 +162,14 @@ class HostileInput : public CreationTest {
     };
     // Boxes of start-up belong to Start.
     for (const Shown& s : services.shown) steps.push_back({"start", kStart, s});
-    step(kSelect, "select", [&] { Choose(L"Work"); });
+    step(kSelect, "select", [&] { Choose(row.selection); });
     step(kCustomApply, "customize", [&] {
-      Choose(L"Work");
-      // A change, so that Apply has a row to write.
-      (*win)[L"EditTitle"].SetCaption(L"Opera - Work, changed");
+      Choose(row.selection);
+      (*win)[L"EditTitle"].SetCaption(L"Edited");  // a change for Apply to write
       Click(L"btnApplyEdit");
     });
     step(kToolbarApply, "toolbar", [&] {
-      Choose(L"Work");
+      Choose(row.selection);
       RemoveFirstButton();
       Click(L"btnApplyBtns");
     });
@@ -189,7 +189,7 @@ class HostileInput : public CreationTest {
       Click(L"btnApply");
     });
     step(kDelete, "delete", [&] {
-      Choose(L"Work");
+      Choose(row.selection);
       ShellConfirmation yes(IDYES);
       Click(L"btnDelete");
     });
@@ -352,6 +352,15 @@ std::vector<Row> Rows(size_t browser) {
   name("CJK, outside the code page", L"\u65E5\u672C", kCreate);
   name("a surrogate pair", L"Work\U0001F600", kCreate);
   name("Latin-1 letters, inside the code page", L"K\u00E4se", kNone);
+  // Texts in the selector that lead out of the profile folder, to the default install's files.
+  for (const wchar_t* text : {L"..", L"Work\\..\\..", L"Work/../.."}) {
+    Row row{"selector text " + Narrow(text) + " on the editing tabs", kStart | kSelect | kCustomApply | kToolbarApply,
+            kCustomApply | kToolbarApply, L"Fresh", nullptr};
+    row.selection = text;
+    rows.push_back(row);
+  }
+  rows.push_back({"own button file missing", kStart | kSelect | kToolbarApply, kToolbarApply, L"Fresh",
+                  [](HostileInput& f) { DeleteFileW((f.dir + L"Buttons\\Work_buttons.ini").c_str()); }});
 
   // Damaged files, each under the operations that read or write it.
   struct Target {
@@ -364,8 +373,8 @@ std::vector<Row> Rows(size_t browser) {
   const std::vector<Target> targets = {
       {L"Profiles\\Work\\Opera6.ini", kStart | kSelect | kCustomApply | kToolbarApply,
        [](HostileInput& t) { return t.WorkSettings(); }, [](HostileInput& t) { return t.WorkSettings("many", "9x"); },
-       // Without the names of its button file the profile has no button file to save into. A
-       // value that is no number stops the load of both tabs, and their Apply shows it again.
+       // Without the names of its button file the profile has no button file to save into. A load
+       // stopped by a bad number leaves both tabs unloaded: neither Apply writes.
        kToolbarApply, kSelect | kCustomApply | kToolbarApply, kNone},
       {L"Opera6.ini", kStart | kCreate | kUpgrade,
        [](HostileInput& t) { return testfiles::ReadBytes(t.dir + L"Opera6.ini"); },
@@ -460,12 +469,9 @@ std::vector<Row> Rows(size_t browser) {
     rows.push_back({std::string("settings file held open, ") + h.what, kStart | kSelect | kCustomApply,
                     h.refused ? kCustomApply : kNone, L"Fresh",
                     [share](HostileInput& f) { f.Hold(L"Profiles\\Work\\Opera6.ini", share); }});
-    // Held without sharing reading, the file shows no buttons to remove, and Apply of an unchanged
-    // set writes nothing: it may say so or report the file.
     rows.push_back({std::string("button file held open, ") + h.what, kStart | kSelect | kToolbarApply,
-                    h.refused && share != 0 ? kToolbarApply : kNone, L"Fresh",
-                    [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }, false,
-                    share == 0 ? kToolbarApply : kNone});
+                    h.refused ? kToolbarApply : kNone, L"Fresh",
+                    [share](HostileInput& f) { f.Hold(L"Buttons\\Work_buttons.ini", share); }});
     // Closing writes Profiles.ini only when it changes; one that cannot even be read fails there too.
     rows.push_back({std::string("Profiles.ini held open, ") + h.what, kStart | kCreate,
                     h.refused ? (share == 0 ? kStart | kCreate : kCreate) : kNone, L"Fresh",
