@@ -214,8 +214,20 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0153", L"Profile \"", TextUse::ListEntry, L"messages", 23},
     {L"Messages", L"0154", L"\" update successful.", TextUse::ListEntry, L"messages", 24},
     {L"Messages", L"0155", L"\" update not successful.", TextUse::ListEntry, L"messages", 25},
-    {L"Messages", L"0156", L"This name cannot be used for a profile. A profile name may not hold any of the characters \\ / : * ? \" < > | ] or a control character, may not start with a blank or end with a blank or a dot, may not be a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an extension) nor General, Profiles, Control or NULL, must be short enough for the paths of its files (259 characters at most) and may only use letters of your system's code page.", TextUse::ListEntry, L"messages", 26},
+    {L"Messages", L"0156", L"This name cannot be used for a profile: it holds one of the characters \\ / : * ? \" < > | ] or a control character.", TextUse::ListEntry, L"messages", 26},
     {L"Messages", L"0157", L"The button file of this profile was not found, so no changes were saved:", TextUse::ListEntry, L"messages", 27},
+    {L"Messages", L"0158", L"The folder \"", TextUse::ListEntry, L"messages", 28},
+    {L"Messages", L"0159", L"\" exists already, so no profile was made. To use that folder as a Profile, choose File > Update; otherwise choose another name.", TextUse::ListEntry, L"messages", 29},
+    {L"Messages", L"0160", L"The folder of the Profile \"", TextUse::ListEntry, L"messages", 30},
+    {L"Messages", L"0161", L"\" no longer exists. Remove the Profile from the list?", TextUse::ListEntry, L"messages", 31},
+    {L"Messages", L"0162", L"The Recycle Bin is not available for the folder \"", TextUse::ListEntry, L"messages", 32},
+    {L"Messages", L"0163", L"\", so nothing was deleted.", TextUse::ListEntry, L"messages", 33},
+    {L"Messages", L"0164", L"This name cannot be used for a profile: it starts with a blank or ends with a blank or a dot.", TextUse::ListEntry, L"messages", 34},
+    {L"Messages", L"0165", L"This name cannot be used for a profile: it is the name of a device (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9, LPT1 to LPT9, also with an extension).", TextUse::ListEntry, L"messages", 35},
+    {L"Messages", L"0166", L"This name cannot be used for a profile: it stands between single quotes, which Profiles.ini would drop.", TextUse::ListEntry, L"messages", 36},
+    {L"Messages", L"0167", L"This name cannot be used for a profile: General, Profiles, Control and NULL are names Kestrune keeps for itself.", TextUse::ListEntry, L"messages", 37},
+    {L"Messages", L"0168", L"This name cannot be used for a profile: the paths of its files would be longer than 259 characters.", TextUse::ListEntry, L"messages", 38},
+    {L"Messages", L"0169", L"This name cannot be used for a profile: it holds letters that your system's code page cannot store.", TextUse::ListEntry, L"messages", 39},
 };
 
 struct FieldSlot {
