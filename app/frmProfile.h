@@ -101,6 +101,13 @@ class TfrmProfile : public ui::Form {
   // True when the folder existed and the shell has moved it to the recycle bin, nothing cancelled.
   bool DeleteFolder(const std::wstring& path);
 
+  // The browser running with a profile (registry/): it writes that profile's settings file when it
+  // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
+  // (true: go ahead).
+  bool BrowserRunsWith(const std::wstring& name);
+  bool RefusedWhileRunning(const std::wstring& name);
+  bool GoAheadWhileRunning(const std::wstring& name);
+
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
   void Bolden();

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 27;     // Messages/0130 to 0156
+inline constexpr size_t kMessageCount = 43;     // Messages/0130 to 0172 (0157 to 0169 unused)
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -77,6 +77,9 @@ enum Message : size_t {
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
   kMsgBadName = 26,           // 0156
+  kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
+  kMsgBrowserRunsRefused = 41,  // 0171, starts with one
+  kMsgBrowserRunsAsk = 42,    // 0172, starts with one
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

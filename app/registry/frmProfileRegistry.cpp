@@ -44,6 +44,7 @@ void TfrmProfile::btnDeleteClick() {
   }
   registryPath = installDir + L"Profiles.ini";
   if (!desktop::FileExists(registryPath)) return;
+  if (RefusedWhileRunning(name)) return;
 
   bool deleted = false;
   {

@@ -239,6 +239,7 @@ void TfrmProfile::BtnApplyEditClick() {
                        ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  if (!GoAheadWhileRunning(name)) return;
   {
     IniScope ini(profileIni, profileIniPath);
     // Thirteen edits, gathered and written in one replacement of the file: when one fails, or

@@ -211,6 +211,7 @@ void TfrmProfile::btnApplyBtnsClick() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  if (!GoAheadWhileRunning(name)) return;
   const std::wstring own = toolbar::OwnButtonSet(name);
   bool makeOwn = false;
   if (buttonSet != own) {
