@@ -24,7 +24,7 @@ class StandInBrowser {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNOACTIVATE;
+    si.wShowWindow = SW_SHOWMINNOACTIVE;  // out of the way of the windows under test
     std::wstring line = commandLine;
     started_ = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi_) != FALSE;
     for (int waited = 0; started_ && waited < 10000 && !HasWindow(); waited += 20) Sleep(20);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "Driver.h"
+#include "StandIn.h"
 #include "Trash.h"
 
 namespace {
@@ -234,6 +235,71 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
       L"Profile deleted! You can now delete the desktop icon.",
   };
   EXPECT_EQ(said, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in browser running with a profile's settings file, as its shortcut starts it.
+TEST_F(EndToEnd, TheBrowserRunningAProfile) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Busy");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring settings = s.dir + L"Profiles\\Busy\\Opera6.ini";
+  const std::wstring program = s.dir + L"Opera.exe";
+  auto browser = std::make_unique<kestrune::testing::StandInBrowser>(program, L"\"" + program + L"\" \"" + settings + L"\"", s.dir);
+  ASSERT_TRUE(browser->Started());
+  SetForegroundWindow(s.main);
+
+  // Delete is refused.
+  Front();
+  Choose(L"Busy");
+  Button(L"&Delete");
+  const Box refused = Expect(L"Warning");
+  EXPECT_EQ(refused.text, L"The browser is running with the profile \"Busy\". Close the browser, then try again.");
+  EXPECT_NE(GetFileAttributesW(settings.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Apply asks; Enter gives No, and nothing is written.
+  Page('Z');
+  Choose(L"Busy");
+  HWND title = GetWindow(Shown(s.main, L"Static", L"Windows Caption"), GW_HWNDNEXT);
+  ASSERT_NE(title, nullptr);
+  MouseClick(title);
+  SelectAll();
+  Type(L"While running");
+  Button(L"Apply");
+  const Box ask = WaitBox(s.pid(), L"Confirm");
+  ASSERT_NE(ask.hwnd, nullptr);
+  EXPECT_EQ(ask.text, L"The browser is running with the profile \"Busy\". The browser saves its settings file when it closes "
+                      L"and would overwrite these changes. Save them all the same?");
+  Shoot(ask.hwnd, L"e2e-browser-running");
+  Press(VK_RETURN);
+  WaitFor([&]() -> HWND { return IsWindow(ask.hwnd) && IsWindowVisible(ask.hwnd) ? nullptr : s.main; });
+  Settle(s.main);
+  EXPECT_FALSE(Has(s.Read(L"Profiles\\Busy\\Opera6.ini"), "Title=While running"));
+
+  // With the browser ended, Apply writes and Delete goes ahead.
+  browser->End();
+  Front();
+  Button(L"Apply");
+  Expect(L"Information");
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Busy\\Opera6.ini"), "Title=While running"));
+  Page('P');
+  Choose(L"Busy");
+  Button(L"&Delete");
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  Expect(L"Information");
+  EXPECT_EQ(GetFileAttributesW(settings.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(s.Stop());
+  DeleteFileW((DesktopFolder() + L"\\Busy.lnk").c_str());
 }
 
 }  // namespace
