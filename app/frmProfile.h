@@ -108,6 +108,18 @@ class TfrmProfile : public ui::Form {
   bool RefusedWhileRunning(const std::wstring& name);
   bool GoAheadWhileRunning(const std::wstring& name);
 
+  // A registered profile's own files (registry/): where the registry says they are, its desktop
+  // shortcut made again (File > Create Desktop Shortcut, not offered for "Opera").
+  struct ProfilePlace {
+    std::wstring browserDir, profileDir, settingsFile;
+  };
+  ProfilePlace PlaceOf(const std::wstring& name);
+  // True when the selector names a registered profile, not the default install.
+  bool NamesRegisteredProfile() const;
+  // Greys the File menu's profile commands unless the selector names a registered profile.
+  void OfferProfileCommands();
+  void Shortcut1Click();
+
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
   void Bolden();

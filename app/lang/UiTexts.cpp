@@ -40,6 +40,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Menu", L"0014", L"&Help", TextUse::Caption, L"Help1", -1},
     {L"Menu", L"0015", L"&About", TextUse::Caption, L"About1", -1},
     {L"Menu", L"0200", L"&Change Fonts", TextUse::Caption, L"Fonts1", -1},
+    {L"Menu", L"0206", L"Create Desktop &Shortcut", TextUse::Caption, L"Shortcut1", -1},
     {L"Tabs", L"0016", L"Manage &Profiles", TextUse::Caption, L"tabProfiles", -1},
     {L"Tabs", L"0017", L"Customi&ze Opera", TextUse::Caption, L"tabCustom", -1},
     {L"Tabs", L"0018", L"Customize &Toolbar", TextUse::Caption, L"tabButtons", -1},
@@ -218,6 +219,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0170", L"The browser is running with the profile \"", TextUse::ListEntry, L"messages", 40},
     {L"Messages", L"0171", L"\". Close the browser, then try again.", TextUse::ListEntry, L"messages", 41},
     {L"Messages", L"0172", L"\". The browser saves its settings file when it closes and would overwrite these changes. Save them all the same?", TextUse::ListEntry, L"messages", 42},
+    {L"Messages", L"0173", L"The desktop shortcut of the profile \"", TextUse::ListEntry, L"messages", 43},
+    {L"Messages", L"0174", L"\" has been made.", TextUse::ListEntry, L"messages", 44},
 };
 
 struct FieldSlot {

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 43;     // Messages/0130 to 0172 (0157 to 0169 unused)
+inline constexpr size_t kMessageCount = 45;     // Messages/0130 to 0174 (0157 to 0169 unused)
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -80,6 +80,8 @@ enum Message : size_t {
   kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
   kMsgBrowserRunsRefused = 41,  // 0171, starts with one
   kMsgBrowserRunsAsk = 42,    // 0172, starts with one
+  kMsgShortcutMadeLead = 43,  // 0173, ends with a double quote
+  kMsgShortcutMadeTail = 44,  // 0174, starts with one
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

@@ -38,6 +38,7 @@ inline constexpr DWORD kFixedDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MO
 struct MenuItem {
   std::wstring name, caption, hint;
   bool visible = true;
+  bool enabled = true;  // a disabled item shows grey and cannot be chosen
   int id = 0;
   MenuItem* parent = nullptr;
   std::function<void()> OnClick;
@@ -72,6 +73,7 @@ class Form {
   bool HasMenu(const std::wstring& name) const;
   void SetMenuCaption(const std::wstring& name, const std::wstring& caption);
   void SetMenuVisible(const std::wstring& name, bool visible);
+  void SetMenuEnabled(const std::wstring& name, bool enabled);
   // Runs a menu item's command as a click on it would.
   void ClickMenu(const std::wstring& name);
 

@@ -2,6 +2,8 @@
 // keys, real mouse clicks, its boxes answered by their buttons. Screenshots of every tab and
 // dialog on the way when KESTRUNE_SCREENSHOTS is set (scripts/screenshots.sh).
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "Driver.h"
@@ -300,6 +302,46 @@ TEST_F(EndToEnd, TheBrowserRunningAProfile) {
   EXPECT_EQ(GetFileAttributesW(settings.c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(s.Stop());
   DeleteFileW((DesktopFolder() + L"\\Busy.lnk").c_str());
+}
+
+// File > Create Desktop Shortcut makes a lost shortcut again, and it starts the browser with the profile.
+TEST_F(EndToEnd, TheShortcutMadeAgain) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Linked");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring link = DesktopFolder() + L"\\Linked.lnk";
+  ASSERT_TRUE(DeleteFileW(link.c_str()));
+  Choose(L"Linked");
+  Menu('F', 'S');
+  const Box made = Expect(L"Information");
+  EXPECT_EQ(made.text, L"The desktop shortcut of the profile \"Linked\" has been made.");
+  ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Opened as a double click opens it.
+  const std::wstring record = s.dir + L"Opera-started.ini";
+  DeleteFileW(record.c_str());
+  SHELLEXECUTEINFOW sei{};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  sei.lpFile = link.c_str();
+  sei.nShow = SW_SHOWMINNOACTIVE;
+  ASSERT_TRUE(ShellExecuteExW(&sei)) << GetLastError();
+  EXPECT_TRUE(Eventually([&] { return Has(ReadBytes(record), "Argument1="); }, 20000));
+  Sleep(200);  // the last keys
+  if (HWND browser = FindWindowW(nullptr, L"Opera (stand-in)")) PostMessageW(browser, WM_CLOSE, 0, 0);
+  if (sei.hProcess) {
+    if (WaitForSingleObject(sei.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(sei.hProcess, 1);
+    CloseHandle(sei.hProcess);
+  }
+  const std::string started = ReadBytes(record);
+  EXPECT_TRUE(Has(started, "Arguments=1")) << started;
+  const std::wstring settings = s.dir + L"Profiles\\Linked\\Opera6.ini";
+  EXPECT_TRUE(Has(started, "Argument1=" + std::string(settings.begin(), settings.end()))) << started;
+  ASSERT_TRUE(s.Stop());
+  DeleteFileW(link.c_str());
 }
 
 }  // namespace

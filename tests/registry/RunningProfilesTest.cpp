@@ -1,6 +1,7 @@
 // Telling from a process's program and command line whether the browser runs with a profile.
 #include <gtest/gtest.h>
 
+#include "registry/ProfileFiles.h"
 #include "registry/RunningProfiles.h"
 
 using namespace kestrune::registry;
@@ -111,6 +112,15 @@ TEST(RunningProfiles, PathsInOneForm) {
   EXPECT_EQ(ComparablePath(L"\u00e4\u00f6\u044f.ini", L"C:\\b"), L"C:\\B\\\u00c4\u00d6\u042f.INI");
   EXPECT_TRUE(SamePath(L"C:\\Opera\\Profiles\\\u00c9t\u00e9\\Opera6.ini", L"c:\\opera\\profiles\\\u00e9T\u00c9\\opera6.ini", L""));
   EXPECT_FALSE(SamePath(L"", L"", L"C:\\b"));
+}
+
+TEST(ProfileFiles, WhichShortcutsStartAProfile) {
+  const std::wstring browser = L"C:\\Program Files\\Opera", file = browser + L"\\Profiles\\Work\\Opera6.ini";
+  EXPECT_TRUE(StartsProfile(ShortcutFor(browser, file), browser, file));
+  EXPECT_TRUE(StartsProfile({L"c:\\program files\\opera\\OPERA.EXE", L"profiles\\work\\opera6.ini", browser}, browser, file));
+  EXPECT_FALSE(StartsProfile(ShortcutFor(browser, browser + L"\\Profiles\\Work2\\Opera6.ini"), browser, file));
+  EXPECT_FALSE(StartsProfile({L"C:\\Other\\Opera.exe", L"\"" + file + L"\"", browser}, browser, file));
+  EXPECT_FALSE(StartsProfile({browser + L"\\Opera.exe", L"", browser}, browser, file));
 }
 
 }  // namespace
