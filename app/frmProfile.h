@@ -10,6 +10,7 @@
 
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
+#include "settings/CustomSettings.h"
 #include "toolbar/ButtonFile.h"
 #include "ui/Form.h"
 
@@ -93,7 +94,9 @@ class TfrmProfile : public ui::Form {
   bool checkitems() const;
 
   // Registry (registry/).
-  void AddToCombo();
+  // Refills the selector from the registry, showing `selection` when it is listed, else "Opera",
+  // and loads both editing tabs for what it shows.
+  void AddToCombo(const std::wstring& selection = {});
 
   // Deletion (registry/).
   void WireDeletion();
@@ -144,6 +147,9 @@ class TfrmProfile : public ui::Form {
   void btnOKEditClick();
   void ComboEditWinColButtonClick();
   void ChkSplashClick();
+  // The settings file of the selection `name`; none (the empty path) for a text that is no
+  // profile name, so that such a text reaches no path.
+  std::wstring SettingsFileOfSelection(const std::wstring& name) const;
   // Puts a text on one of the tab's controls unless it shows that text already.
   void ShowText(const wchar_t* control, const std::wstring& text);
   // The tab's own state: the colour dialog `ColDl` keeps its current colour between openings; the
@@ -151,6 +157,11 @@ class TfrmProfile : public ui::Form {
   struct CustomTabState {
     COLORREF colDlColor = RGB(0, 0, 255);
     std::map<std::wstring, std::wstring> shown;
+    // The rows' values as the last finished load showed them: Apply writes only the rows that differ.
+    settings::RowValues loaded;
+    // The error that stopped the last load, while no later load has finished: the tab then shows a
+    // mix of two selections, and Apply must not write it anywhere.
+    std::optional<std::wstring> loadError;
   };
   CustomTabState customTab;
 
@@ -175,6 +186,7 @@ class TfrmProfile : public ui::Form {
     bool valid = false;
     toolbar::ButtonSets shown;
     unsigned long changes1 = 0, changes2 = 0;
+    std::optional<std::wstring> loadError;  // as the Customize tab's
   };
   ButtonsTabState buttonsTab;
 

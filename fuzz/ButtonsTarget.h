@@ -128,7 +128,10 @@ inline std::string CheckButtonsInput(const unsigned char* data, size_t size) {
 
   ButtonSets expected = sets;
   for (auto* set : {&expected.full, &expected.simple})
-    for (ButtonItem& item : *set) item.spaceAfter = SpaceReadBack(item.spaceAfter);
+    for (ButtonItem& item : *set) {
+      item.spaceAfter = SpaceReadBack(item.spaceAfter);
+      if (!item.code) item.code = toolbar::GetButtonCode(item.name, names);  // an added button
+    }
   ButtonSets loaded;
   TextBar reread(after.bytes());
   try {

@@ -297,7 +297,8 @@ void TfrmProfile::btnApplyClick() {
   // Success is told only once the profile is registered.
   UpDateProIni(source.browserDir, paths.profileDir);
   services().Message(hwnd(), Message(135) + name + Message(136), ui::MsgKind::Information, ui::MsgButtons::Ok);
-  AddToCombo();
+  // The new profile stays chosen, so that the next tab edits it rather than the default install.
+  AddToCombo(name);
 }
 
 }  // namespace kestrune

@@ -216,6 +216,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0154", L"\" update successful.", TextUse::ListEntry, L"messages", 24},
     {L"Messages", L"0155", L"\" update not successful.", TextUse::ListEntry, L"messages", 25},
     {L"Messages", L"0156", L"This name cannot be used for a profile. A profile name may not hold any of the characters \\ / : * ? \" < > | ] or a control character, may not start with a blank or end with a blank or a dot, may not be a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an extension) nor General, Profiles, Control or NULL, must be short enough for the paths of its files (259 characters at most) and may only use letters of your system's code page.", TextUse::ListEntry, L"messages", 26},
+    {L"Messages", L"0157", L"The button file of this profile was not found, so no changes were saved:", TextUse::ListEntry, L"messages", 27},
     {L"Messages", L"0170", L"The browser is running with the profile \"", TextUse::ListEntry, L"messages", 40},
     {L"Messages", L"0171", L"\". Close the browser, then try again.", TextUse::ListEntry, L"messages", 41},
     {L"Messages", L"0172", L"\". The browser saves its settings file when it closes and would overwrite these changes. Save them all the same?", TextUse::ListEntry, L"messages", 42},

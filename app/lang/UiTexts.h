@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 45;     // Messages/0130 to 0174 (0157 to 0169 unused)
+inline constexpr size_t kMessageCount = 45;     // Messages/0130 to 0174 (0158 to 0169 unused)
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -77,6 +77,7 @@ enum Message : size_t {
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
   kMsgBadName = 26,           // 0156
+  kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
   kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
   kMsgBrowserRunsRefused = 41,  // 0171, starts with one
   kMsgBrowserRunsAsk = 42,    // 0172, starts with one

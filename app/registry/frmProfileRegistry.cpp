@@ -1,4 +1,6 @@
 // The profile selector and the registry in Profiles.ini.
+#include <algorithm>
+
 #include "frmProfile.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
@@ -9,7 +11,7 @@
 
 namespace kestrune {
 
-void TfrmProfile::AddToCombo() {
+void TfrmProfile::AddToCombo(const std::wstring& selection) {
   registryPath = installDir + L"Profiles.ini";
   ui::ComboBox& combo = ComboName();
   combo.Clear();
@@ -20,7 +22,11 @@ void TfrmProfile::AddToCombo() {
     names = registry::ProfileNames(*registry, mainIniPath != L"Null");
   }
   for (const std::wstring& name : names) combo.Add(name);
-  if (mainIniPath != L"Null") {
+  const auto chosen = std::find(names.begin(), names.end(), selection);
+  if (!selection.empty() && chosen != names.end()) {
+    combo.SetItemIndex(static_cast<int>(chosen - names.begin()));
+    combo.SetText(selection);
+  } else if (mainIniPath != L"Null") {
     combo.SetItemIndex(combo.Count() - 1);
     combo.SetText(registry::kDefaultInstallName);
   }

@@ -1,5 +1,7 @@
 #include "settings/CustomSettings.h"
 
+#include <algorithm>
+
 #include "platform/Error.h"
 
 namespace kestrune::settings {
@@ -76,8 +78,8 @@ void LoadRows(const SettingsFile& file, SettingsView& view) {
   }
 }
 
-std::vector<std::pair<const SettingRow*, std::wstring>> ValuesToWrite(const SettingsView& view) {
-  std::vector<std::pair<const SettingRow*, std::wstring>> values;
+RowValues ValuesToWrite(const SettingsView& view) {
+  RowValues values;
   for (const SettingRow* row : WriteOrder()) {
     std::wstring value;
     switch (row->shown) {
@@ -97,8 +99,25 @@ std::vector<std::pair<const SettingRow*, std::wstring>> ValuesToWrite(const Sett
   return values;
 }
 
-void WriteRows(const SettingsView& view, SettingsFile& file) {
-  for (const auto& [row, value] : ValuesToWrite(view)) file.Write(row->section, row->key, value);
+RowValues ShownValues(const SettingsView& view) {
+  RowValues values = ValuesToWrite(view);
+  for (auto& [row, value] : values)
+    if (row->shown == Shown::Number) value = view.Text(*row);
+  return values;
+}
+
+RowValues WriteChangedRows(const SettingsView& view, const RowValues& loaded, SettingsFile& file) {
+  const RowValues shown = ShownValues(view);
+  RowValues written;
+  size_t i = 0;
+  for (auto& [row, value] : ValuesToWrite(view)) {
+    const std::wstring& now = shown[i++].second;
+    const auto was = std::find_if(loaded.begin(), loaded.end(), [row = row](const auto& l) { return l.first == row; });
+    if (was != loaded.end() && was->second == now) continue;
+    file.Write(row->section, row->key, value);
+    written.emplace_back(row, std::move(value));
+  }
+  return written;
 }
 
 std::wstring SettingsFileOf(const std::wstring& installDir, const std::wstring& mainIniPath, const std::wstring& name,

@@ -51,7 +51,7 @@ class SettingsView {
   virtual void SetText(const SettingRow& row, const std::wstring& text) = 0;  // Text and Colour rows
   virtual void SetNumber(const SettingRow& row, int value) = 0;               // held within the row's range
   virtual void SetTicked(const SettingRow& row, bool ticked) = 0;
-  virtual std::wstring Text(const SettingRow& row) const = 0;
+  virtual std::wstring Text(const SettingRow& row) const = 0;  // also a Number row's text
   virtual int Number(const SettingRow& row) const = 0;  // a text that is not a number reads as the minimum
   virtual bool Ticked(const SettingRow& row) const = 0;
 };
@@ -61,11 +61,20 @@ class SettingsView {
 // rest keep theirs.
 void LoadRows(const SettingsFile& file, SettingsView& view);
 
-// The thirteen values Apply writes, in write order, as (row, value).
-std::vector<std::pair<const SettingRow*, std::wstring>> ValuesToWrite(const SettingsView& view);
+// Values of rows, as (row, value).
+using RowValues = std::vector<std::pair<const SettingRow*, std::wstring>>;
 
-// Writes ValuesToWrite(view) into the file, one key after another.
-void WriteRows(const SettingsView& view, SettingsFile& file);
+// The thirteen values Apply writes, in write order.
+RowValues ValuesToWrite(const SettingsView& view);
+
+// What each row's control shows, in write order: a spin edit's text as it stands, so that a number
+// typed beyond the range counts as a change although it is written held within it.
+RowValues ShownValues(const SettingsView& view);
+
+// Writes, one key after another in write order, the value of each row whose ShownValues differ
+// from `loaded` (ShownValues as the load left the view); returns what it wrote. A row the user did
+// not change keeps what the file holds, even where the view could not show it as it stands.
+RowValues WriteChangedRows(const SettingsView& view, const RowValues& loaded, SettingsFile& file);
 
 // The settings file of the selection `name`: under installDir "Profiles/<name>/Opera6.ini" (for
 // "Opera", exactly so, mainIniPath instead), else "Profiles/<name>/Opera.ini", which is the answer

@@ -1,7 +1,10 @@
 // The Customize Opera tab, and ComboChanger, which loads both editing tabs.
 #include "frmProfile.h"
+#include "creation/NameCheck.h"
 #include "lang/UiTexts.h"
+#include "platform/CodePage.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "settings/CustomSettings.h"
 
@@ -178,17 +181,35 @@ void TfrmProfile::ComboChanger() {
     loadPending_ = true;
     return;
   }
-  LoadCustomTab();
+  try {
+    LoadCustomTab();
+  } catch (const Error& e) {
+    customTab.loadError = buttonsTab.loadError = e.text();
+    throw;
+  }
+  customTab.loadError.reset();
   if (!PageBuilt((*this)[L"tabButtons"])) {
     loadPending_ = true;
     return;
   }
-  LoadButtonsTab();
+  try {
+    LoadButtonsTab();
+  } catch (const Error& e) {
+    buttonsTab.loadError = e.text();
+    throw;
+  }
+  buttonsTab.loadError.reset();
+}
+
+std::wstring TfrmProfile::SettingsFileOfSelection(const std::wstring& name) const {
+  if (name != L"Opera" && !creation::IsUsableName(name, AnsiCharset())) return {};
+  return settings::SettingsFileOf(installDir, mainIniPath, name, desktop::FileExists);
 }
 
 void TfrmProfile::LoadCustomTab() {
-  profileIniPath = settings::SettingsFileOf(installDir, mainIniPath, ComboName().Text(), desktop::FileExists);
-  if (!desktop::FileExists(profileIniPath)) {
+  profileIniPath = SettingsFileOfSelection(ComboName().Text());
+  customTab.loaded.clear();
+  if (profileIniPath.empty() || !desktop::FileExists(profileIniPath)) {
     // The spin edits and the three colour texts keep what the last load left.
     for (const wchar_t* field : {L"EditTitle", L"DEMail", L"DECache", L"FileNameEDitSplash"}) ShowText(field, L"");
     for (const wchar_t* box : {L"ChkSplash", L"ChkWinBar", L"ChkFSTB", L"ChkSplTxt"})
@@ -205,6 +226,7 @@ void TfrmProfile::LoadCustomTab() {
   AccessorFile file(*ini);
   CustomTabView view(*this);
   settings::LoadRows(file, view);
+  customTab.loaded = settings::ShownValues(view);
   const unsigned colour = settings::SwatchColour(attnRed, attnGreen, attnBlue);
   (*this)[L"ComboEditWinCol"].SetBackColor(colour);
   customTab.colDlColor = colour;
@@ -230,11 +252,13 @@ void TfrmProfile::ChkSplashClick() {
 }
 
 void TfrmProfile::BtnApplyEditClick() {
+  // What the tab shows came partly from another selection.
+  if (customTab.loadError) throw Error(*customTab.loadError);
   const std::wstring name = ComboName().Text();
-  profileIniPath = settings::SettingsFileOf(installDir, mainIniPath, name, desktop::FileExists);
+  profileIniPath = SettingsFileOfSelection(name);
   const std::vector<std::wstring> none;
   const std::vector<std::wstring>& texts = messages ? *messages : none;
-  if (!desktop::FileExists(profileIniPath)) {
+  if (profileIniPath.empty() || !desktop::FileExists(profileIniPath)) {
     services().Message(hwnd(), lang::JoinMessage(texts, lang::kMsgChangesLead, name, lang::kMsgChangesNotMade),
                        ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
@@ -242,13 +266,18 @@ void TfrmProfile::BtnApplyEditClick() {
   if (!GoAheadWhileRunning(name)) return;
   {
     IniScope ini(profileIni, profileIniPath);
-    // Thirteen edits, gathered and written in one replacement of the file: when one fails, or
-    // the program ends half way, the file keeps what it held, so an Apply is never left half done.
+    // The rows the user changed, gathered and written in one replacement of the file: when one
+    // fails, or the program ends half way, the file keeps what it held, so an Apply is never left
+    // half done.
     ini->Gather();
     AccessorFile file(*ini);
     CustomTabView view(*this);
-    settings::WriteRows(view, file);
+    const settings::RowValues written = settings::WriteChangedRows(view, customTab.loaded, file);
     ini->Commit();
+    // The tab shows what the file now holds: a number typed beyond its range, as written.
+    for (const auto& [row, value] : written)
+      if (row->shown == settings::Shown::Number) ShowText(row->target, value);
+    customTab.loaded = settings::ShownValues(view);
   }
   services().Message(hwnd(), lang::JoinMessage(texts, lang::kMsgChangesLead, name, lang::kMsgChangesDone),
                      ui::MsgKind::Information, ui::MsgButtons::Ok);

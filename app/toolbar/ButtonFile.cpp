@@ -25,7 +25,9 @@ void ReadPass(const std::vector<std::wstring>& entries, const std::vector<std::w
   for (const std::wstring& entry : entries) {
     if (!inSet(entry)) continue;
     items.emplace_back();
-    items.back().name = GetButtonName(EntryCode(entry), buttonNames);
+    const int code = EntryCode(entry);
+    items.back().code = code;
+    items.back().name = GetButtonName(code, buttonNames);
     items.back().spaceAfter = EntrySpaceAfter(entry);
   }
 }
@@ -50,13 +52,18 @@ std::wstring EntrySpaceAfter(const std::wstring& entry) {
   return Copy(entry, 11, 1);
 }
 
-std::wstring SimpleEntry(int code, const std::wstring& spaceAfter) {
-  return L"0;1;" + std::to_wstring(code) + L";" + spaceAfter;
+// Five characters, since the entry is read by position: a code read from a field such as "00005"
+// keeps its width.
+static std::wstring CodeField(int code) {
+  const size_t width = code < 0 ? 4 : 5;
+  std::wstring digits = std::to_wstring(code < 0 ? -static_cast<long long>(code) : static_cast<long long>(code));
+  if (digits.size() < width) digits.insert(0, width - digits.size(), L'0');
+  return code < 0 ? L"-" + digits : digits;
 }
 
-std::wstring FullEntry(int code, const std::wstring& spaceAfter) {
-  return L"1;0;" + std::to_wstring(code) + L";" + spaceAfter;
-}
+std::wstring SimpleEntry(int code, const std::wstring& spaceAfter) { return L"0;1;" + CodeField(code) + L";" + spaceAfter; }
+
+std::wstring FullEntry(int code, const std::wstring& spaceAfter) { return L"1;0;" + CodeField(code) + L";" + spaceAfter; }
 
 // Both passes see the same keys, so each is read once.
 void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, ButtonSets& sets) {
@@ -71,11 +78,10 @@ void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& butto
 }
 
 void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonNames, const ButtonSets& sets) {
+  auto code = [&](const ButtonItem& item) { return item.code ? *item.code : GetButtonCode(item.name, buttonNames); };
   size_t n = 0;
-  for (const ButtonItem& item : sets.simple)
-    bar.Write(ButtonKey(n++), SimpleEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
-  for (const ButtonItem& item : sets.full)
-    bar.Write(ButtonKey(n++), FullEntry(GetButtonCode(item.name, buttonNames), item.spaceAfter));
+  for (const ButtonItem& item : sets.simple) bar.Write(ButtonKey(n++), SimpleEntry(code(item), item.spaceAfter));
+  for (const ButtonItem& item : sets.full) bar.Write(ButtonKey(n++), FullEntry(code(item), item.spaceAfter));
   // A key may stand in the section more than once: each delete takes the first, and the next one
   // would load in its place, so every copy goes. Delete throws when it removes nothing.
   for (; !bar.Read(ButtonKey(n)).empty(); ++n)

@@ -6,6 +6,7 @@
 // the simple set, CCCCC the command code and AA the space after the button. Written entries belong
 // to exactly one set, the simple set first.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ inline constexpr const wchar_t* kButtonSection = L"Main Button Bar";
 struct ButtonItem {
   std::wstring name;        // the button's name in the catalogue
   std::wstring spaceAfter;  // as text
-  bool operator==(const ButtonItem& o) const { return name == o.name && spaceAfter == o.spaceAfter; }
+  // The command code the entry was read with, kept so that a code the catalogue has no name for
+  // is written back as it was; none for a button added by name.
+  std::optional<int> code = std::nullopt;
+  bool operator==(const ButtonItem& o) const {
+    return name == o.name && spaceAfter == o.spaceAfter && code == o.code;
+  }
 };
 
 struct ButtonSets {
@@ -51,7 +57,7 @@ int EntryCode(const std::wstring& entry);
 // a number and given in decimal ("05" gives "5"); otherwise character 11 as it is, or nothing.
 std::wstring EntrySpaceAfter(const std::wstring& entry);
 
-// The written forms.
+// The written forms, the code in five characters.
 std::wstring SimpleEntry(int code, const std::wstring& spaceAfter);
 std::wstring FullEntry(int code, const std::wstring& spaceAfter);
 
@@ -60,7 +66,8 @@ std::wstring FullEntry(int code, const std::wstring& spaceAfter);
 // keeps what was read so far, including that entry's item with the fields read before the fault.
 void ReadButtonSets(const ButtonBar& bar, const std::vector<std::wstring>& buttonNames, ButtonSets& sets);
 
-// Writes the simple set under Button 0 to S-1 and the full set under Button S to S+F-1, then
+// Writes the simple set under Button 0 to S-1 and the full set under Button S to S+F-1, each item
+// with the code it was read with, else the code of its name; then
 // deletes the keys from Button S+F upwards up to the first empty one, each with all its copies.
 void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonNames, const ButtonSets& sets);
 

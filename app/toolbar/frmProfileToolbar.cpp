@@ -1,4 +1,7 @@
 // The Customize Toolbar tab: the two button sets of the selection's button file.
+#include <cstdint>
+#include <optional>
+
 #include "frmProfile.h"
 #include "ini/IniFile.h"
 #include "platform/Copy.h"
@@ -40,14 +43,24 @@ class IniButtonBar : public toolbar::ButtonBar {
   IniFile& ini_;
 };
 
+// An item's data: its command code with a mark above the code's 32 bits, so that 0 stands for none.
+constexpr LPARAM kHasCode = LPARAM(1) << 32;
+LPARAM DataOf(const std::optional<int>& code) { return code ? kHasCode | static_cast<LPARAM>(static_cast<uint32_t>(*code)) : 0; }
+std::optional<int> CodeOf(LPARAM data) {
+  if (!(data & kHasCode)) return std::nullopt;
+  return static_cast<int>(static_cast<uint32_t>(data));
+}
+
 void Fill(ui::ListView& list, const std::vector<toolbar::ButtonItem>& items) {
   ui::ListView::Batch batch(list);
-  for (size_t i = 0; i < items.size(); ++i) list.Add({toolbar::PositionNumber(i), items[i].name, items[i].spaceAfter});
+  for (size_t i = 0; i < items.size(); ++i)
+    list.Add({toolbar::PositionNumber(i), items[i].name, items[i].spaceAfter}, DataOf(items[i].code));
 }
 
 std::vector<toolbar::ButtonItem> ItemsOf(const ui::ListView& list) {
   std::vector<toolbar::ButtonItem> items;
-  for (int i = 0, n = list.Count(); i < n; ++i) items.push_back({list.Text(i, kName), list.Text(i, kSpace)});
+  for (int i = 0, n = list.Count(); i < n; ++i)
+    items.push_back({list.Text(i, kName), list.Text(i, kSpace), CodeOf(list.Data(i))});
   return items;
 }
 
@@ -140,7 +153,7 @@ void TfrmProfile::LoadButtonsTab() {
     Fill(ListView1(), sets.full);
     Fill(ListView2(), sets.simple);
   }
-  buttonsTab = {true, std::move(sets), ListView1().Changes(), ListView2().Changes()};
+  buttonsTab = {true, std::move(sets), ListView1().Changes(), ListView2().Changes(), std::nullopt};
 }
 
 void TfrmProfile::ListView1Click() {
@@ -199,9 +212,11 @@ void TfrmProfile::btnAddClick() {
 }
 
 void TfrmProfile::btnApplyBtnsClick() {
+  // The lists may show another selection's buttons, or only part of this one's.
+  if (buttonsTab.loadError) throw Error(*buttonsTab.loadError);
   const std::wstring name = ComboName().Text();
   // No settings file, no button file of its own: the paths would be those of another selection.
-  if (!desktop::FileExists(profileIniPath)) {
+  if (profileIniPath.empty() || !desktop::FileExists(profileIniPath)) {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
@@ -213,6 +228,20 @@ void TfrmProfile::btnApplyBtnsClick() {
   }
   if (!GoAheadWhileRunning(name)) return;
   const std::wstring own = toolbar::OwnButtonSet(name);
+  const bool namesOwn = CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
+  // The lists are empty for want of the file, not because the user emptied them.
+  if (namesOwn && !desktop::FileExists(buttonFilePath)) {
+    services().Message(hwnd(), Message(157) + L"\n" + buttonFilePath, ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
+    return;
+  }
+  // Nothing to save: a rewrite would only change the file's form (entries of both sets split,
+  // numbers normalised).
+  if (buttonsTab.valid && desktop::FileExists(buttonFilePath) &&
+      buttonsTab.shown == toolbar::ButtonSets{ItemsOf(ListView1()), ItemsOf(ListView2())}) {
+    services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    return;
+  }
   bool makeOwn = false;
   if (buttonSet != own) {
     if (name == L"Opera") {
@@ -228,7 +257,7 @@ void TfrmProfile::btnApplyBtnsClick() {
 
   if (makeOwn) {
     const std::wstring ownPath = buttonDir + L"\\" + own;
-    if (CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL) {
+    if (namesOwn) {
       // The same file under another spelling: a copy straight onto itself would empty it.
       files::RefuseReadOnly(ownPath);
       const std::wstring temporary = ownPath + L".new";

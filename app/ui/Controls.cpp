@@ -208,16 +208,24 @@ void ListView::Clear() {
   SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0);
 }
 
-int ListView::Add(const std::vector<std::wstring>& texts) {
+int ListView::Add(const std::vector<std::wstring>& texts, LPARAM data) {
   std::wstring caption = texts.empty() ? std::wstring() : texts[0];
   ++changes_;
   LVITEMW item{};
-  item.mask = LVIF_TEXT;
+  item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = Count();
   item.pszText = &caption[0];
+  item.lParam = data;
   const int index = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   for (size_t column = 1; column < texts.size(); ++column) SetText(index, static_cast<int>(column), texts[column]);
   return index;
+}
+
+LPARAM ListView::Data(int index) const {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  return SendMessageW(hwnd(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
 }
 
 void ListView::Delete(int index) {
@@ -293,20 +301,27 @@ ListView::Batch::~Batch() {
   InvalidateRect(list_.hwnd(), nullptr, TRUE);
 }
 
-// The comparison sees the captions as they were when the sort began, by each item's data.
+// The comparison sees the captions as they were when the sort began, by each item's data, which
+// holds the item's index for the sort and its own data again after.
 void ListView::SortByCaption() {
   ++changes_;
   Batch batch(*this);
   std::vector<std::wstring> captions;
-  for (int i = 0, n = Count(); i < n; ++i) {
-    captions.push_back(Text(i, 0));
+  std::vector<LPARAM> data;
+  auto setData = [this](int index, LPARAM value) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
-    item.iItem = i;
-    item.lParam = i;
+    item.iItem = index;
+    item.lParam = value;
     SendMessageW(hwnd(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  };
+  for (int i = 0, n = Count(); i < n; ++i) {
+    captions.push_back(Text(i, 0));
+    data.push_back(Data(i));
+    setData(i, i);
   }
   SendMessageW(hwnd(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&captions), reinterpret_cast<LPARAM>(CompareCaptions));
+  for (int i = 0, n = Count(); i < n; ++i) setData(i, data[static_cast<size_t>(Data(i))]);
   const int selected = Selected();
   if (selected >= 0) SendMessageW(hwnd(), LVM_ENSUREVISIBLE, selected, FALSE);
 }

@@ -166,8 +166,10 @@ class ListView : public Control {
   int ColumnWidth(int column) const;
 
   void Clear();
-  // Appends an item; returns its index.
-  int Add(const std::vector<std::wstring>& texts);
+  // Appends an item carrying `data` for its owner; returns its index.
+  int Add(const std::vector<std::wstring>& texts, LPARAM data = 0);
+  // What the item was added with; it stays with the item through a sort.
+  LPARAM Data(int index) const;
   int Count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
   void Delete(int index);
   // Column 0 is the caption.

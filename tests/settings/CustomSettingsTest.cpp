@@ -43,7 +43,9 @@ class PlainView final : public SettingsView {
     numbers[row.target] = std::to_wstring(value < row.min ? row.min : value > row.max ? row.max : value);
   }
   void SetTicked(const SettingRow& row, bool ticked) override { ticks[row.target] = ticked; }
-  std::wstring Text(const SettingRow& row) const override { return texts.at(row.target); }
+  std::wstring Text(const SettingRow& row) const override {
+    return row.shown == Shown::Number ? numbers.at(row.target) : texts.at(row.target);
+  }
   int Number(const SettingRow& row) const override {
     try {
       const int v = kestrune::StrToInt(numbers.at(row.target));
@@ -88,7 +90,7 @@ TEST(CustomSettings, AFileWithoutTheKeysShowsTheDefaultsAndApplyWritesThemInWrit
   EXPECT_EQ(view.texts[L"attnBlue"], L"255");
   EXPECT_EQ(SwatchColour(L"0", L"0", L"255"), kBlue);
 
-  WriteRows(view, file);
+  WriteChangedRows(view, {}, file);  // nothing loaded to compare with: every row
   // New keys follow the existing ones of their section in write order; new sections go to the end.
   EXPECT_EQ(file.bytes(),
             "[User Prefs]\r\nOther=1\r\nTitle=Opera 5\r\nCache Directory4=\r\nSplash Image=\r\n"
@@ -150,7 +152,7 @@ TEST(CustomSettings, StoredValuesAgainstWhatIsShownAndWrittenBack) {
       shown.assign(w.begin(), w.end());
     }
     EXPECT_EQ(shown, c.shown);
-    WriteRows(view, file);
+    WriteChangedRows(view, {}, file);  // nothing loaded to compare with: every row
     const std::wstring section(c.section, c.section + strlen(c.section)), key(c.key, c.key + strlen(c.key));
     EXPECT_EQ(Value(file, section.c_str(), key.c_str()), c.written);
   }
@@ -239,13 +241,41 @@ TEST(CustomSettings, ApplyChangesOnlyTheThirteenKeys) {
   MemoryFile file(before);
   PlainView view = OldView();
   LoadRows(file, view);
-  WriteRows(view, file);
+  WriteChangedRows(view, {}, file);  // nothing loaded to compare with: every row
   // Values the file had are written back unchanged; the missing keys are added where they belong.
   EXPECT_EQ(file.bytes(),
             "; comment\r\n[User Prefs]\r\n  title = Old\r\nX=1\r\nCache Directory4=\r\nSplash Image=\r\n"
             "Window Menu Max Item Count=9\r\nShow Splash Screen=1\r\nFullScreenCoverTaskbar=1\r\n"
             "WindowBar Style=0\r\nSplash Text Position=180,200\r\n\r\n[mail]\nMail Root Directory=M\n[Other]\rA=b\r"
             "[TRANSFERWINDOW]\r\nLogEntryDaysToLive=20\r\n[Winbar Attention]\r\nRed=1\r\nGreen=2\r\nBlue=3");
+}
+
+// Only what the user changed since the load is written: values the view cannot show as they stand
+// (a number out of range, an unticked box's many forms, a missing key shown as its default) stay.
+TEST(CustomSettings, ApplyWritesOnlyTheRowsChangedSinceTheLoad) {
+  const std::string before =
+      "[User Prefs]\r\nWindow Menu Max Item Count=-3\r\nSplash Text Position=100,100\r\n"
+      "[TransferWindow]\r\nLogEntryDaysToLive=400\r\n[Winbar Attention]\r\nRed=007\r\n";
+  MemoryFile file(before);
+  PlainView view = OldView();
+  LoadRows(file, view);
+  const RowValues loaded = ShownValues(view);
+  EXPECT_TRUE(WriteChangedRows(view, loaded, file).empty());
+  EXPECT_EQ(file.bytes(), before);
+
+  view.texts[L"DEMail"] = L"D:\\Mail";
+  view.numbers[L"SpnLog"] = L"500";  // typed over the range (the load showed 365): held at the top
+  view.numbers[L"spnWinMax"] = L"00";  // another text of the number shown: still a change
+  const RowValues written = WriteChangedRows(view, loaded, file);
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[1].second, L"365");
+  EXPECT_EQ(written[2].second, L"0");
+  EXPECT_EQ(file.written,
+            (std::vector<std::wstring>{L"Mail Root Directory", L"LogEntryDaysToLive", L"Window Menu Max Item Count"}));
+  EXPECT_EQ(file.bytes(),
+            "[User Prefs]\r\nWindow Menu Max Item Count=0\r\nSplash Text Position=100,100\r\n"
+            "[TransferWindow]\r\nLogEntryDaysToLive=365\r\n[Winbar Attention]\r\nRed=007\r\n"
+            "[Mail]\r\nMail Root Directory=D:\\Mail\r\n");
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ TEST_F(CustomTab, ANameWithoutASettingsFileResetsTheTabAndApplyAndOkRefuse) {
   EXPECT_EQ(ProfileBytes(L"Work", L"Opera6.ini"), before);
 }
 
-TEST_F(CustomTab, AFileWithoutTheKeysShowsTheDefaultsAndApplyWritesThem) {
-  Profile(L"Bare", L"Opera6.ini", "[User Prefs]\r\nOther=x\r\n");
+TEST_F(CustomTab, AFileWithoutTheKeysShowsTheDefaultsAndApplyWritesOnlyWhatChanged) {
+  const std::string bare = "[User Prefs]\r\nOther=x\r\n";
+  Profile(L"Bare", L"Opera6.ini", bare);
   TfrmProfile& w = OpenOnTab();
   Type(L"Bare");
   EXPECT_EQ(Text(L"EditTitle"), L"Opera 5");
@@ -171,21 +172,16 @@ TEST_F(CustomTab, AFileWithoutTheKeysShowsTheDefaultsAndApplyWritesThem) {
   for (const wchar_t* box : {L"ChkSplash", L"ChkSplTxt", L"ChkWinBar", L"ChkFSTB"}) EXPECT_FALSE(Ticked(box));
   EXPECT_EQ(Text(L"LabelColor"), L"0 : 0 : 255");
   EXPECT_EQ(Swatch(), RGB(0, 0, 255));
+  // The defaults shown are not the user's: the file gets no made-up title, nothing at all.
   Click(L"btnApplyEdit");
-  const std::wstring file = dir + L"Profiles\\Bare\\Opera6.ini";
-  struct Key {
-    const wchar_t *section, *key, *value;
-  };
-  for (const Key& k : {Key{L"User Prefs", L"Title", L"Opera 5"}, Key{L"Mail", L"Mail Root Directory", L""},
-                       Key{L"User Prefs", L"Splash Text Position", L"180,200"},
-                       Key{L"User Prefs", L"Show Splash Screen", L"1"},
-                       Key{L"User Prefs", L"FullScreenCoverTaskbar", L"1"}, Key{L"User Prefs", L"WindowBar Style", L"0"},
-                       Key{L"TransferWindow", L"LogEntryDaysToLive", L"14"},
-                       Key{L"User Prefs", L"Window Menu Max Item Count", L"9"},
-                       Key{L"Winbar Attention", L"Red", L"0"}, Key{L"Winbar Attention", L"Green", L"0"},
-                       Key{L"Winbar Attention", L"Blue", L"255"}})
-    EXPECT_EQ(Value(file, k.section, k.key), k.value) << Narrow(k.key);
-  EXPECT_EQ(Value(file, L"User Prefs", L"Other"), L"x");
+  EXPECT_EQ(ProfileBytes(L"Bare", L"Opera6.ini"), bare);
+  EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"Bare\" successful."});
+
+  Click(L"ChkWinBar");
+  SetText(L"DEMail", L"M:\\");
+  Click(L"btnApplyEdit");
+  EXPECT_EQ(ProfileBytes(L"Bare", L"Opera6.ini"),
+            "[User Prefs]\r\nOther=x\r\nWindowBar Style=1\r\n[Mail]\r\nMail Root Directory=M:\\\r\n");
 }
 
 TEST_F(CustomTab, StoredValuesAgainstWhatIsShownAndWrittenBack) {
@@ -196,17 +192,19 @@ TEST_F(CustomTab, StoredValuesAgainstWhatIsShownAndWrittenBack) {
     const char* section;
     const char* written;
   };
+  // `written`: what the key holds after an Apply that changed only the caption; the value the file
+  // had stays, also where the tab could not show it as it stands.
   const Case cases[] = {
       {"LogEntryDaysToLive", "400",
-       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"SpnLog").Text(), L"365"); }, "TransferWindow", "365"},
+       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"SpnLog").Text(), L"365"); }, "TransferWindow", "400"},
       {"Window Menu Max Item Count", "-3",
-       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"spnWinMax").Text(), L"0"); }, "User Prefs", "0"},
+       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"spnWinMax").Text(), L"0"); }, "User Prefs", "-3"},
       {"LogEntryDaysToLive", "-3",
-       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"SpnLog").Text(), L"0"); }, "TransferWindow", "0"},
-      {"Show Splash Screen", "2", [](CustomTab& t) { EXPECT_FALSE(t.Ticked(L"ChkSplash")); }, "User Prefs", "1"},
+       [](CustomTab& t) { EXPECT_EQ(t.win->Get<ui::SpinEdit>(L"SpnLog").Text(), L"0"); }, "TransferWindow", "-3"},
+      {"Show Splash Screen", "2", [](CustomTab& t) { EXPECT_FALSE(t.Ticked(L"ChkSplash")); }, "User Prefs", "2"},
       {"Splash Text Position", "100,100", [](CustomTab& t) { EXPECT_FALSE(t.Ticked(L"ChkSplTxt")); }, "User Prefs",
-       "180,200"},
-      {"WindowBar Style", "2", [](CustomTab& t) { EXPECT_FALSE(t.Ticked(L"ChkWinBar")); }, "User Prefs", "0"},
+       "100,100"},
+      {"WindowBar Style", "2", [](CustomTab& t) { EXPECT_FALSE(t.Ticked(L"ChkWinBar")); }, "User Prefs", "2"},
       {"FullScreenCoverTaskbar", "0", [](CustomTab& t) { EXPECT_TRUE(t.Ticked(L"ChkFSTB")); }, "User Prefs", "0"},
       {"Red", "300",
        [](CustomTab& t) {
@@ -222,10 +220,24 @@ TEST_F(CustomTab, StoredValuesAgainstWhatIsShownAndWrittenBack) {
     OpenOnTab();
     Type(L"P");
     c.shown(*this);
+    SetText(L"EditTitle", L"Changed");
     Click(L"btnApplyEdit");
+    EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({{c.key, c.stored}, {"Title", "Changed"}}));
     EXPECT_EQ(Value(dir + L"Profiles\\P\\Opera6.ini", Wide(c.section).c_str(), Wide(c.key).c_str()), Wide(c.written));
     win.reset();
   }
+}
+
+// A number typed beyond the range is written held within it, and the field then shows what was written.
+TEST_F(CustomTab, ATypedNumberBeyondTheRangeShowsWhatWasWritten) {
+  Profile(L"P", L"Opera6.ini", AllKeys({}));
+  TfrmProfile& w = OpenOnTab();
+  Type(L"P");
+  SetText(L"SpnLog", L"400");
+  Click(L"btnApplyEdit");
+  EXPECT_EQ(Value(dir + L"Profiles\\P\\Opera6.ini", L"TransferWindow", L"LogEntryDaysToLive"), L"365");
+  EXPECT_EQ(w.Get<ui::SpinEdit>(L"SpnLog").Text(), L"365");
+  EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({{"LogEntryDaysToLive", "365"}}));
 }
 
 TEST_F(CustomTab, ANumberThatDoesNotConvertShowsTheErrorAndStopsTheLoad) {
@@ -471,7 +483,7 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   Click(L"btnApplyEdit");
   EXPECT_EQ(Value(path, L"User Prefs", L"Title"), L"Mine");
   EXPECT_EQ(Value(path, L"User Prefs", L"Added"), L"by them");
-  EXPECT_EQ(Value(path, L"TransferWindow", L"LogEntryDaysToLive"), L"30");
+  EXPECT_EQ(Value(path, L"TransferWindow", L"LogEntryDaysToLive"), L"<none>") << "a row not changed is not written";
   EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"P\" successful."});
 }
 

@@ -196,7 +196,9 @@ TEST_F(ToolbarTest, AMissingSourceStopsApplyBeforeAnythingIsMade) {
 
 TEST_F(ToolbarTest, ABadButtonListStopsApplyAfterTheCopy) {
   Write(L"Profiles\\Work\\button.dat", "one\r\n");
-  OpenOn(L"Work");
+  TfrmProfile& w = OpenOn(L"Work");
+  ClickItem(w.ListView1(), 0);
+  Click(L"btnRemove");
   Click(L"btnApplyBtns");
   ASSERT_EQ(services.shown.size(), 2u);
   EXPECT_EQ(services.shown[1].text, L"'one' is not a valid integer value.");
