@@ -7,8 +7,9 @@ namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Letter case aside as file names compare: the letters of the alphabets a code page holds.
-wchar_t Upper(wchar_t c) {
+}  // namespace
+
+wchar_t FoldCase(wchar_t c) {
   if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
   if (c < 0x80) return c;
   if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
@@ -22,6 +23,10 @@ wchar_t Upper(wchar_t c) {
   if ((c == 0x17A || c == 0x17C || c == 0x17E)) return static_cast<wchar_t>(c - 1);
   return c;
 }
+
+namespace {
+
+wchar_t Upper(wchar_t c) { return FoldCase(c); }
 
 bool HasDrive(const std::wstring& p) {
   return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
