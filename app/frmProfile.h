@@ -63,6 +63,7 @@ class TfrmProfile : public ui::Form {
   std::wstring newButtonName;
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
       addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
   std::wstring fontName;
   unsigned char fontCharset = 0;
   int fontSize = 0;
@@ -122,6 +123,10 @@ class TfrmProfile : public ui::Form {
   // Greys the File menu's profile commands unless the selector names a registered profile.
   void OfferProfileCommands();
   void Shortcut1Click();
+
+  // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
+  void btnRenameClick();
+  void Rename1Click();
 
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();

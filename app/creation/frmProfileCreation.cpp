@@ -89,7 +89,8 @@ std::vector<ui::ControlLayout> ProfilesPageLayout() {
   AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut", true);
   AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink", true);
   // The buttons start a group of their own, so the last box's radio buttons end before them.
-  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnRename", L"tabProfiles", 96, 270, 75, 25, L"&Rename", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"});
   rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
   rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"});
   rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"});

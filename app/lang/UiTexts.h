@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 45;     // Messages/0130 to 0174 (0158 to 0169 unused)
+inline constexpr size_t kMessageCount = 59;     // Messages/0130 to 0188 (0158 to 0169 unused)
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -83,6 +83,20 @@ enum Message : size_t {
   kMsgBrowserRunsAsk = 42,    // 0172, starts with one
   kMsgShortcutMadeLead = 43,  // 0173, ends with a double quote
   kMsgShortcutMadeTail = 44,  // 0174, starts with one
+  kMsgCannotRenameOpera = 45,  // 0175
+  kMsgRenameFailed = 46,      // 0176, the failed step follows after a blank
+  kMsgRenameStepFolder = 47,  // 0177 to 0183: the steps of renaming
+  kMsgRenameStepFiles = 48,
+  kMsgRenameStepSettings = 49,
+  kMsgRenameStepButtonFile = 50,
+  kMsgRenameStepButtonList = 51,
+  kMsgRenameStepRegistry = 52,
+  kMsgRenameStepShortcut = 53,
+  kMsgRenamePutBack = 54,     // 0184
+  kMsgRenameNotPutBack = 55,  // 0185, the steps follow after a blank
+  kMsgRenamedLead = 56,       // 0186, ends with a double quote: the new name follows
+  kMsgRenamedTail = 57,       // 0187, starts with one
+  kMsgNewNameTaken = 58,      // 0188, a path follows after a blank
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -98,6 +112,7 @@ struct UiTexts {
 
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle;
   std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring renameTitle, newNameCaption;  // the rename dialog
 
   std::vector<std::wstring> messages;
   std::vector<std::wstring> buttonNames;

@@ -36,6 +36,7 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
 // Profile deletion.
 void TfrmProfile::WireDeletion() {
   (*this)[L"btnDelete"].OnClick = [this] { btnDeleteClick(); };
+  (*this)[L"btnRename"].OnClick = [this] { btnRenameClick(); };
 }
 
 void TfrmProfile::btnDeleteClick() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "RenameDialog.h"
 #include "ShellConfirmation.h"
 #include "StandIn.h"
 #include "Trash.h"
@@ -66,7 +67,7 @@ class RunningBrowser : public MainWindowTest {
 const wchar_t kRefused[] = L"\". Close the browser, then try again.";
 const wchar_t kAsk[] = L"\". The browser saves its settings file when it closes and would overwrite these changes. Save them all the same?";
 
-TEST_F(RunningBrowser, DeleteIsRefusedUntilTheBrowserEnds) {
+TEST_F(RunningBrowser, DeleteAndRenameAreRefusedUntilTheBrowserEnds) {
   const Trash trash;
   ASSERT_TRUE(trash.Available());
   auto home = Browse(L"Profiles\\Home\\Opera6.ini");  // another profile, relative
@@ -81,6 +82,17 @@ TEST_F(RunningBrowser, DeleteIsRefusedUntilTheBrowserEnds) {
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Warning);
   EXPECT_EQ(Read(L"Profiles.ini"), registry);
   EXPECT_NE(GetFileAttributesW(WorkIni().c_str()), INVALID_FILE_ATTRIBUTES);
+  // Rename is refused before its dialog shows.
+  Select(L"Work");
+  RenameAnswer rename;
+  rename.name = L"Other";
+  const UINT_PTR timer = AnswerNextRename(rename);
+  Click(L"btnRename");
+  StopAnswering(timer);
+  EXPECT_FALSE(rename.shown);
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, Running(L"Work", kRefused));
+  EXPECT_EQ(Read(L"Profiles.ini"), registry);
 
   // Ended, the profile goes as before (here the shell is told no), while Home's browser still runs.
   work->End();
