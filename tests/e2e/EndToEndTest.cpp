@@ -344,4 +344,71 @@ TEST_F(EndToEnd, TheShortcutMadeAgain) {
   DeleteFileW(link.c_str());
 }
 
+// A rename that fails at Profiles.ini (read-only) is put back whole; the next one goes through and
+// the settings, the files, the registry, the button list and the shortcut all follow.
+TEST_F(EndToEnd, RenamingAProfile) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Option(L"Copy Saved Window Setup file");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring desktop = DesktopFolder();
+  const std::wstring registryFile = s.dir + L"Profiles.ini";
+  const std::string registry = s.Read(L"Profiles.ini"), settings = s.Read(L"Profiles\\Home\\Opera6.ini");
+
+  auto rename = [&](const std::wstring& name, bool shoot) {
+    Front();
+    Choose(L"Home");
+    Button(L"&Rename");
+    HWND dialog = WaitTop(s.pid(), L"KestruneForm", L"Rename Profile");
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return;
+    EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Home");
+    Type(name);
+    if (shoot) Shoot(dialog, L"e2e-rename");
+    MouseClick(Control(dialog, L"Button", L"OK"));
+  };
+
+  SetFileAttributesW(registryFile.c_str(), FILE_ATTRIBUTE_READONLY);
+  rename(L"Work", true);
+  const Box failed = Expect(L"Error");
+  EXPECT_EQ(failed.text.rfind(L"The profile could not be renamed. This step failed: changing Profiles.ini", 0), 0u) << Narrow(failed.text);
+  EXPECT_NE(failed.text.find(L"Everything done before it has been put back."), std::wstring::npos);
+  EXPECT_EQ(s.Read(L"Profiles\\Home\\Opera6.ini"), settings);
+  EXPECT_EQ(s.Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Profiles\\Work").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((desktop + L"\\Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  SetFileAttributesW(registryFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+  rename(L"Work", false);
+  const Box done = Expect(L"Information");
+  EXPECT_EQ(done.text, L"The profile has been renamed to \"Work\".");
+  const std::string dir(s.dir.begin(), s.dir.end());
+  const std::string ini = s.Read(L"Profiles\\Work\\Opera6.ini");
+  EXPECT_TRUE(Has(ini, "OPERA DIRECTORY=" + dir + "Profiles\\Work\r\n")) << ini;
+  EXPECT_TRUE(Has(ini, "Hot List File Ver2=" + dir + "Profiles\\Work\\Work.adr")) << ini;
+  EXPECT_TRUE(Has(ini, "Windows Storage File=" + dir + "Profiles\\Work\\Work.win")) << ini;
+  EXPECT_TRUE(Has(ini, "Mail Root Directory=" + dir + "Profiles\\Work\\Mail")) << ini;
+  EXPECT_TRUE(Has(ini, "Button Set=Work_buttons.ini")) << ini;
+  EXPECT_FALSE(Has(ini, "Profiles\\Home")) << ini;
+  EXPECT_EQ(s.Read(L"Profiles\\Work\\Work.win"), s.Read(L"Opera6.win"));
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Profiles\\Work\\Work.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Buttons\\Work_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Work\\button.dat"), "Buttons\\Work_buttons.ini\r\n"));
+  const std::string entries = s.Read(L"Profiles.ini");
+  EXPECT_TRUE(Has(entries, "Num1=Work\r\n")) << entries;
+  EXPECT_TRUE(Has(entries, "[Work]\r\n")) << entries;
+  EXPECT_TRUE(Has(entries, "Profile Path=" + dir + "Profiles\\Work\r\n")) << entries;
+  EXPECT_FALSE(Has(entries, "Home")) << entries;
+  EXPECT_EQ(GetFileAttributesW((desktop + L"\\Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((desktop + L"\\Work.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work");
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((desktop + name).c_str());
+}
+
 }  // namespace
