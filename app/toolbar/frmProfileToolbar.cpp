@@ -236,9 +236,10 @@ void TfrmProfile::btnApplyBtnsClick() {
     return;
   }
   // Nothing to save: a rewrite would only change the file's form (entries of both sets split,
-  // numbers normalised).
-  if (buttonsTab.valid && desktop::FileExists(buttonFilePath) &&
-      buttonsTab.shown == toolbar::ButtonSets{ItemsOf(ListView1()), ItemsOf(ListView2())}) {
+  // numbers normalised). Lists empty because the file could not be read are no such case.
+  std::string readable;
+  if (buttonsTab.valid && buttonsTab.shown == toolbar::ButtonSets{ItemsOf(ListView1()), ItemsOf(ListView2())} &&
+      files::ReadAll(buttonFilePath, readable)) {
     services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
     return;
   }

@@ -58,8 +58,8 @@ TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
     const wchar_t* profileIni;
   };
   for (const Case& c : {Case{true, true, L"Opera6.ini", L"Opera6.ini"}, Case{false, true, L"Opera.ini", L"Opera.ini"},
-                        // No default install: the empty selection's file, by the load's settings-file rule.
-                        Case{false, false, nullptr, L"Profiles//Opera.ini"}}) {
+                        // No default install: the empty selection, which is no profile name, has none.
+                        Case{false, false, nullptr, nullptr}}) {
     DeleteFileW((dir + L"Opera6.ini").c_str());
     DeleteFileW((dir + L"Opera.ini").c_str());
     if (c.opera6) Write(L"Opera6.ini", "[User Prefs]\r\n");
@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
     TfrmProfile& w = Open(false);
     EXPECT_EQ(w.installDir, dir);
     EXPECT_EQ(w.mainIniPath, c.mainIni ? dir + c.mainIni : L"Null");
-    EXPECT_EQ(w.profileIniPath, dir + c.profileIni);
+    EXPECT_EQ(w.profileIniPath, c.profileIni ? dir + c.profileIni : L"");
     EXPECT_EQ(w.registryPath, dir + L"Profiles.ini");
     win.reset();
   }

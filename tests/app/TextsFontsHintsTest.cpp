@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, EnglishTextsWithoutALanguageFile) {
   EXPECT_EQ(w.Font().size, 8);
   EXPECT_EQ(w.Font().charset, 1);
   ASSERT_TRUE(w.messages.has_value());
-  EXPECT_EQ(w.messages->size(), 59u);
+  EXPECT_EQ(w.messages->size(), lang::kMessageCount);
   EXPECT_EQ(w.buttonNames.size(), 24u);
   EXPECT_EQ(w.aboutLines.size(), 9u);
   EXPECT_EQ(w.updateLines.size(), 5u);

@@ -54,7 +54,7 @@ TEST_F(CreationTest, CopyEssentialMakesTheProfileFolderItsFilesTheShortcutAndThe
             "5\r\n" + b + "\\Buttons\\standard.ini\r\n" + b + "\\Buttons\\a.ini\r\n" + b + "\\Buttons\\b.ini\r\n" + b +
                 "\\Buttons\\c.ini\r\n" + b + "\\Buttons\\Work_buttons.ini\r\n");
 
-  // The registry, and the selector showing the default install again.
+  // The registry, and the selector naming the new profile, whose settings the other tabs now show.
   const std::wstring registry = dir + L"Profiles.ini";
   EXPECT_EQ(Key(registry, L"General", L"Opera Ini"), dir);
   EXPECT_EQ(Key(registry, L"General", L"Updated"), L"3");
@@ -63,7 +63,10 @@ TEST_F(CreationTest, CopyEssentialMakesTheProfileFolderItsFilesTheShortcutAndThe
   EXPECT_EQ(Key(registry, L"Work", L"Opera Path"), Browser());
   EXPECT_EQ(Key(registry, L"Work", L"Profile Path"), Browser() + L"\\Profiles\\Work");
   EXPECT_EQ(win->ComboName().Items(), (std::vector<std::wstring>{L"Work", L"Opera"}));
-  EXPECT_EQ(win->ComboName().Text(), L"Opera");
+  EXPECT_EQ(win->ComboName().Text(), L"Work");
+  EXPECT_EQ(win->ComboName().ItemIndex(), 0);
+  EXPECT_EQ(win->profileIniPath, dir + L"Profiles/Work/Opera6.ini");
+  EXPECT_EQ(win->buttonSet, L"Work_buttons.ini");
 
   // The shortcut.
   const shell::Shortcut link = shell::LoadShortcut(desktop + L"Work.lnk");

@@ -134,7 +134,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Num1=Work Two"));
   const std::wstring shortcut = DesktopFolder() + L"\\Work Two.lnk";
   EXPECT_NE(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "no desktop shortcut";
-  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Opera") << "the selector shows the default install again";
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work Two") << "the selector names the new profile";
 
   // Customize Opera: the new profile's window caption.
   Page('Z');

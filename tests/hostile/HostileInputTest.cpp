@@ -100,6 +100,7 @@ struct Row {
   std::function<void(class HostileInput&)> prepare;  // lays the hostile input over the install
   bool partial = false;  // a refusal may come after the profile's folder was begun
   unsigned told = kNone;
+  std::wstring selection = L"Work";  // what the editing tabs and Delete choose in the selector
 };
 
 class HostileInput : public CreationTest {
@@ -161,13 +162,14 @@ class HostileInput : public CreationTest {
     };
     // Boxes of start-up belong to Start.
     for (const Shown& s : services.shown) steps.push_back({"start", kStart, s});
-    step(kSelect, "select", [&] { Choose(L"Work"); });
+    step(kSelect, "select", [&] { Choose(row.selection); });
     step(kCustomApply, "customize", [&] {
-      Choose(L"Work");
+      Choose(row.selection);
+      (*win)[L"EditTitle"].SetCaption(L"Edited");  // a change for Apply to write
       Click(L"btnApplyEdit");
     });
     step(kToolbarApply, "toolbar", [&] {
-      Choose(L"Work");
+      Choose(row.selection);
       RemoveFirstButton();
       Click(L"btnApplyBtns");
     });
@@ -187,7 +189,7 @@ class HostileInput : public CreationTest {
       Click(L"btnApply");
     });
     step(kDelete, "delete", [&] {
-      Choose(L"Work");
+      Choose(row.selection);
       ShellConfirmation yes(IDYES);
       Click(L"btnDelete");
     });
@@ -340,6 +342,15 @@ std::vector<Row> Rows() {
   name("CJK, outside the code page", L"\u65E5\u672C", kCreate);
   name("a surrogate pair", L"Work\U0001F600", kCreate);
   name("Latin-1 letters, inside the code page", L"K\u00E4se", kNone);
+  // Texts in the selector that lead out of the profile folder, to the default install's files.
+  for (const wchar_t* text : {L"..", L"Work\\..\\..", L"Work/../.."}) {
+    Row row{"selector text " + Narrow(text) + " on the editing tabs", kStart | kSelect | kCustomApply | kToolbarApply,
+            kCustomApply | kToolbarApply, L"Fresh", nullptr};
+    row.selection = text;
+    rows.push_back(row);
+  }
+  rows.push_back({"own button file missing", kStart | kSelect | kToolbarApply, kToolbarApply, L"Fresh",
+                  [](HostileInput& f) { DeleteFileW((f.dir + L"Buttons\\Work_buttons.ini").c_str()); }});
 
   // Damaged files, each under the operations that read or write it.
   struct Target {
@@ -352,8 +363,9 @@ std::vector<Row> Rows() {
   const std::vector<Target> targets = {
       {L"Profiles\\Work\\Opera6.ini", kStart | kSelect | kCustomApply | kToolbarApply,
        [](HostileInput& t) { return t.WorkSettings(); }, [](HostileInput& t) { return t.WorkSettings("many", "9x"); },
-       // Without the names of its button file the profile has no button file to save into.
-       kToolbarApply, kSelect, kNone},
+       // Without the names of its button file the profile has no button file to save into. A load
+       // stopped by a bad number leaves both tabs unloaded: neither Apply writes.
+       kToolbarApply, kSelect | kCustomApply | kToolbarApply, kNone},
       {L"Opera6.ini", kStart | kCreate | kUpgrade,
        [](HostileInput& t) { return testfiles::ReadBytes(t.dir + L"Opera6.ini"); },
        [](HostileInput& t) {

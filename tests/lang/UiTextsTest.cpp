@@ -79,7 +79,7 @@ TEST(UiTextTable, KeysFollowTheLanguageFileNumbering) {
   EXPECT_EQ(sectionOf.size(), 202u);
   for (const wchar_t* unused : {L"0071", L"0090", L"0091", L"0111", L"0124", L"0129", L"0199"})
     EXPECT_EQ(sectionOf.count(unused), 0u) << Narrow(unused);
-  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 200, 205, 300, 323})
+  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 157, 170, 188, 200, 205, 206, 211, 300, 323})
     EXPECT_EQ(sectionOf.count(std::wstring(4 - std::to_wstring(n).size(), L'0') + std::to_wstring(n)), 1u) << n;
 }
 
@@ -114,7 +114,7 @@ TEST_F(UiTextsTest, WithoutAnyFileEveryTextIsItsEnglishDefault) {
   EXPECT_EQ(t.buttonNames.at(0), L"New");
   EXPECT_EQ(t.buttonNames.at(23), L"Special8");
 
-  ASSERT_EQ(t.messages.size(), 59u);
+  ASSERT_EQ(t.messages.size(), kMessageCount);
   ASSERT_EQ(t.buttonNames.size(), 24u);
   ASSERT_EQ(t.updateLines.size(), 5u);
   ASSERT_EQ(t.aboutLines.size(), 9u);
@@ -139,7 +139,7 @@ TEST_F(UiTextsTest, EveryKeyOfTheLanguageFileReachesItsTargets) {
       EXPECT_EQ(Narrow(ValueOf(t, e)), textOf(e)) << Narrow(TargetName(e));
     }
   }
-  EXPECT_EQ(t.messages.size(), 59u);
+  EXPECT_EQ(t.messages.size(), kMessageCount);
   EXPECT_EQ(t.aboutLines[0], L"****************");
   EXPECT_EQ(t.updateLines[3], L"");
   EXPECT_EQ(ReadBytes(LangPath()), before);
@@ -251,7 +251,7 @@ TEST_F(UiTextsTest, FontPrecedenceAndBadNumbers) {
     EXPECT_EQ(t.fontSize, c.size);
     EXPECT_EQ(t.fontCharset, c.charset);
     EXPECT_EQ(t.captions.at(L"btnDelete"), L"&Weg");
-    EXPECT_EQ(t.messages.size(), 59u);
+    EXPECT_EQ(t.messages.size(), kMessageCount);
     EXPECT_EQ(t.messages.at(kMsgUpdateFailed), L"\" update not successful.");
     EXPECT_EQ(ReadBytes(ProfilesPath()), profilesBefore);
   }
