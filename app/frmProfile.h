@@ -124,6 +124,12 @@ class TfrmProfile : public ui::Form {
   void OfferProfileCommands();
   void Shortcut1Click();
 
+  // A deleted profile's own files outside its folder (registry/): the desktop shortcuts that start
+  // the browser with its settings file and its own button file; read before its folder goes.
+  std::vector<std::wstring> OwnFilesOf(const std::wstring& name);
+  // The success message of a deletion, naming the files that went to the recycle bin with it.
+  std::wstring DeletedMessage(const std::vector<std::wstring>& recycled);
+
   // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
   void btnRenameClick();
   void Rename1Click();

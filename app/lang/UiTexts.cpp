@@ -241,6 +241,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0186", L"The profile has been renamed to \"", TextUse::ListEntry, L"messages", 56},
     {L"Messages", L"0187", L"\".", TextUse::ListEntry, L"messages", 57},
     {L"Messages", L"0188", L"A folder or file of the new name is there already:", TextUse::ListEntry, L"messages", 58},
+    {L"Messages", L"0189", L"Profile deleted! Its folder is in the Recycle-Bin.", TextUse::ListEntry, L"messages", 59},
+    {L"Messages", L"0190", L"These of its files went to the Recycle-Bin with it:", TextUse::ListEntry, L"messages", 60},
 };
 
 struct FieldSlot {

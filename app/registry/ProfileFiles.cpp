@@ -15,4 +15,13 @@ bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserD
   return RunsProfile({shortcut.target, L"\"" + shortcut.target + L"\" " + shortcut.arguments}, query);
 }
 
+std::wstring OwnButtonFileToRecycle(const std::wstring& name, const ButtonFileName& own,
+                                    const std::vector<ButtonFileName>& others) {
+  if (own.dir.empty() || !SamePath(own.set, name + L"_buttons.ini", own.dir)) return L"";
+  const std::wstring path = own.dir + L"\\" + own.set;
+  for (const ButtonFileName& other : others)
+    if (!other.dir.empty() && !other.set.empty() && SamePath(other.dir + L"\\" + other.set, path, own.dir)) return L"";
+  return path;
+}
+
 }  // namespace kestrune::registry

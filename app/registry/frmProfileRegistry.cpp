@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/RecycleFiles.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
 
@@ -54,6 +55,7 @@ void TfrmProfile::btnDeleteClick() {
   if (RefusedWhileRunning(name)) return;
 
   bool deleted = false;
+  std::vector<std::wstring> recycled;  // the profile's own files outside its folder that went with it
   {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
@@ -68,6 +70,7 @@ void TfrmProfile::btnDeleteClick() {
     }
     // Without a recycle bin nothing is moved, and nothing needs writing.
     if (registry::IsProfileFolderOf(path, name) && desktop::FolderExists(path) && desktop::RecycleBinAvailable(path)) {
+      const std::vector<std::wstring> own = OwnFilesOf(name);  // its settings file says, so before it goes
       std::string before;
       if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
       registry->Gather();
@@ -76,9 +79,10 @@ void TfrmProfile::btnDeleteClick() {
       registry->Commit();
       deleted = DeleteFolder(path);
       if (!deleted) files::ReplaceAtomically(registryPath, before);
+      if (deleted) recycled = desktop::RecycleFiles(own);
     }
     if (deleted)
-      services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
+      services().Message(hwnd(), DeletedMessage(recycled), ui::MsgKind::Information, ui::MsgButtons::Ok);
     else
       services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }

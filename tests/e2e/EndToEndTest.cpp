@@ -69,7 +69,8 @@ class EndToEnd : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&]() -> HWND { return GetForegroundWindow() == s.main ? s.main : nullptr; }))
         << "the main window did not come back to the front";
   }
-  void Menu(WORD menu, WORD item) {
+  // `shot`: a picture of the window with the menu open, before the item is chosen.
+  void Menu(WORD menu, WORD item, const wchar_t* shot = nullptr) {
     Front();
     // The item's key counts once the menu is open and stays open: right after another command the
     // window may still be leaving that menu, and the release of Alt can close the new one again.
@@ -85,6 +86,7 @@ class EndToEnd : public ::testing::Test {
       if (!open) Press(VK_ESCAPE);
     }
     EXPECT_TRUE(open) << "the menu did not open";
+    if (shot) Shoot(s.main, shot);
     // A key that reaches the menu before it takes keys is lost; the menu then stays open.
     for (int attempt = 0; attempt < 3; ++attempt) {
       Press(item);
@@ -234,7 +236,7 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
       L"Changes to Button File Saved.",
       L"Profile \"Stray\" update successful.",
       L"Profile \"Work Two\" update successful.",
-      L"Profile deleted! You can now delete the desktop icon.",
+      L"Profile deleted! Its folder is in the Recycle-Bin.",
   };
   EXPECT_EQ(said, expected);
 }
@@ -315,7 +317,7 @@ TEST_F(EndToEnd, TheShortcutMadeAgain) {
   const std::wstring link = DesktopFolder() + L"\\Linked.lnk";
   ASSERT_TRUE(DeleteFileW(link.c_str()));
   Choose(L"Linked");
-  Menu('F', 'S');
+  Menu('F', 'S', L"e2e-file-menu");
   const Box made = Expect(L"Information");
   EXPECT_EQ(made.text, L"The desktop shortcut of the profile \"Linked\" has been made.");
   ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -409,6 +411,34 @@ TEST_F(EndToEnd, RenamingAProfile) {
   EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work");
   ASSERT_TRUE(s.Stop());
   for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((desktop + name).c_str());
+}
+
+// A deleted profile takes its desktop shortcut and its own button file to the recycle bin.
+TEST_F(EndToEnd, DeletionTakesTheProfilesOwnFiles) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Gone");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring link = DesktopFolder() + L"\\Gone.lnk", buttons = s.dir + L"Buttons\\Gone_buttons.ini";
+  ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(GetFileAttributesW(buttons.c_str()), INVALID_FILE_ATTRIBUTES);
+  Choose(L"Gone");
+  Button(L"&Delete");
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  const Box done = Expect(L"Information");
+  EXPECT_EQ(done.text, L"Profile deleted! Its folder is in the Recycle-Bin.\nThese of its files went to the Recycle-Bin with it:\n" + link +
+                           L"\n" + buttons);
+  for (const std::wstring& file : {s.dir + L"Profiles\\Gone", link, buttons}) {
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(file);
+    EXPECT_TRUE(trash.Find(file).has_value()) << Narrow(file);
+  }
+  ASSERT_TRUE(s.Stop());
 }
 
 }  // namespace

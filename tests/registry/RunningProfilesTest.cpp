@@ -123,4 +123,28 @@ TEST(ProfileFiles, WhichShortcutsStartAProfile) {
   EXPECT_FALSE(StartsProfile({browser + L"\\Opera.exe", L"", browser}, browser, file));
 }
 
+TEST(ProfileFiles, TheOwnButtonFileGoesOnlyWhenNoOtherProfileNamesIt) {
+  const std::wstring dir = L"C:\\Opera\\Buttons";
+  const ButtonFileName shared{dir, L"standard.ini"};
+  struct Case {
+    ButtonFileName own;
+    std::vector<ButtonFileName> others;
+    const wchar_t* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{dir, L"Work_buttons.ini"}, {shared}, L"C:\\Opera\\Buttons\\Work_buttons.ini", "its own"},
+      {{dir, L"work_BUTTONS.ini"}, {shared}, L"C:\\Opera\\Buttons\\work_BUTTONS.ini", "another letter case"},
+      {{dir, L"standard.ini"}, {}, L"", "a shared file is no profile's own"},
+      {{dir, L"Work2_buttons.ini"}, {}, L"", "another profile's"},
+      {{dir, L"Work_buttons.ini"}, {{L"c:\\opera\\buttons\\", L"WORK_buttons.ini"}}, L"", "another profile names it too"},
+      {{L"C:\\Other", L"Work_buttons.ini"}, {{dir, L"Work_buttons.ini"}}, L"C:\\Other\\Work_buttons.ini", "one of that name elsewhere"},
+      {{L"", L"Work_buttons.ini"}, {}, L"", "no button folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(OwnButtonFileToRecycle(L"Work", c.own, c.others), c.expected);
+  }
+}
+
 }  // namespace
