@@ -144,6 +144,12 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // The Copy From selector (creation/): "Opera", chosen at start, and every registered profile;
+  // refilled with the selector, keeping its choice while that is listed.
+  void FillCopyFrom();
+  // The profile chosen under Copy From; nothing for the default install. Throws when its settings
+  // file is gone.
+  std::optional<ProfilePlace> CopyFromProfile();
   // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
   bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 

@@ -31,6 +31,7 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
     combo.SetItemIndex(combo.Count() - 1);
     combo.SetText(registry::kDefaultInstallName);
   }
+  FillCopyFrom();
   ComboChanger();
 }
 

@@ -441,4 +441,45 @@ TEST_F(EndToEnd, DeletionTakesTheProfilesOwnFiles) {
   ASSERT_TRUE(s.Stop());
 }
 
+// A profile copied from another one (Copy From) takes its home page, bookmarks and button file.
+TEST_F(EndToEnd, CopyingFromAnotherProfile) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Button(L"Apply");
+  Expect(L"Information");
+  // Home's own, as the browser would have left them.
+  const std::wstring home = s.dir + L"Profiles\\Home\\";
+  std::string ini = ReadBytes(home + L"Opera6.ini");
+  const size_t url = ini.find("HOME URL=");
+  ASSERT_NE(url, std::string::npos);
+  ini.replace(url, ini.find("\r\n", url) - url, "HOME URL=http://home.example/");
+  kestrune::testfiles::WriteBytes(home + L"Opera6.ini", ini);
+  kestrune::testfiles::WriteBytes(home + L"Home.adr", "Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Home's page\r\n");
+  kestrune::testfiles::WriteBytes(s.dir + L"Buttons\\Home_buttons.ini", "[Main Button Bar]\r\nButton 0=0;1;10001;7\r\n");
+
+  // Copy From, reached by its marked letter: the entry after "Opera".
+  Front();
+  Chord(VK_MENU, 'O');
+  Press(VK_DOWN);
+  Settle(s.main);
+  HWND copyFrom = Shown(s.main, L"ComboBox", L"Home");
+  ASSERT_NE(copyFrom, nullptr) << "Copy From does not show Home";
+  Choose(L"Work");
+  Shoot(s.main, L"e2e-copy-from");
+  Button(L"Apply");
+  const Box made = Expect(L"Information");
+  EXPECT_EQ(made.text, L"The New Profile \"Work\" has been successfully created.");
+  const std::string work = s.Read(L"Profiles\\Work\\Opera6.ini");
+  EXPECT_TRUE(Has(work, "HOME URL=http://home.example/")) << work;
+  EXPECT_TRUE(Has(work, "Button Set=Work_buttons.ini")) << work;
+  const std::string dir(s.dir.begin(), s.dir.end());
+  EXPECT_TRUE(Has(work, "MAINDIR=" + dir.substr(0, dir.size() - 1) + "\r\n")) << work;
+  EXPECT_EQ(s.Read(L"Profiles\\Work\\Work.adr"), "Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Home's page\r\n");
+  EXPECT_EQ(s.Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=0;1;10001;7\r\n");
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
+}
+
 }  // namespace
