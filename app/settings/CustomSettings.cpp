@@ -59,23 +59,33 @@ const std::array<const SettingRow*, 13>& WriteOrder() {
   return order;
 }
 
-void LoadRows(const SettingsFile& file, SettingsView& view) {
+RowValues LoadRows(const SettingsFile& file, SettingsView& view) {
+  std::array<std::wstring, 13> shown;  // by row, read back from the view without asking it
   for (const SettingRow& row : SettingsTable()) {
     std::wstring value = file.Read(row.section, row.key);
     if (value.empty()) value = row.def;
+    std::wstring& now = shown[static_cast<size_t>(row.row - 1)];
     switch (row.shown) {
       case Shown::Text:
       case Shown::Colour:
         view.SetText(row, value);
+        now = value;
         break;
-      case Shown::Number:
-        view.SetNumber(row, StrToInt(value));
+      case Shown::Number: {
+        const int number = StrToInt(value);
+        view.SetNumber(row, number);
+        now = std::to_wstring(number < row.min ? row.min : number > row.max ? row.max : number);
         break;
+      }
       case Shown::Tick:
         view.SetTicked(row, value == row.tickedValue);
+        now = value == row.tickedValue ? row.tickedValue : row.untickedValue;
         break;
     }
   }
+  RowValues values;
+  for (const SettingRow* row : WriteOrder()) values.emplace_back(row, shown[static_cast<size_t>(row->row - 1)]);
+  return values;
 }
 
 RowValues ValuesToWrite(const SettingsView& view) {

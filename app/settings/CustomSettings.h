@@ -56,11 +56,6 @@ class SettingsView {
   virtual bool Ticked(const SettingRow& row) const = 0;
 };
 
-// Reads rows 1 to 13 in order and puts each on the view at once. A Number row whose text is not a
-// whole number throws the conversion error there: the rows before it show the new values, the
-// rest keep theirs.
-void LoadRows(const SettingsFile& file, SettingsView& view);
-
 // Values of rows, as (row, value).
 using RowValues = std::vector<std::pair<const SettingRow*, std::wstring>>;
 
@@ -70,6 +65,11 @@ RowValues ValuesToWrite(const SettingsView& view);
 // What each row's control shows, in write order: a spin edit's text as it stands, so that a number
 // typed beyond the range counts as a change although it is written held within it.
 RowValues ShownValues(const SettingsView& view);
+
+// Reads rows 1 to 13 in order and puts each on the view at once; returns what the view then shows,
+// as ShownValues would read it back. A Number row whose text is not a whole number throws the
+// conversion error there: the rows before it show the new values, the rest keep theirs.
+RowValues LoadRows(const SettingsFile& file, SettingsView& view);
 
 // Writes, one key after another in write order, the value of each row whose ShownValues differ
 // from `loaded` (ShownValues as the load left the view); returns what it wrote. A row the user did

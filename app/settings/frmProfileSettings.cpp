@@ -225,8 +225,7 @@ void TfrmProfile::LoadCustomTab() {
   buttonFilePath = buttonDir + L"\\" + buttonSet;
   AccessorFile file(*ini);
   CustomTabView view(*this);
-  settings::LoadRows(file, view);
-  customTab.loaded = settings::ShownValues(view);
+  customTab.loaded = settings::LoadRows(file, view);
   const unsigned colour = settings::SwatchColour(attnRed, attnGreen, attnBlue);
   (*this)[L"ComboEditWinCol"].SetBackColor(colour);
   customTab.colDlColor = colour;

@@ -79,14 +79,21 @@ class KillRun : public ::testing::Test {
     FindClose(h);
     return true;
   }
-  // Waits up to `ms` for Writing() to become `state`; the time waited, or -1.
+  // Whether Apply has shown its box, so that no copy is to come.
+  bool Answered() const {
+    for (HWND h : TopWindows(s.pid()))
+      if (ClassOf(h) == L"#32770") return true;
+    return false;
+  }
+  // Waits up to `ms` for Writing() to become `state`; the time waited, or -1. A copy that comes and
+  // goes between two looks is missed: the wait for one ends when Apply has answered.
   long long WaitWriting(bool state, long long ms) const {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
       const long long waited =
           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
       if (Writing() == state) return waited / 1000;
-      if (waited / 1000 > ms) return -1;
+      if (waited / 1000 > ms || (state && Answered())) return -1;
     }
   }
 
@@ -136,7 +143,7 @@ TEST_F(KillRun, EveryFileIsOldOrNewWhereverTheProgramIsKilled) {
       at = moment(random);
       Sleep(static_cast<DWORD>(at));
     } else {
-      at = WaitWriting(true, span + 5000);
+      at = std::max(WaitWriting(true, span + 5000), 0LL);
       const long long extra = inCopy(random);
       Sleep(static_cast<DWORD>(extra));
       at += extra;

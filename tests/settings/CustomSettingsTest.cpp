@@ -140,7 +140,8 @@ TEST(CustomSettings, StoredValuesAgainstWhatIsShownAndWrittenBack) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
     MemoryFile file(std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
     PlainView view = OldView();
-    LoadRows(file, view);
+    const RowValues loaded = LoadRows(file, view);
+    EXPECT_EQ(loaded, ShownValues(view)) << "the load tells what the view shows";
     const std::wstring target = c.target;
     std::string shown;
     if (view.ticks.count(target) && (target.rfind(L"Chk", 0) == 0)) {
@@ -258,8 +259,8 @@ TEST(CustomSettings, ApplyWritesOnlyTheRowsChangedSinceTheLoad) {
       "[TransferWindow]\r\nLogEntryDaysToLive=400\r\n[Winbar Attention]\r\nRed=007\r\n";
   MemoryFile file(before);
   PlainView view = OldView();
-  LoadRows(file, view);
-  const RowValues loaded = ShownValues(view);
+  const RowValues loaded = LoadRows(file, view);
+  EXPECT_EQ(loaded, ShownValues(view)) << "the load tells what the view shows";
   EXPECT_TRUE(WriteChangedRows(view, loaded, file).empty());
   EXPECT_EQ(file.bytes(), before);
 
