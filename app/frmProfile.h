@@ -129,6 +129,8 @@ class TfrmProfile : public ui::Form {
   std::vector<std::wstring> OwnFilesOf(const std::wstring& name);
   // The success message of a deletion, naming the files that went to the recycle bin with it.
   std::wstring DeletedMessage(const std::vector<std::wstring>& recycled);
+  // The error that names the own files that stayed where they are.
+  std::wstring OwnFilesLeftMessage(const std::vector<std::wstring>& own, const std::vector<std::wstring>& recycled);
 
   // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
   void btnRenameClick();

@@ -246,6 +246,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0188", L"A folder or file of the new name is there already:", TextUse::ListEntry, L"messages", 58},
     {L"Messages", L"0189", L"Profile deleted! Its folder is in the Recycle-Bin.", TextUse::ListEntry, L"messages", 59},
     {L"Messages", L"0190", L"These of its files went to the Recycle-Bin with it:", TextUse::ListEntry, L"messages", 60},
+    {L"Messages", L"0191", L"These of its files could not be moved to the Recycle-Bin and are still there:", TextUse::ListEntry, L"messages", 61},
 };
 
 struct FieldSlot {

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 61;     // Messages/0130 to 0190 (0158 to 0169 unused)
+inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191 (0158 to 0169 unused)
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -99,6 +99,7 @@ enum Message : size_t {
   kMsgNewNameTaken = 58,      // 0188, a path follows after a blank
   kMsgDeletedToBin = 59,      // 0189, in place of 0141
   kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
+  kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

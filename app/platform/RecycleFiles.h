@@ -7,8 +7,9 @@
 namespace kestrune::desktop {
 
 // Moves each file to the recycle bin through the shell's file operation, with undo allowed and
-// without a question of its own (the user has confirmed what they belong to). Returns the files
-// that went; a file without a recycle bin on its drive stays where it is.
+// without a question of its own (the user has confirmed what they belong to), until one cannot go
+// (or has no recycle bin on its drive): that one and those after it stay where they are. Returns
+// the files that went.
 std::vector<std::wstring> RecycleFiles(const std::vector<std::wstring>& files);
 
 }  // namespace kestrune::desktop

@@ -26,8 +26,6 @@ wchar_t FoldCase(wchar_t c) {
 
 namespace {
 
-wchar_t Upper(wchar_t c) { return FoldCase(c); }
-
 bool HasDrive(const std::wstring& p) {
   return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
 }
@@ -125,7 +123,7 @@ std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) 
     // "C:name" is relative to that drive's folder; the browser's when it is on that drive.
     size_t baseRest = 0;
     const std::wstring baseRoot = RootOf(base, baseRest);
-    if (!baseRoot.empty() && Upper(baseRoot[0]) == Upper(p[0])) p = base + L"\\" + p.substr(2);
+    if (!baseRoot.empty() && FoldCase(baseRoot[0]) == FoldCase(p[0])) p = base + L"\\" + p.substr(2);
   }
   root = RootOf(p, rest);
 
@@ -152,7 +150,7 @@ std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) 
 
   std::wstring out = root;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? L"\\" : L"") + parts[i];
-  for (wchar_t& c : out) c = Upper(c);
+  for (wchar_t& c : out) c = FoldCase(c);
   return out;
 }
 

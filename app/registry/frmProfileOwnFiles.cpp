@@ -1,4 +1,6 @@
 // A deleted profile's own files outside its folder: its desktop shortcuts and its button file.
+#include <algorithm>
+
 #include "frmProfile.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
@@ -69,6 +71,14 @@ std::wstring TfrmProfile::DeletedMessage(const std::vector<std::wstring>& recycl
   if (recycled.empty()) return text;
   text += L"\n" + Message(190);
   for (const std::wstring& file : recycled) text += L"\n" + file;
+  return text;
+}
+
+std::wstring TfrmProfile::OwnFilesLeftMessage(const std::vector<std::wstring>& own,
+                                             const std::vector<std::wstring>& recycled) {
+  std::wstring text = Message(191);
+  for (const std::wstring& file : own)
+    if (std::find(recycled.begin(), recycled.end(), file) == recycled.end()) text += L"\n" + file;
   return text;
 }
 

@@ -56,7 +56,8 @@ void TfrmProfile::btnDeleteClick() {
   if (RefusedWhileRunning(name)) return;
 
   bool deleted = false;
-  std::vector<std::wstring> recycled;  // the profile's own files outside its folder that went with it
+  // The profile's own files outside its folder, and those of them that went with it.
+  std::vector<std::wstring> own, recycled;
   {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
@@ -71,7 +72,7 @@ void TfrmProfile::btnDeleteClick() {
     }
     // Without a recycle bin nothing is moved, and nothing needs writing.
     if (registry::IsProfileFolderOf(path, name) && desktop::FolderExists(path) && desktop::RecycleBinAvailable(path)) {
-      const std::vector<std::wstring> own = OwnFilesOf(name);  // its settings file says, so before it goes
+      own = OwnFilesOf(name);  // its settings file says which, so before it goes
       std::string before;
       if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
       registry->Gather();
@@ -82,9 +83,10 @@ void TfrmProfile::btnDeleteClick() {
       if (!deleted) files::ReplaceAtomically(registryPath, before);
       if (deleted) recycled = desktop::RecycleFiles(own);
     }
-    if (deleted)
+    if (deleted) {
       services().Message(hwnd(), DeletedMessage(recycled), ui::MsgKind::Information, ui::MsgButtons::Ok);
-    else
+      if (recycled.size() < own.size()) services().Message(hwnd(), OwnFilesLeftMessage(own, recycled), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    } else
       services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();
