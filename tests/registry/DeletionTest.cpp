@@ -9,6 +9,7 @@
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Deletion.h"
 #include "registry/ProfileFiles.h"
@@ -301,6 +302,48 @@ TEST_F(DeletionTest, ItsShortcutsAndOwnButtonFileGoWithIt) {
     }
     made.clear();
   }
+}
+
+// An own file that cannot go stays, and so do those after it; an error names them.
+TEST_F(DeletionTest, OwnFilesThatCannotGoAreNamed) {
+  const std::string d = Narrow(dir);
+  CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
+  const std::wstring link = shell::DesktopFolder() + L"\\Work.lnk", buttons = dir + L"Buttons\\Work_buttons.ini";
+  bool seen = false;
+  for (unsigned long long n = 1; n < 12 && !seen; ++n) {
+    SCOPED_TRACE(n);
+    MakeProfile(L"Work");
+    testfiles::WriteBytes(Folder(L"Work") + L"\\Opera6.ini", "[User Prefs]\r\nButton Directory=" + d + "Buttons\r\nButton Set=Work_buttons.ini\r\n");
+    Write(L"Buttons\\Work_buttons.ini", "[Main Button Bar]\r\n");
+    Write(L"Profiles.ini", Registry({L"Work"}, dir));
+    shell::SaveShortcut(link, registry::ShortcutFor(dir.substr(0, dir.size() - 1), Folder(L"Work") + L"\\Opera6.ini"));
+    Open();
+    files::testing::FailOperation(n);
+    Delete(L"Work", IDYES);
+    const std::vector<std::wstring> ops = files::testing::Operations();
+    files::testing::FailOperation(0);
+    const bool linkFailed = ops.size() >= n && ops[n - 1] == link;
+    if (linkFailed) {
+      seen = true;
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[0].text, kDeleted);
+      EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Error);
+      EXPECT_EQ(services.shown[1].text, L"These of its files could not be moved to the Recycle-Bin and are still there:\n" + link +
+                                            L"\n" + buttons);
+      EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_NE(GetFileAttributesW(buttons.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    DeleteFileW(link.c_str());
+    RemoveTrashedFile(link);
+    RemoveTrashedFile(buttons);
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+  EXPECT_TRUE(seen) << "the shortcut was never the operation that failed";
 }
 
 // Without a recycle bin the shell would delete the folder for good: nothing is asked or deleted.
