@@ -87,5 +87,21 @@ TEST_F(CopyFromTest, UseSameSharesTheChosenProfilesFiles) {
   EXPECT_EQ(GetFileAttributesW((Profile(L"Trip") + L"Trip.adr").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(CopyFromTest, CopyAllStartsFromTheChosenProfilesWholeFile) {
+  Open();
+  MakeHome();
+  IniFile(Profile(L"Home") + L"Opera6.ini").WriteString(L"Home Only", L"Kept", L"yes");
+  Choose(L"Home");
+  SendMessageW((*win)[L"RdCopyAll"].hwnd(), BM_CLICK, 0, 0);
+  Create(L"All");
+  ASSERT_EQ(services.shown.size(), 1u);
+  ASSERT_EQ(services.shown[0].kind, ui::MsgKind::Information) << Narrow(services.shown[0].text);
+  const std::wstring settings = Profile(L"All") + L"Opera6.ini";
+  EXPECT_EQ(Key(settings, L"Home Only", L"Kept"), L"yes");
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"HOME URL"), L"http://home.example/");
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"Directory Image"), Browser() + L"\\Images\\dir.gif") << "written over by the install's";
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"Title"), L"Opera - All");
+}
+
 }  // namespace
 }  // namespace kestrune::testing
