@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "creation/NameCheck.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
 #include "settings/CustomSettings.h"
@@ -234,6 +235,9 @@ class TfrmProfile : public ui::Form {
   std::unique_ptr<TfrmUpdate> frmUpdate_;
   std::unique_ptr<TfrmNewButton> frmNewButton_;
 };
+
+// The Messages key that tells why the name check refused a name (creation/).
+int NameProblemMessage(creation::NameProblem problem);
 
 // The window's layout and menu, made of the frame and one table per page.
 const ui::FormLayout& ProfileFormLayout();

@@ -63,7 +63,7 @@ void SettingsDocument::Write(const std::wstring& section, const std::wstring& ke
     case ini::EditError::LineBreak:
       throw UnableToWrite(path_);
     case ini::EditError::Unencodable:
-      throw Error(L"Unable to write to " + path_ + L": \"" + value +
+      throw Error(L"Unable to write to " + DisplayPath(path_) + L": \"" + value +
                   L"\" or its names hold characters that this file's code page cannot store");
   }
   Writable();

@@ -197,7 +197,8 @@ void WriteTableA(SettingsFile& target, const SourceValues& source, const Creatio
           value = copied.empty() ? browser + L"\\Cache4" : copied;
         break;
       case AValue::AddressFile:
-        if (choices.contacts == Contacts::CopyCurrent) continue;
+        // A copied list is named only once it is there; otherwise the key is left as it is.
+        if (choices.contacts == Contacts::CopyCurrent && !choices.contactsCopied) continue;
         value = choices.contacts == Contacts::UseSame ? paths.sourceContacts : paths.contactsCopy;
         break;
       case AValue::Bookmarks:

@@ -91,6 +91,7 @@ struct CreationChoices {
   Contacts contacts = Contacts::NewBlank;
   Bookmarks bookmarks = Bookmarks::CopyCurrent;
   bool windowSetupCopied = false;  // the window setup file was copied into the profile folder
+  bool contactsCopied = false;     // so was the contact list ("Copy Current")
 };
 
 // Everything table A takes from the source, read before the target is opened.

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Copy.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Registry.h"
@@ -132,6 +133,26 @@ void TfrmProfile::WireCreation() {
   }
 }
 
+// The message of the name check's rule.
+int NameProblemMessage(creation::NameProblem problem) {
+  switch (problem) {
+    case creation::NameProblem::Ends:
+      return 164;
+    case creation::NameProblem::Device:
+      return 165;
+    case creation::NameProblem::Quoted:
+      return 166;
+    case creation::NameProblem::OwnSection:
+      return 167;
+    case creation::NameProblem::CodePage:
+      return 169;
+    case creation::NameProblem::None:
+    case creation::NameProblem::Character:
+      break;
+  }
+  return 156;
+}
+
 namespace {
 
 // The profile's entry is gathered in memory and written in one go: whole, or not at all.
@@ -177,13 +198,16 @@ void TfrmProfile::btnApplyClick() {
   registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
   if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
     return warn(Message(133) + L" " + name);
-  if (!creation::IsUsableName(name, AnsiCharset())) return warn(Message(156));
+  if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
+      problem != creation::NameProblem::None)
+    return warn(Message(NameProblemMessage(problem)));
 
   // The default install.
   profileIniPath = mainIniPath;
   if (!desktop::FileExists(profileIniPath)) return fail(Message(137) + L" " + Message(138));
 
-  // The paths the name goes into must fit, before anything is decided or written.
+  // The paths the name goes into must fit, and its folder must be new, before anything is decided
+  // or written.
   const bool newButtonFile = checked(L"chkNewBut");
   const bool link = checked(L"chkLink");
   {
@@ -193,7 +217,12 @@ void TfrmProfile::btnApplyClick() {
     folders.browserDir = creation::BrowserFolder(settings);
     if (newButtonFile) folders.buttonDir = settings.Read(L"USER PREFS", L"Button Directory", L"");
     if (link) folders.desktopDir = shell::DesktopFolder();
-    if (!creation::PathsFit(name, folders)) return warn(Message(156));
+    if (!creation::PathsFit(name, folders)) return warn(Message(168));
+    // A folder of that name (restored from the recycle bin, left by an earlier profile) holds
+    // someone's bookmarks and settings: it is never written into. File > Update adopts it.
+    const std::wstring folder = folders.browserDir + L"\\Profiles\\" + name;
+    if (!folders.browserDir.empty() && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return warn(Message(158) + DisplayPath(folder) + Message(159));
   }
 
   // From here on OK closes the program, also when the browser is missing. The browser folder and
@@ -270,11 +299,13 @@ void TfrmProfile::btnApplyClick() {
           files::TextCopy(paths.buttonList, paths.buttonListCopy);
       }
       creation::WriteTableA(target, source, choices, 52, 52);
-      if (choices.contacts == creation::Contacts::CopyCurrent) {
-        if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
-      } else {
-        creation::WriteTableA(target, source, choices, 53, 53);
+      // A copied contact list is named in the settings file, so that the profile uses its own copy
+      // (under "Copy All" the source's own list would be named otherwise).
+      if (choices.contacts == creation::Contacts::CopyCurrent && desktop::FileExists(paths.sourceContacts)) {
+        files::TextCopy(paths.sourceContacts, paths.contactsCopy);
+        choices.contactsCopied = true;
       }
+      creation::WriteTableA(target, source, choices, 53, 53);
       if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
         files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
       if (choices.bookmarks == creation::Bookmarks::NewBlank)

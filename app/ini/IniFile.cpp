@@ -160,7 +160,7 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
     case ini::EditError::LineBreak:
       throw UnableToWrite(path_);
     case ini::EditError::Unencodable:
-      throw Error(L"Unable to write to " + path_ + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
+      throw Error(L"Unable to write to " + DisplayPath(path_) + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
                   L"\" or its names hold characters that this file's code page cannot store");
   }
   // A write the file would refuse fails even when the value is already there.

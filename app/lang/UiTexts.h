@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191 (0158 to 0169 unused)
+inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -76,8 +76,20 @@ enum Message : size_t {
   kMsgUpdateLead = 23,        // 0153
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
-  kMsgBadName = 26,           // 0156
+  kMsgBadCharacter = 26,      // 0156, the name check's first rule
   kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
+  kMsgFolderExistsLead = 28,  // 0158, ends with a double quote
+  kMsgFolderExistsTail = 29,  // 0159, starts with one
+  kMsgFolderGoneLead = 30,    // 0160, ends with a double quote
+  kMsgFolderGoneTail = 31,    // 0161, starts with one
+  kMsgNoRecycleBinLead = 32,  // 0162, ends with a double quote
+  kMsgNoRecycleBinTail = 33,  // 0163, starts with one
+  kMsgBadEnds = 34,           // 0164
+  kMsgDeviceName = 35,        // 0165
+  kMsgQuotedName = 36,        // 0166
+  kMsgOwnSection = 37,        // 0167
+  kMsgPathTooLong = 38,       // 0168
+  kMsgOutsideCodePage = 39,   // 0169
   kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
   kMsgBrowserRunsRefused = 41,  // 0171, starts with one
   kMsgBrowserRunsAsk = 42,    // 0172, starts with one

@@ -108,7 +108,9 @@ void TfrmProfile::btnRenameClick() {
   if (std::find(registered.begin(), registered.end(), newName) != registered.end() ||
       creation::DiffersOnlyInCase(registered, newName, AnsiCharset()))
     return warn(Message(133) + L" " + newName);
-  if (!creation::IsUsableName(newName, AnsiCharset())) return warn(Message(156));
+  if (const creation::NameProblem problem = creation::CheckName(newName, AnsiCharset());
+      problem != creation::NameProblem::None)
+    return warn(Message(NameProblemMessage(problem)));
 
   registry::RenamePlan plan{oldName, newName, place.profileDir, ParentOf(place.profileDir) + L"\\" + newName, L""};
   const std::wstring oldSettings = place.settingsFile;
@@ -131,9 +133,9 @@ void TfrmProfile::btnRenameClick() {
   folders.buttonDir = plan.buttonDir;
   const std::wstring desktopDir = shell::DesktopFolder();
   folders.desktopDir = desktopDir;
-  if (!creation::PathsFit(newName, folders)) return warn(Message(156));
+  if (!creation::PathsFit(newName, folders)) return warn(Message(168));
   for (const std::wstring& taken : {plan.newDir, ownButtons ? newButtons : std::wstring()})
-    if (!taken.empty() && (desktop::FolderExists(taken) || desktop::FileExists(taken))) return warn(Message(188) + L" " + taken);
+    if (!taken.empty() && (desktop::FolderExists(taken) || desktop::FileExists(taken))) return warn(Message(188) + L" " + DisplayPath(taken));
 
   const std::wstring registryFile = installDir + L"Profiles.ini";
   std::string registryBytes;

@@ -45,8 +45,9 @@ void TfrmProfile::OfferProfileCommands() {
 void TfrmProfile::Shortcut1Click() {
   if (!NamesRegisteredProfile()) return;
   const std::wstring name = ComboName().Text();
-  if (!creation::IsUsableName(name, AnsiCharset())) {
-    services().Message(hwnd(), Message(156), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+  if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
+      problem != creation::NameProblem::None) {
+    services().Message(hwnd(), Message(NameProblemMessage(problem)), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
   const ProfilePlace place = PlaceOf(name);

@@ -112,8 +112,14 @@ TEST(SettingsTablesTest, OptionsDecideTheRowsTheyNamed) {
       {"new contacts", [](CreationChoices&) {}, L"MailBox", L"AddressFile", L"C:\\Opera\\Profiles\\Work\\Contacts.adr"},
       {"shared contacts", [](CreationChoices& c) { c.contacts = Contacts::UseSame; }, L"MailBox", L"AddressFile",
        L"C:\\Opera\\contacts.adr"},
-      {"copied contacts", [](CreationChoices& c) { c.contacts = Contacts::CopyCurrent; }, L"MailBox", L"AddressFile",
-       L"<absent>"},
+      {"copied contacts, nothing to copy", [](CreationChoices& c) { c.contacts = Contacts::CopyCurrent; }, L"MailBox",
+       L"AddressFile", L"<absent>"},
+      {"copied contacts, the copy made",
+       [](CreationChoices& c) {
+         c.contacts = Contacts::CopyCurrent;
+         c.contactsCopied = true;
+       },
+       L"MailBox", L"AddressFile", L"C:\\Opera\\Profiles\\Work\\Contacts.adr"},
       // Row 54.
       {"shared bookmarks", [](CreationChoices& c) { c.bookmarks = Bookmarks::UseSame; }, L"USER PREFS",
        L"Hot List File Ver2", L"C:\\Opera\\Opera6.adr"},

@@ -21,8 +21,14 @@ namespace {
 using Names = std::vector<std::wstring>;
 
 const wchar_t kDeleted[] = L"Profile deleted! Its folder is in the Recycle-Bin.";
+const wchar_t kEntryRemoved[] = L"Profile deleted! You can now delete the desktop icon.";  // its folder was gone
 const wchar_t kAlong[] = L"\nThese of its files went to the Recycle-Bin with it:";
 const wchar_t kNotDeleted[] = L"No Profile deleted.";
+
+// What Delete says when the folder's drive has no recycle bin.
+std::wstring NoRecycleBin(const std::wstring& folder) {
+  return L"The Recycle Bin is not available for the folder \"" + folder + L"\", so nothing was deleted.";
+}
 
 std::string Narrow(const std::wstring& w) {
   std::string s;
@@ -385,8 +391,68 @@ TEST_F(DeletionTest, WithoutARecycleBinNothingIsDeleted) {
   EXPECT_FALSE(confirmed) << "the shell asked to delete for good";
   EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
   ASSERT_EQ(services.shown.size(), 1u);
-  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(services.shown[0].text, NoRecycleBin(Folder(L"Work")));
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
   EXPECT_EQ(RegistryBytes(), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+}
+
+// A registered profile whose folder is gone: the user is asked, and Yes removes the entry as a
+// deletion does; No leaves everything as it was. The shell is never asked.
+TEST_F(DeletionTest, AnEntryWhoseFolderIsGoneIsRemovedWhenTheUserSaysYes) {
+  struct Case {
+    const char* what;
+    const wchar_t* typed;
+    int answer;
+    const wchar_t* path;  // the entry's "Profile Path" below the install folder
+  };
+  const Case cases[] = {
+      {"yes", L"Work", IDYES, L"Profiles\\Work"},
+      {"yes, the name typed in another case", L"WORK", IDYES, L"Profiles\\Work"},
+      {"yes, a path ending in a backslash", L"Work", IDYES, L"Profiles\\Work\\"},
+      {"no", L"Work", IDNO, L"Profiles\\Work"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeProfile(L"Home");
+    MakeProfile(L"Travel");
+    std::string registry = Registry({L"Home", L"Work", L"Travel"}, dir);
+    const std::string work = "Profile Path=" + Narrow(dir) + "Profiles\\Work\r\n";
+    registry.replace(registry.find(work), work.size(), "Profile Path=" + Narrow(dir + c.path) + "\r\n");
+    Write(L"Profiles.ini", registry);
+    const auto home = Tree(Folder(L"Home") + L"\\"), travel = Tree(Folder(L"Travel") + L"\\");
+    Open();
+    services.answers = {c.answer};
+    Delete(c.typed, IDYES);
+    EXPECT_FALSE(confirmed) << "the shell was asked";
+    ASSERT_GE(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text,
+              std::wstring(L"The folder of the Profile \"") + c.typed + L"\" no longer exists. Remove the Profile from the list?");
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Confirm);
+    EXPECT_EQ(services.shown[0].buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(Tree(Folder(L"Home") + L"\\"), home);
+    EXPECT_EQ(Tree(Folder(L"Travel") + L"\\"), travel);
+    if (c.answer == IDYES) {
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[1].text, kEntryRemoved);
+      EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Information);
+      EXPECT_TRUE(Section(L"Work").empty()) << "section left";
+      EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), (Names{L"Home", L"Travel"}));
+      EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"2");
+      EXPECT_EQ(Section(L"Home").size(), 2u);
+      EXPECT_EQ(Section(L"Travel").size(), 2u);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Home", L"Travel", L"Opera"}));
+      EXPECT_EQ(win->ComboName().Text(), L"Opera");
+    } else {
+      EXPECT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(RegistryBytes(), registry);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Home", L"Work", L"Travel", L"Opera"}));
+      EXPECT_EQ(win->ComboName().Text(), c.typed);
+    }
+    win.reset();
+    for (const std::wstring& folder : made) testfiles::RemoveFolder(folder + L"\\");
+    made.clear();
+  }
 }
 
 // Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
@@ -476,6 +542,86 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
     EXPECT_EQ(win->ComboName().Text(), c.typed);
     win.reset();
   }
+}
+
+// Deletion under another user's HOME, which ctest gives these tests in runs of their own
+// (registry_tests_NoDataFolder, registry_tests_NewTrash): Wine's recycle bin is the trash in
+// ~/.local/share when XDG_DATA_HOME is not set, and Wine looks for it once per process.
+class DeletionUnderAnotherHome : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    wchar_t unixHome[1024] = {}, wineHome[1024] = {};
+    if (!GetEnvironmentVariableW(L"KESTRUNE_WINE_HOME", unixHome, 1024))
+      GTEST_SKIP() << "runs under a HOME of its own, from ctest";
+    MainWindowTest::SetUp();
+    ASSERT_EQ(GetEnvironmentVariableW(L"XDG_DATA_HOME", nullptr, 0), 0u) << "XDG_DATA_HOME is set";
+    ASSERT_TRUE(GetEnvironmentVariableW(L"WINEHOMEDIR", wineHome, 1024));
+    ASSERT_EQ(wcsncmp(wineHome, L"\\??\\", 4), 0);
+    home = wineHome + 4;
+    ASSERT_EQ(UnixPath(home), Narrow(unixHome)) << "Wine did not take the HOME given";
+    // The user's data folder, as the case wants it: nothing of an earlier run stays.
+    testfiles::RemoveFolder(home + L"\\.local\\");
+    Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
+    CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+    const std::wstring profile = dir + L"Profiles\\Work\\";
+    CreateDirectoryW(profile.c_str(), nullptr);
+    testfiles::WriteBytes(profile + L"Opera6.ini", "[User Prefs]\r\nTitle=Opera - Work\r\n");
+    testfiles::WriteBytes(profile + L"Work.adr", "Opera Hotlist version 2.0\r\n");
+    Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=Work\r\n[Work]\r\nProfile Path=" + Narrow(dir) +
+                               "Profiles\\Work\r\n");
+  }
+  void TearDown() override {
+    if (!dir.empty()) MainWindowTest::TearDown();  // nothing was made when skipped
+  }
+  std::wstring Folder() const { return dir + L"Profiles\\Work"; }
+  bool Exists(const std::wstring& path) const { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+  // Delete with the selector on Work; true when the shell asked.
+  bool Delete() {
+    Open();
+    win->ComboName().SetText(L"Work");
+    services.shown.clear();
+    ShellConfirmation confirmation(IDYES, win->hwnd());
+    Click(L"btnDelete");
+    return confirmation.Seen();
+  }
+
+  std::wstring home;  // the Windows path of HOME
+};
+
+// No ~/.local/share: no trash can be made, so there is no recycle bin. Nothing is deleted for
+// good, and the user is told why.
+TEST_F(DeletionUnderAnotherHome, NoDataFolderMeansNoRecycleBinAndNothingDeleted) {
+  ASSERT_FALSE(Exists(home + L"\\.local\\share"));
+  const auto before = Tree(Folder() + L"\\");
+  const std::string registry = Read(L"Profiles.ini");
+  EXPECT_FALSE(Delete()) << "the shell asked";
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, NoRecycleBin(Folder()));
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
+  EXPECT_EQ(Tree(Folder() + L"\\"), before);
+  EXPECT_EQ(Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+  EXPECT_FALSE(Exists(home + L"\\.local\\share")) << "a data folder was made";
+}
+
+// ~/.local/share without a trash yet: Wine makes the trash, and the folder goes there.
+TEST_F(DeletionUnderAnotherHome, NewTrashFolderIsMadeAndTakesTheFolder) {
+  CreateDirectoryW((home + L"\\.local").c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW((home + L"\\.local\\share").c_str(), nullptr));
+  ASSERT_FALSE(Exists(home + L"\\.local\\share\\Trash"));
+  const auto before = Tree(Folder() + L"\\");
+  EXPECT_TRUE(Delete()) << "the shell did not ask";
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kDeleted);
+  EXPECT_FALSE(Exists(Folder())) << "the folder is still there";
+  Trash trash;
+  ASSERT_TRUE(trash.Available());
+  const auto trashed = trash.Find(Folder());
+  ASSERT_TRUE(trashed.has_value()) << "not in the new trash";
+  EXPECT_EQ(Tree(*trashed), before);
+  EXPECT_EQ(trashed->rfind(home + L"\\.local\\share\\Trash\\files\\", 0), 0u) << Narrow(*trashed);
+  EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(RenameTest, NamesCreationRefusesAreRefusedAndNothingChanges) {
       EXPECT_EQ(services.shown[0].text, c.said);
     } else if (std::wstring(c.typed) == L"a\\b") {
       ASSERT_EQ(services.shown.size(), 1u);
-      EXPECT_EQ(services.shown[0].text.rfind(L"This name cannot be used for a profile.", 0), 0u);
+      EXPECT_EQ(services.shown[0].text.rfind(L"This name cannot be used for a profile", 0), 0u) << Narrow(services.shown[0].text);
     } else {
       EXPECT_TRUE(services.shown.empty());
     }
