@@ -30,6 +30,8 @@ const ui::FormLayout& ProfileFormLayout() {
             {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
             {L"ShowHints1", L"File1", nullptr, false},
             {L"Fonts1", L"File1", nullptr, true},
+            {L"Rename1", L"File1", L"Give the selected Profile another name", true},
+            {L"Shortcut1", L"File1", L"Make the desktop shortcut of the selected Profile again", true},
             {nullptr, L"File1", nullptr, true},
             {L"Close1", L"File1", L"Close Kestrune", true},
             {L"Help1", nullptr, nullptr, true},
@@ -103,6 +105,7 @@ TfrmNewButton* TfrmProfile::frmNewButton() {
 void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0, 0); }
 
 LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITMENUPOPUP) OfferProfileCommands();
   if (msg != kBuildPagesMessage) return Form::WndProc(msg, wp, lp);
   Guard([this] { BuildAllPages(); });
   if (loadPending_) {
@@ -164,6 +167,8 @@ void TfrmProfile::WireEvents() {
   Menu(L"HideHints1").OnClick = [this] { HideHints1Click(); };
   Menu(L"ShowHints1").OnClick = [this] { ShowHints1Click(); };
   Menu(L"Fonts1").OnClick = [this] { Fonts1Click(); };
+  Menu(L"Rename1").OnClick = [this] { Rename1Click(); };
+  Menu(L"Shortcut1").OnClick = [this] { Shortcut1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
   for (ui::Control* page : PageControl1().Pages())

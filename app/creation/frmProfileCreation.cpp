@@ -89,8 +89,13 @@ std::vector<ui::ControlLayout> ProfilesPageLayout() {
   AddOption(rows, misc, 0, Kind::CheckBox, L"ChkOpWin", L"lblOpWin");
   AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut", true);
   AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink", true);
+  // The profile the new one takes its own settings and data from, below the right column.
+  const int copyFromTop = misc.y + BoxHeight(misc.rows) + 3;
+  rows.push_back({Kind::Label, L"lblCopyFrom", L"tabProfiles", misc.x + 2, copyFromTop + 3, 70, 14, L"Copy From"});
+  rows.push_back({Kind::Combo, L"ComboCopyFrom", L"tabProfiles", misc.x + 74, copyFromTop, misc.w - 74, 21, L"", CBS_DROPDOWNLIST});
   // The buttons start a group of their own, so the last box's radio buttons end before them.
-  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnRename", L"tabProfiles", 96, 270, 75, 25, L"&Rename", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"});
   rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
   rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"});
   rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"});
@@ -115,6 +120,7 @@ constexpr std::pair<const wchar_t*, const wchar_t*> kOptions[] = {
 }  // namespace
 
 void TfrmProfile::WireCreation() {
+  FillCopyFrom();
   for (const wchar_t* box : {L"GBBrowsCon", L"GBEmail", L"GBCache", L"GBBookMark", L"GBContList", L"GBMisc1"})
     ui::PaintGroupBoxWhole((*this)[box]);
   for (const auto& [option, label] : kOptions) {
@@ -126,8 +132,6 @@ void TfrmProfile::WireCreation() {
     };
   }
 }
-
-namespace {
 
 // The message of the name check's rule.
 int NameProblemMessage(creation::NameProblem problem) {
@@ -148,6 +152,8 @@ int NameProblemMessage(creation::NameProblem problem) {
   }
   return 156;
 }
+
+namespace {
 
 // The profile's entry is gathered in memory and written in one go: whole, or not at all.
 class GatheredRegistry final : public registry::RegistryEdits {
@@ -223,12 +229,17 @@ void TfrmProfile::btnApplyClick() {
   // every source value are read before anything is written.
   closeAfterApply = L'y';
   creation::SourceValues source;
+  // The user's own settings and data come from the profile chosen under Copy From.
+  const std::optional<ProfilePlace> copyFrom = CopyFromProfile();
   {
     IniScope ini(profileIni, profileIniPath);
     const creation::IniSettings settings(*ini);
     const std::wstring browserDir = creation::BrowserFolder(settings);
     if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(134));
-    source = creation::ReadTableA(settings, checked(L"ChkPersonal"));
+    IniFile fromFile(copyFrom ? copyFrom->settingsFile : mainIniPath);
+    creation::IniSettings from(fromFile);
+    source = creation::ReadTableA(settings, checked(L"ChkPersonal"), copyFrom ? &from : nullptr);
+    if (copyFrom) source.copyFromDir = copyFrom->profileDir;
   }
   buttonDir = source.Row(42);
   buttonSet = source.Row(43);
@@ -263,7 +274,7 @@ void TfrmProfile::btnApplyClick() {
 
   // The new settings file: a copy of the whole source, or key by key.
   const bool copyAll = checked(L"RdCopyAll");
-  if (copyAll) files::TextCopy(mainIniPath, paths.settingsFile);
+  if (copyAll) files::TextCopy(copyFrom ? copyFrom->settingsFile : mainIniPath, paths.settingsFile);
   profileIniPath = paths.settingsFile;
   {
     creation::SettingsDocument target(profileIniPath);

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 40;     // Messages/0130 to 0169
+inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -90,6 +90,28 @@ enum Message : size_t {
   kMsgOwnSection = 37,        // 0167
   kMsgPathTooLong = 38,       // 0168
   kMsgOutsideCodePage = 39,   // 0169
+  kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
+  kMsgBrowserRunsRefused = 41,  // 0171, starts with one
+  kMsgBrowserRunsAsk = 42,    // 0172, starts with one
+  kMsgShortcutMadeLead = 43,  // 0173, ends with a double quote
+  kMsgShortcutMadeTail = 44,  // 0174, starts with one
+  kMsgCannotRenameOpera = 45,  // 0175
+  kMsgRenameFailed = 46,      // 0176, the failed step follows after a blank
+  kMsgRenameStepFolder = 47,  // 0177 to 0183: the steps of renaming
+  kMsgRenameStepFiles = 48,
+  kMsgRenameStepSettings = 49,
+  kMsgRenameStepButtonFile = 50,
+  kMsgRenameStepButtonList = 51,
+  kMsgRenameStepRegistry = 52,
+  kMsgRenameStepShortcut = 53,
+  kMsgRenamePutBack = 54,     // 0184
+  kMsgRenameNotPutBack = 55,  // 0185, the steps follow after a blank
+  kMsgRenamedLead = 56,       // 0186, ends with a double quote: the new name follows
+  kMsgRenamedTail = 57,       // 0187, starts with one
+  kMsgNewNameTaken = 58,      // 0188, a path follows after a blank
+  kMsgDeletedToBin = 59,      // 0189, in place of 0141
+  kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
+  kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -105,6 +127,7 @@ struct UiTexts {
 
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle;
   std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring renameTitle, newNameCaption;  // the rename dialog
 
   std::vector<std::wstring> messages;
   std::vector<std::wstring> buttonNames;

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/RecycleFiles.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
 
@@ -30,12 +31,14 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
     combo.SetItemIndex(combo.Count() - 1);
     combo.SetText(registry::kDefaultInstallName);
   }
+  FillCopyFrom();
   ComboChanger();
 }
 
 // Profile deletion.
 void TfrmProfile::WireDeletion() {
   (*this)[L"btnDelete"].OnClick = [this] { btnDeleteClick(); };
+  (*this)[L"btnRename"].OnClick = [this] { btnRenameClick(); };
 }
 
 void TfrmProfile::btnDeleteClick() {
@@ -50,8 +53,13 @@ void TfrmProfile::btnDeleteClick() {
   }
   registryPath = installDir + L"Profiles.ini";
   if (!desktop::FileExists(registryPath)) return;
+  if (RefusedWhileRunning(name)) return;
 
   bool deleted = false;
+  // The profile's own files outside its folder, and those of them that went with it; only a folder
+  // that went to the recycle bin takes them along.
+  std::vector<std::wstring> ownFiles, recycled;
+  bool recycledFolder = false;
   {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
@@ -85,6 +93,7 @@ void TfrmProfile::btnDeleteClick() {
       // The entry goes first, in one write, and comes back when the folder stays; so a registered
       // profile always has its folder (a failure or a crash in between leaves at worst an
       // unregistered folder, which File > Update registers again).
+      ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
       std::string before;
       if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
       registry->Gather();
@@ -93,10 +102,16 @@ void TfrmProfile::btnDeleteClick() {
       registry->Commit();
       deleted = DeleteFolder(path);
       if (!deleted) files::ReplaceAtomically(registryPath, before);
+      recycledFolder = deleted;
+      if (deleted) recycled = desktop::RecycleFiles(ownFiles);
     }
-    if (deleted)
+    if (deleted && !recycledFolder) {
       services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
-    else
+    } else if (deleted) {
+      services().Message(hwnd(), DeletedMessage(recycled), ui::MsgKind::Information, ui::MsgButtons::Ok);
+      if (recycled.size() < ownFiles.size())
+        services().Message(hwnd(), OwnFilesLeftMessage(ownFiles, recycled), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    } else
       services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();

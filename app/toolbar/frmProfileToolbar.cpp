@@ -226,6 +226,7 @@ void TfrmProfile::btnApplyBtnsClick() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  if (!GoAheadWhileRunning(name)) return;
   const std::wstring own = toolbar::OwnButtonSet(name);
   const bool namesOwn = CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
   // The lists are empty for want of the file, not because the user emptied them.

@@ -426,7 +426,8 @@ void Form::BuildMenu() {
       if (m->separator)
         AppendMenuW(popups[m->parent], MF_SEPARATOR, 0, nullptr);
       else
-        AppendMenuW(popups[m->parent], MF_STRING, static_cast<UINT_PTR>(m->id), m->caption.c_str());
+        AppendMenuW(popups[m->parent], MF_STRING | (m->enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(m->id),
+                    m->caption.c_str());
     }
   }
   if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
@@ -438,8 +439,8 @@ void Form::SetMenuCaption(const std::wstring& name, const std::wstring& caption)
   if (!menuBar_ || !m.visible || (m.parent && !m.parent->visible)) return;
   // In place: rebuilding the whole menu for every caption slows the start.
   if (m.parent) {
-    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(m.id),
-                caption.c_str());
+    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING | (m.enabled ? 0 : MF_GRAYED),
+                static_cast<UINT_PTR>(m.id), caption.c_str());
   } else {
     int position = 0;
     for (auto& o : menu_) {
@@ -455,6 +456,13 @@ void Form::SetMenuCaption(const std::wstring& name, const std::wstring& caption)
 void Form::SetMenuVisible(const std::wstring& name, bool visible) {
   Menu(name).visible = visible;
   BuildMenu();
+}
+
+void Form::SetMenuEnabled(const std::wstring& name, bool enabled) {
+  MenuItem& m = Menu(name);
+  m.enabled = enabled;
+  if (menuBar_ && m.parent && m.visible)
+    EnableMenuItem(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void Form::ClickMenu(const std::wstring& name) {
@@ -1251,7 +1259,7 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (lp == 0 && HIWORD(wp) == 0) {  // a menu item
         for (auto& m : menu_)
-          if (m->id == LOWORD(wp) && m->OnClick) Guard(m->OnClick);
+          if (m->id == LOWORD(wp) && m->enabled && m->OnClick) Guard(m->OnClick);
         return 0;
       }
       if (lp == 0 && HIWORD(wp) == 1) return 0;  // accelerators: none

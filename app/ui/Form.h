@@ -41,6 +41,7 @@ struct MenuItem {
   std::wstring name, caption, hint;
   bool visible = true;
   bool separator = false;
+  bool enabled = true;  // a disabled item shows grey and cannot be chosen
   int id = 0;
   MenuItem* parent = nullptr;
   std::function<void()> OnClick;
@@ -75,6 +76,7 @@ class Form {
   bool HasMenu(const std::wstring& name) const;
   void SetMenuCaption(const std::wstring& name, const std::wstring& caption);
   void SetMenuVisible(const std::wstring& name, bool visible);
+  void SetMenuEnabled(const std::wstring& name, bool enabled);
   // Runs a menu item's command as a click on it would.
   void ClickMenu(const std::wstring& name);
 

@@ -267,7 +267,8 @@ bool MayChange(const std::wstring& rel, const Row& row) {
   auto under = [&](const std::wstring& folder) { return rel.compare(0, folder.size(), folder) == 0; };
   if (rel == L"Profiles.ini") return true;
   if ((row.ops & (kSelect | kCustomApply | kToolbarApply | kDelete)) && under(L"Profiles\\Work\\")) return true;
-  if ((row.ops & kToolbarApply) && rel == L"Buttons\\Work_buttons.ini") return true;
+  // Toolbar Apply writes Work's own button file; a deletion of Work takes it along.
+  if ((row.ops & (kToolbarApply | kDelete)) && rel == L"Buttons\\Work_buttons.ini") return true;
   if ((row.ops & kUpgrade) && under(L"Profiles\\Old\\")) return true;
   if (row.ops & kCreate) {
     if (under(L"Profiles\\" + row.name + L"\\")) return true;

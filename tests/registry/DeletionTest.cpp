@@ -3,12 +3,16 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "ShellConfirmation.h"
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Deletion.h"
+#include "registry/ProfileFiles.h"
 #include "registry/Registry.h"
 
 namespace kestrune::testing {
@@ -16,7 +20,9 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-const wchar_t kDeleted[] = L"Profile deleted! You can now delete the desktop icon.";
+const wchar_t kDeleted[] = L"Profile deleted! Its folder is in the Recycle-Bin.";
+const wchar_t kEntryRemoved[] = L"Profile deleted! You can now delete the desktop icon.";  // its folder was gone
+const wchar_t kAlong[] = L"\nThese of its files went to the Recycle-Bin with it:";
 const wchar_t kNotDeleted[] = L"No Profile deleted.";
 
 // What Delete says when the folder's drive has no recycle bin.
@@ -71,6 +77,15 @@ class DeletionTest : public MainWindowTest {
   }
 
   std::string RegistryBytes() const { return Read(L"Profiles.ini"); }
+  // Empties the trash's entry of a file again.
+  void RemoveTrashedFile(const std::wstring& original) const {
+    while (auto entry = trash.Find(original)) {
+      const std::wstring file = entry->substr(0, entry->size() - 1);
+      const size_t files = file.rfind(L"\\files\\");
+      DeleteFileW(file.c_str());
+      DeleteFileW((file.substr(0, files) + L"\\info\\" + file.substr(files + 7) + L".trashinfo").c_str());
+    }
+  }
   Names Section(const std::wstring& section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
 
   // Presses Delete with the selector showing `name`, the shell's confirmation answered `answer`.
@@ -187,7 +202,7 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
     }
     EXPECT_EQ(win->ComboName().Items(), c.after);
     EXPECT_EQ(win->ComboName().Text(), L"Opera");
-    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "the desktop shortcut stays";
+    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "a file that is no shortcut of the profile stays";
 
     DeleteFileW(shortcut.c_str());
     win.reset();
@@ -217,8 +232,8 @@ TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
   EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
 }
 
-// A profile made on the first tab, deleted again: its folder goes, its desktop shortcut stays.
-TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays) {
+// A profile made on the first tab, deleted again: its folder goes, and its desktop shortcut with it.
+TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashWithItsShortcut) {
   Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + Narrow(dir.substr(0, dir.size() - 1)) +
                            "\r\n[User Prefs]\r\nDirectory Image=dir.gif\r\n");
   Write(L"Opera.exe", "MZ");
@@ -238,11 +253,103 @@ TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays)
   const auto trashed = trash.Find(Folder(L"Trip"));
   ASSERT_TRUE(trashed.has_value());
   EXPECT_EQ(Tree(*trashed), before);
-  EXPECT_EQ(services.shown.back().text, kDeleted);
+  EXPECT_EQ(services.shown.back().text, kDeleted + std::wstring(kAlong) + L"\n" + shortcut);
   EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
   EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"0");
-  EXPECT_NO_THROW(shell::LoadShortcut(shortcut)) << "the desktop shortcut stays";
-  DeleteFileW(shortcut.c_str());
+  EXPECT_EQ(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "the desktop shortcut stays";
+  EXPECT_TRUE(trash.Find(shortcut).has_value()) << "the shortcut is not in the trash";
+  RemoveTrashedFile(shortcut);
+}
+
+// The shortcuts that start the browser with the profile's settings file, whatever their names, and
+// its own button file go with it; a button file that another profile names too stays.
+TEST_F(DeletionTest, ItsShortcutsAndOwnButtonFileGoWithIt) {
+  const std::string d = Narrow(dir), b = Narrow(dir.substr(0, dir.size() - 1));
+  Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + b + "\r\n[User Prefs]\r\nButton Directory=" + d +
+                           "Buttons\r\nButton Set=standard.ini\r\n");
+  CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "Home names Work's button file too" : "Work's own");
+    for (const wchar_t* name : {L"Work", L"Home"}) MakeProfile(name);
+    for (const wchar_t* name : {L"Work", L"Home"})
+      testfiles::WriteBytes(Folder(name) + L"\\Opera6.ini", "[User Prefs]\r\nButton Directory=" + d + "Buttons\r\nButton Set=" +
+                                                                 (shared || std::wstring(name) == L"Work" ? "Work" : "Home") +
+                                                                 "_buttons.ini\r\n");
+    for (const wchar_t* file : {L"Buttons\\Work_buttons.ini", L"Buttons\\Home_buttons.ini"}) Write(file, "[Main Button Bar]\r\n");
+    Write(L"Profiles.ini", Registry({L"Work", L"Home"}, dir));
+    const std::wstring desktop = shell::DesktopFolder() + L"\\";
+    const std::wstring work = Folder(L"Work") + L"\\Opera6.ini";
+    // Two of Work's (one with another name, started relative to the browser folder), one of Home's.
+    shell::SaveShortcut(desktop + L"Work.lnk", registry::ShortcutFor(dir.substr(0, dir.size() - 1), work));
+    shell::SaveShortcut(desktop + L"Browse at work.lnk", {dir + L"OPERA.EXE", L"profiles\\work\\opera6.ini", dir});
+    shell::SaveShortcut(desktop + L"Home.lnk", registry::ShortcutFor(dir.substr(0, dir.size() - 1), Folder(L"Home") + L"\\Opera6.ini"));
+    Open();
+    Delete(L"Work", IDYES);
+    ASSERT_EQ(services.shown.size(), 1u);
+    const std::wstring& text = services.shown[0].text;
+    std::vector<std::wstring> gone = {desktop + L"Browse at work.lnk", desktop + L"Work.lnk"};
+    if (!shared) gone.push_back(dir + L"Buttons\\Work_buttons.ini");
+    EXPECT_EQ(text.rfind(kDeleted + std::wstring(kAlong), 0), 0u) << Narrow(text);
+    for (const std::wstring& file : gone) {
+      EXPECT_NE(text.find(L"\n" + file), std::wstring::npos) << Narrow(file);
+      EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(file);
+      EXPECT_TRUE(trash.Find(file).has_value()) << Narrow(file);
+      RemoveTrashedFile(file);
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), static_cast<long>(gone.size()) + 1) << Narrow(text);
+    EXPECT_NE(GetFileAttributesW((desktop + L"Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW((dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((dir + L"Buttons\\Work_buttons.ini").c_str()) != INVALID_FILE_ATTRIBUTES, shared);
+    DeleteFileW((desktop + L"Home.lnk").c_str());
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+}
+
+// An own file that cannot go stays, and so do those after it; an error names them.
+TEST_F(DeletionTest, OwnFilesThatCannotGoAreNamed) {
+  const std::string d = Narrow(dir);
+  CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
+  const std::wstring link = shell::DesktopFolder() + L"\\Work.lnk", buttons = dir + L"Buttons\\Work_buttons.ini";
+  bool seen = false;
+  for (unsigned long long n = 1; n < 12 && !seen; ++n) {
+    SCOPED_TRACE(n);
+    MakeProfile(L"Work");
+    testfiles::WriteBytes(Folder(L"Work") + L"\\Opera6.ini", "[User Prefs]\r\nButton Directory=" + d + "Buttons\r\nButton Set=Work_buttons.ini\r\n");
+    Write(L"Buttons\\Work_buttons.ini", "[Main Button Bar]\r\n");
+    Write(L"Profiles.ini", Registry({L"Work"}, dir));
+    shell::SaveShortcut(link, registry::ShortcutFor(dir.substr(0, dir.size() - 1), Folder(L"Work") + L"\\Opera6.ini"));
+    Open();
+    files::testing::FailOperation(n);
+    Delete(L"Work", IDYES);
+    const std::vector<std::wstring> ops = files::testing::Operations();
+    files::testing::FailOperation(0);
+    const bool linkFailed = ops.size() >= n && ops[n - 1] == link;
+    if (linkFailed) {
+      seen = true;
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[0].text, kDeleted);
+      EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Error);
+      EXPECT_EQ(services.shown[1].text, L"These of its files could not be moved to the Recycle-Bin and are still there:\n" + link +
+                                            L"\n" + buttons);
+      EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_NE(GetFileAttributesW(buttons.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    DeleteFileW(link.c_str());
+    RemoveTrashedFile(link);
+    RemoveTrashedFile(buttons);
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+  EXPECT_TRUE(seen) << "the shortcut was never the operation that failed";
 }
 
 // Without a recycle bin the shell would delete the folder for good: nothing is asked or deleted.
@@ -327,7 +434,7 @@ TEST_F(DeletionTest, AnEntryWhoseFolderIsGoneIsRemovedWhenTheUserSaysYes) {
     EXPECT_EQ(Tree(Folder(L"Travel") + L"\\"), travel);
     if (c.answer == IDYES) {
       ASSERT_EQ(services.shown.size(), 2u);
-      EXPECT_EQ(services.shown[1].text, kDeleted);
+      EXPECT_EQ(services.shown[1].text, kEntryRemoved);
       EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Information);
       EXPECT_TRUE(Section(L"Work").empty()) << "section left";
       EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), (Names{L"Home", L"Travel"}));

@@ -102,6 +102,7 @@ TEST(WindowLayer, HandlerErrorsGoToTheErrorBoxAndNeverLeaveTheWindowProcedure) {
 struct BoxSeen {
   std::wstring title;
   int buttons = 0;
+  int defaultButton = 0;  // the one Enter presses
 };
 BoxSeen g_box;
 
@@ -122,6 +123,9 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD) {
   g_box.buttons = 0;
   for (int idButton : {IDOK, IDCANCEL, IDYES, IDNO})
     if (GetDlgItem(box, idButton)) ++g_box.buttons;
+  // The box starts with the focus on its default button, which Enter then presses.
+  HWND focus = GetFocus();
+  g_box.defaultButton = focus && GetParent(focus) == box ? GetDlgCtrlID(focus) : 0;
   PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDCANCEL) ? IDCANCEL : GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
 }
 
@@ -132,18 +136,21 @@ TEST(WindowLayer, RealMessageBoxesCarryTheirKindsTitle) {
     const wchar_t* title;
     int count;
     int answer;
+    int defaultButton;
   };
-  for (const Case& c : {Case{MsgKind::Warning, MsgButtons::Ok, L"Warning", 1, IDOK},
-                        Case{MsgKind::Error, MsgButtons::Ok, L"Error", 1, IDOK},
-                        Case{MsgKind::Information, MsgButtons::Ok, L"Information", 1, IDOK},
-                        Case{MsgKind::Confirm, MsgButtons::OkCancel, L"Confirm", 2, IDCANCEL},
-                        Case{MsgKind::Confirm, MsgButtons::YesNo, L"Confirm", 2, IDNO},
-                        Case{MsgKind::AppError, MsgButtons::Ok, L"Kestrune", 1, IDOK}}) {
+  for (const Case& c : {Case{MsgKind::Warning, MsgButtons::Ok, L"Warning", 1, IDOK, IDOK},
+                        Case{MsgKind::Error, MsgButtons::Ok, L"Error", 1, IDOK, IDOK},
+                        Case{MsgKind::Information, MsgButtons::Ok, L"Information", 1, IDOK, IDOK},
+                        Case{MsgKind::Confirm, MsgButtons::OkCancel, L"Confirm", 2, IDCANCEL, IDOK},
+                        Case{MsgKind::Confirm, MsgButtons::YesNo, L"Confirm", 2, IDNO, IDYES},
+                        Case{MsgKind::Confirm, MsgButtons::YesNoDefaultNo, L"Confirm", 2, IDNO, IDNO},
+                        Case{MsgKind::AppError, MsgButtons::Ok, L"Kestrune", 1, IDOK, IDOK}}) {
     SetTimer(nullptr, 0, 50, AnswerBox);
     int result = SystemServices().Message(nullptr, L"text", c.kind, c.buttons);
     EXPECT_EQ(g_box.title, c.title);
     EXPECT_EQ(g_box.buttons, c.count) << std::wstring(c.title).size();
     EXPECT_EQ(result, c.answer);
+    EXPECT_EQ(g_box.defaultButton, c.defaultButton) << std::wstring(c.title).size();
   }
 }
 
