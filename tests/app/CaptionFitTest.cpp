@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "Screenshot.h"
 #include "about/AboutBox.h"
+#include "registry/frmRename.h"
 #include "toolbar/frmNewButton.h"
 #include "upgrade/frmUpdate.h"
 
@@ -56,8 +57,9 @@ TEST_F(MainWindowTest, EveryCaptionFitsAtEveryFontSizeInEveryLanguage) {
         ui::Form* form;
       };
       TAboutBox about(w);
+      TfrmRename rename(w);
       for (const Dialog& d : {Dialog{"new-button dialog", w.frmNewButton()}, Dialog{"update dialog", w.frmUpdate()},
-                              Dialog{"About box", &about}}) {
+                              Dialog{"About box", &about}, Dialog{"rename dialog", &rename}}) {
         SCOPED_TRACE(d.name);
         d.form->Show();
         Settle();
