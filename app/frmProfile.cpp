@@ -10,7 +10,8 @@ namespace kestrune {
 using ui::Kind;
 
 const ui::FormLayout& ProfileFormLayout() {
-  // 96-DPI pixels. Page contents are relative to their page; the page area starts below the tabs.
+  // Layout pixels, which grow with the font. Page contents are relative to their page; the page
+  // area starts below the tabs.
   static const ui::FormLayout layout = [] {
     ui::FormLayout l{
         L"frmProfile",
@@ -29,6 +30,9 @@ const ui::FormLayout& ProfileFormLayout() {
             {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
             {L"ShowHints1", L"File1", nullptr, false},
             {L"Fonts1", L"File1", nullptr, true},
+            {L"Rename1", L"File1", L"Give the selected Profile another name", true},
+            {L"Shortcut1", L"File1", L"Make the desktop shortcut of the selected Profile again", true},
+            {nullptr, L"File1", nullptr, true},
             {L"Close1", L"File1", L"Close Kestrune", true},
             {L"Help1", nullptr, nullptr, true},
             {L"About1", L"Help1", nullptr, true},
@@ -101,6 +105,7 @@ TfrmNewButton* TfrmProfile::frmNewButton() {
 void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0, 0); }
 
 LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITMENUPOPUP) OfferProfileCommands();
   if (msg != kBuildPagesMessage) return Form::WndProc(msg, wp, lp);
   Guard([this] { BuildAllPages(); });
   if (loadPending_) {
@@ -108,6 +113,21 @@ LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     Guard([this] { ComboChanger(); });
   }
   return 0;
+}
+
+namespace {
+
+// The button that Enter presses on each page: its Apply.
+const wchar_t* ApplyButtonOf(const std::wstring& page) {
+  if (page == L"tabProfiles") return L"btnApply";
+  if (page == L"tabCustom") return L"btnApplyEdit";
+  return L"btnApplyBtns";
+}
+
+}  // namespace
+
+void TfrmProfile::OnPageShown(ui::Control& page) {
+  if (Has(ApplyButtonOf(page.name()))) SetDefaultButton((*this)[ApplyButtonOf(page.name())]);
 }
 
 void TfrmProfile::OnPageBuilt(ui::Control& page) {
@@ -122,7 +142,12 @@ void TfrmProfile::WirePage(const ui::Control& page) {
     (*this)[L"chkLink"].SetVisible(launcherFound_);
     (*this)[L"lblLink"].SetVisible(launcherFound_);
     (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
-    (*this)[L"btnApply"].OnClick = [this] { btnApplyClick(); };
+    (*this)[L"btnApply"].OnClick = [this] {
+      // A refused name is typed again: the focus goes back to the selector.
+      closeAfterApply = L'n';
+      btnApplyClick();
+      if (closeAfterApply != L'y') FocusControl(ComboName());
+    };
     (*this)[L"btnExit"].OnClick = [this] { btnExitClick(); };
     WireCreation();
     WireDeletion();
@@ -142,10 +167,13 @@ void TfrmProfile::WireEvents() {
   Menu(L"HideHints1").OnClick = [this] { HideHints1Click(); };
   Menu(L"ShowHints1").OnClick = [this] { ShowHints1Click(); };
   Menu(L"Fonts1").OnClick = [this] { Fonts1Click(); };
+  Menu(L"Rename1").OnClick = [this] { Rename1Click(); };
+  Menu(L"Shortcut1").OnClick = [this] { Shortcut1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
   for (ui::Control* page : PageControl1().Pages())
     if (PageBuilt(*page)) WirePage(*page);
+  OnPageShown(PageControl1().ActivePage());
 }
 
 const std::wstring& TfrmProfile::Message(int key) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "creation/NameCheck.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
 #include "settings/CustomSettings.h"
@@ -63,6 +64,7 @@ class TfrmProfile : public ui::Form {
   std::wstring newButtonName;
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
       addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
   std::wstring fontName;
   unsigned char fontCharset = 0;
   int fontSize = 0;
@@ -104,6 +106,37 @@ class TfrmProfile : public ui::Form {
   // True when the folder existed and the shell has moved it to the recycle bin, nothing cancelled.
   bool DeleteFolder(const std::wstring& path);
 
+  // The browser running with a profile (registry/): it writes that profile's settings file when it
+  // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
+  // (true: go ahead).
+  bool BrowserRunsWith(const std::wstring& name);
+  bool RefusedWhileRunning(const std::wstring& name);
+  bool GoAheadWhileRunning(const std::wstring& name);
+
+  // A registered profile's own files (registry/): where the registry says they are, its desktop
+  // shortcut made again (File > Create Desktop Shortcut, not offered for "Opera").
+  struct ProfilePlace {
+    std::wstring browserDir, profileDir, settingsFile;
+  };
+  ProfilePlace PlaceOf(const std::wstring& name);
+  // True when the selector names a registered profile, not the default install.
+  bool NamesRegisteredProfile() const;
+  // Greys the File menu's profile commands unless the selector names a registered profile.
+  void OfferProfileCommands();
+  void Shortcut1Click();
+
+  // A deleted profile's own files outside its folder (registry/): the desktop shortcuts that start
+  // the browser with its settings file and its own button file; read before its folder goes.
+  std::vector<std::wstring> OwnFilesOf(const std::wstring& name);
+  // The success message of a deletion, naming the files that went to the recycle bin with it.
+  std::wstring DeletedMessage(const std::vector<std::wstring>& recycled);
+  // The error that names the own files that stayed where they are.
+  std::wstring OwnFilesLeftMessage(const std::vector<std::wstring>& own, const std::vector<std::wstring>& recycled);
+
+  // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
+  void btnRenameClick();
+  void Rename1Click();
+
   // Language file and UI texts; fonts and hints (lang/).
   void GetLang();
   void Bolden();
@@ -114,6 +147,12 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // The Copy From selector (creation/): "Opera", chosen at start, and every registered profile;
+  // refilled with the selector, keeping its choice while that is listed.
+  void FillCopyFrom();
+  // The profile chosen under Copy From; nothing for the default install. Throws when its settings
+  // file is gone.
+  std::optional<ProfilePlace> CopyFromProfile();
   // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
   bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 
@@ -176,6 +215,7 @@ class TfrmProfile : public ui::Form {
   void OnClose() override { FormClose(); }
   void OnFirstActivate() override { ComboNameChange(); }
   void OnPageBuilt(ui::Control& page) override;
+  void OnPageShown(ui::Control& page) override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
@@ -196,6 +236,9 @@ class TfrmProfile : public ui::Form {
   std::unique_ptr<TfrmUpdate> frmUpdate_;
   std::unique_ptr<TfrmNewButton> frmNewButton_;
 };
+
+// The Messages key that tells why the name check refused a name (creation/).
+int NameProblemMessage(creation::NameProblem problem);
 
 // The window's layout and menu, made of the frame and one table per page.
 const ui::FormLayout& ProfileFormLayout();

@@ -42,6 +42,13 @@ foreach(dir ${KESTRUNE_TEST_DIRS})
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
 endforeach()
 
+# Deletion under users of their own, each in a run of its own (Wine finds its recycle bin once per
+# process, from HOME): one without a data folder (~/.local/share), one whose trash is not made yet.
+foreach(case NoDataFolder NewTrash)
+  add_test(NAME registry_tests_${case} COMMAND registry_tests --gtest_filter=DeletionUnderAnotherHome.${case}*)
+  set_tests_properties(registry_tests_${case} PROPERTIES ENVIRONMENT "KESTRUNE_WINE_HOME=${CMAKE_BINARY_DIR}/home-${case}")
+endforeach()
+
 # Benchmarks: built, never run by ctest.
 file(GLOB KESTRUNE_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src ${KESTRUNE_BENCHES})

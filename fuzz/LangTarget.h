@@ -73,7 +73,8 @@ inline const std::wstring* TextOf(const lang::UiTexts& t, const lang::UiTextEntr
           {L"newButtonTitle", &t.newButtonTitle}, {L"updateTitle", &t.updateTitle},
           {L"aboutTitle", &t.aboutTitle},         {L"rejectHint", &t.rejectHint},
           {L"acceptHint", &t.acceptHint},         {L"addToFullCaption", &t.addToFullCaption},
-          {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption}};
+          {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption},
+          {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption}};
       for (const auto& f : fields)
         if (target == f.first) return f.second;
       return nullptr;

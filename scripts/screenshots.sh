@@ -20,6 +20,8 @@ run() {  # test program, filter
 }
 run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
 run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
+# Every page at 8 and 12 points, in English and German (page-<page>[-de]-<size>pt.png).
+run app_tests.exe 'MainWindowTest.EveryCaptionFitsAtEveryFontSizeInEveryLanguage'
 # Every tab and dialog of one end-to-end run (e2e-*.png).
 run e2e_tests.exe 'EndToEnd.*'
 for bmp in "$shots"/*.bmp; do

@@ -5,6 +5,12 @@ export KESTRUNE_WINE_ROOT="${KESTRUNE_WINE_ROOT:-$_kestrune_top/build/wine}"
 export WINEPREFIX="$KESTRUNE_WINE_ROOT/prefix"
 export HOME="$KESTRUNE_WINE_ROOT/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+# KESTRUNE_WINE_HOME gives one run another user's HOME, with no XDG_DATA_HOME: Wine then looks
+# for the desktop's trash in that HOME's .local/share, which the run lays out itself.
+if [ -n "${KESTRUNE_WINE_HOME:-}" ]; then
+  export HOME="$KESTRUNE_WINE_HOME"
+  unset XDG_DATA_HOME
+fi
 export WINEDEBUG=-all
 # No menu entries or desktop files on the host, and no prompts for Mono or Gecko.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
@@ -15,7 +21,7 @@ export KESTRUNE_WINE
 # Creates the prefix on first use.
 kestrune_wine_prefix() {
   # Wine's recycle bin is the desktop's trash in XDG_DATA_HOME; it is only there when that folder is.
-  mkdir -p "$HOME" "$XDG_DATA_HOME"
+  mkdir -p "$HOME" ${XDG_DATA_HOME:+"$XDG_DATA_HOME"}
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix in $WINEPREFIX ..." >&2
     "$KESTRUNE_WINE" wineboot -i >/dev/null 2>&1 </dev/null || true

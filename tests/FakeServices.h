@@ -21,7 +21,8 @@ class FakeServices : public ui::Services {
   int Message(HWND, const std::wstring& text, ui::MsgKind kind, ui::MsgButtons buttons) override {
     shown.push_back({text, kind, buttons});
     if (onMessage) onMessage(shown.back());
-    if (answers.empty()) return buttons == ui::MsgButtons::YesNo ? IDYES : IDOK;
+    if (answers.empty())
+      return buttons == ui::MsgButtons::YesNo ? IDYES : buttons == ui::MsgButtons::YesNoDefaultNo ? IDNO : IDOK;
     int a = answers.front();
     answers.pop_front();
     return a;

@@ -1,5 +1,10 @@
 #include "about/AboutBox.h"
 
+#include <windows.h>
+#include <winver.h>
+
+#include <cstring>
+
 #include "about/Contact.h"
 #include "frmProfile.h"
 
@@ -25,6 +30,25 @@ const ui::FormLayout& Layout() {
   return layout;
 }
 
+// The running program's name and version from its version resource; empty without one.
+std::wstring ProgramVersion() {
+  HMODULE self = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
+  if (!found) return {};
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(self, found)));
+  const DWORD size = SizeofResource(self, found);
+  // The fixed part stands on a 32-bit boundary after the block's key.
+  for (DWORD at = 0; bytes && at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+    VS_FIXEDFILEINFO info;
+    memcpy(&info, bytes + at, sizeof info);
+    if (info.dwSignature != 0xFEEF04BD) continue;
+    return L"Kestrune " + std::to_wstring(HIWORD(info.dwProductVersionMS)) + L"." +
+           std::to_wstring(LOWORD(info.dwProductVersionMS)) + L"." + std::to_wstring(HIWORD(info.dwProductVersionLS)) +
+           L"." + std::to_wstring(LOWORD(info.dwProductVersionLS));
+  }
+  return {};
+}
+
 std::wstring JoinLines(const std::vector<std::wstring>& lines) {
   std::wstring text;
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
@@ -46,7 +70,11 @@ TAboutBox::TAboutBox(TfrmProfile& main) : ui::Form(main.services()), main_(main)
   (*this)[L"PageLabel"].OnMouseMove = [this] { PageLabelMouseMove(); };
   (*this)[L"MailLabel"].OnMouseMove = [this] { MailLabelMouseMove(); };
   OnMouseMove = [this] { Panel1MouseMove(); };
-  for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) (*this)[link].SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  for (const wchar_t* link : {L"PageLabel", L"MailLabel"}) {
+    (*this)[link].SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    // Reached by Tab after the memo, followed by Enter, with a focus cue around the text.
+    SetCaptionLabel((*this)[link], (*this)[link]);
+  }
   FormCreate();
 }
 
@@ -67,7 +95,9 @@ void TAboutBox::FormCreate() {
   ok.SetCaption(main_[L"btnOK"].Caption());
   SetHint(ok, main_[L"btnOK"].Hint());
   SetCaption(main_.aboutTitle);
-  (*this)[L"Memo1"].SetCaption(JoinLines(main_.aboutLines));
+  // The version below the notice, as the program's file carries it.
+  const std::wstring version = ProgramVersion();
+  (*this)[L"Memo1"].SetCaption(JoinLines(main_.aboutLines) + (version.empty() ? L"" : L"\r\n" + version));
 }
 
 void TAboutBox::PageLabelClick() { services().OpenAddress(hwnd(), contact::kHomePage); }

@@ -52,17 +52,17 @@ bool SurvivesCodePage(const std::wstring& name, const ini::Charset& charset) {
 
 }  // namespace
 
-bool IsUsableName(const std::wstring& name, const ini::Charset& charset) {
-  if (name.empty()) return false;
+NameProblem CheckName(const std::wstring& name, const ini::Charset& charset) {
+  if (name.empty()) return NameProblem::Character;
   for (wchar_t c : name) {
-    if (c < 0x20) return false;
-    if (std::wstring_view(L"<>:\"/\\|?*]").find(c) != std::wstring_view::npos) return false;
+    if (c < 0x20) return NameProblem::Character;
+    if (std::wstring_view(L"<>:\"/\\|?*]").find(c) != std::wstring_view::npos) return NameProblem::Character;
   }
-  if (name.front() == L' ' || name.back() == L' ' || name.back() == L'.') return false;
-  if (name.size() >= 2 && name.front() == L'\'' && name.back() == L'\'') return false;
-  if (IsDeviceName(name)) return false;
-  if (IsOwnSection(name, charset)) return false;
-  return SurvivesCodePage(name, charset);
+  if (name.front() == L' ' || name.back() == L' ' || name.back() == L'.') return NameProblem::Ends;
+  if (name.size() >= 2 && name.front() == L'\'' && name.back() == L'\'') return NameProblem::Quoted;
+  if (IsDeviceName(name)) return NameProblem::Device;
+  if (IsOwnSection(name, charset)) return NameProblem::OwnSection;
+  return SurvivesCodePage(name, charset) ? NameProblem::None : NameProblem::CodePage;
 }
 
 size_t LongestPath(const std::wstring& name, const NameFolders& folders) {
@@ -72,10 +72,12 @@ size_t LongestPath(const std::wstring& name, const NameFolders& folders) {
     // The longest file the profile folder receives: the bookmarks or window setup copy, or the
     // contacts copy ("Contacts.adr"), which also covers the folder limit of CreateDirectory.
     const size_t file = std::max(name.size() + 4, std::wstring(L"Contacts.adr").size());
-    longest = std::max(longest, profileDir + 1 + file);
+    longest = std::max(longest, profileDir + 1 + file + kTemporaryCopyExtra);
   }
   if (!folders.buttonDir.empty())
-    longest = std::max(longest, folders.buttonDir.size() + 1 + name.size() + std::wstring(L"_buttons.ini").size());
+    longest = std::max(longest, folders.buttonDir.size() + 1 + name.size() + std::wstring(L"_buttons.ini").size() +
+                                    kTemporaryCopyExtra);
+  // The shell writes the shortcut itself.
   if (!folders.desktopDir.empty())
     longest = std::max(longest, folders.desktopDir.size() + 1 + name.size() + std::wstring(L".lnk").size());
   return longest;

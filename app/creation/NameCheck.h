@@ -13,13 +13,29 @@ namespace kestrune::creation {
 // Longest path the system takes without the long-path prefix.
 inline constexpr size_t kMaxPathLength = 259;
 
-// False for a name that is not one valid folder name (empty; a path separator, a character
-// Windows refuses in file names or a control character; a reserved device name such as CON, NUL,
-// COM1 or LPT1, also with an extension; a leading blank, a trailing blank or dot, so also "." and
-// ".."), that Profiles.ini would not give back unchanged (a "]", which ends a section header;
-// enclosing single quotes), that the code page cannot hold, or that names a section the program
-// keeps for itself ("General", "Profiles", "Control" in any letter case, and "NULL").
-bool IsUsableName(const std::wstring& name, const ini::Charset& charset);
+// The rule a name breaks, so that the user is told which one. Checked in this order.
+enum class NameProblem {
+  None,
+  Character,   // empty, a path separator, a character Windows refuses in file names, a control
+               // character, or a "]", which would end the section header in Profiles.ini
+  Ends,        // a leading blank (Profiles.ini would trim it), a trailing blank or dot (so also
+               // "." and "..")
+  Quoted,      // enclosing single quotes, which Profiles.ini would strip
+  Device,      // a reserved device name such as CON, NUL, COM1 or LPT1, also with an extension
+  OwnSection,  // a section the program keeps for itself ("General", "Profiles", "Control" in any
+               // letter case, and "NULL")
+  CodePage,    // a character the code page cannot hold
+};
+NameProblem CheckName(const std::wstring& name, const ini::Charset& charset);
+
+// A name that breaks none of the rules above.
+inline bool IsUsableName(const std::wstring& name, const ini::Charset& charset) {
+  return CheckName(name, charset) == NameProblem::None;
+}
+
+// Every file is first written to a temporary copy beside it, named after it:
+// "Opera6.ini~kst1a2b3c4d.tmp" is that many characters longer than the file's own path.
+inline constexpr size_t kTemporaryCopyExtra = 16;
 
 // The folders that paths made from the name start with; an empty folder is not checked.
 struct NameFolders {
@@ -28,7 +44,7 @@ struct NameFolders {
   std::wstring desktopDir;  // the shortcut is desktopDir + "\" + name + ".lnk"
 };
 
-// The longest path creation would build for `name`.
+// The longest path creation would build for `name`, the temporary copies of its files included.
 size_t LongestPath(const std::wstring& name, const NameFolders& folders);
 inline bool PathsFit(const std::wstring& name, const NameFolders& folders) {
   return LongestPath(name, folders) <= kMaxPathLength;

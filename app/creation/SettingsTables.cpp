@@ -26,64 +26,67 @@ std::wstring BrowserFolder(const SettingsFile& source) {
 
 const std::vector<ARow>& TableA() {
   using V = AValue;
+  // I: the browser's install (its folder, program files, plugin and help paths, button folder);
+  // P: the user's own settings and data, taken from the profile copied from.
+  constexpr ASource I = ASource::Install, P = ASource::Profile;
   static const std::vector<ARow> rows = {
-      {1, kUser, L"Directory Image", V::Copied, kEmpty},
-      {2, kUser, L"Drive Image", V::Copied, kEmpty},
-      {3, kUser, L"Link Image", V::Copied, kEmpty},
-      {4, kUser, L"File Image", V::Copied, kEmpty},
-      {5, kUser, L"Banner Image", V::Copied, kEmpty},
-      {6, kUser, L"Background Image", V::CopiedWhenSet, kEmpty},
-      {7, kUser, L"Align Background Image", V::CopiedWhenSet, kEmpty},
-      {8, kUser, L"Cache Style File", V::Copied, kEmpty},
-      {9, kUser, L"Dir Style File", V::Copied, kEmpty},
-      {10, kUser, L"Drives Style File", V::Copied, kEmpty},
-      {11, kUser, L"History Style File", V::Copied, kEmpty},
-      {12, kUser, L"IM Style File", V::Copied, kEmpty},
-      {13, kUser, L"Mail Style File", V::CopiedWhenSet, kEmpty},
-      {14, kUser, L"Plugins Style File", V::Copied, kEmpty},
-      {15, kUser, L"About Style File", V::Copied, kEmpty},
-      {16, kUser, L"Mime Style File", V::Copied, kEmpty},
-      {17, kUser, L"Mime Headers Style File", V::Copied, kEmpty},
-      {18, kUser, L"CSR CSS File", V::Copied, kEmpty},
-      {19, kUser, L"WML CSS FILE", V::Copied, kEmpty},
-      {20, kUser, L"OPF CSS FILE", V::Copied, kEmpty},
-      {21, kUser, L"Language Codes File", V::Copied, kEmpty},
-      {22, kUser, L"Startup Dialog Image 1", V::Copied, kEmpty},
-      {23, kUser, L"Startup Dialog Image 2", V::Copied, kEmpty},
-      {24, kAdv, L"Plugin ignore file", V::Copied, kEmpty},
-      {25, kAdv, L"Http Accept Language", V::Copied, kEmpty},
-      {26, kUser, L"Base Skin Image", V::Copied, kEmpty},
-      {27, kPersonal, nullptr, V::PersonalInfo, nullptr},
-      {28, kJava, L"OPERA CLASSPATH", V::Copied, kEmpty},
-      {29, kJava, L"SECURITY POLICY", V::Copied, kEmpty},
-      {30, kInstall, L"MAINDIR", V::BrowserFolder, nullptr},
-      {31, kInstall, L"UPGRADE", V::Copied, kEmpty},
-      {32, kInstall, L"DATE", V::Copied, kEmpty},
-      {33, kInstall, L"OVER", V::Copied, kEmpty},
-      {34, kInstall, L"OBETAVER", V::Copied, kEmpty},
-      {35, kInstall, L"OWIN32", V::Copied, kEmpty},
-      {36, kInstall, L"HELLO", V::Copied, kEmpty},
-      {37, kInstall, L"LANGUAGE", V::Copied, kEmpty},
-      {38, kUser, L"PLUGIN PATH", V::Copied, kEmpty},
-      {39, kUser, L"HOME URL", V::Copied, kStartPage},
-      {40, kUser, L"OPERA DIRECTORY", V::ProfileFolder, nullptr},
-      {41, kUser, L"HELP DIRECTORY", V::Copied, kEmpty},
-      {42, kUser, L"Button Directory", V::Copied, kEmpty},
-      {43, kUser, L"Button Set", V::ButtonSet, kEmpty},
-      {44, kUser, L"Title", V::Title, nullptr},
-      {45, kUser, L"Splash image", V::CopiedWhenSet, kEmpty},
-      {46, kUser, L"Splash text position", V::CopiedWhenSet, kEmpty},
-      {47, kProfile, L"Creator", V::Creator, nullptr},
-      {48, kProfile, L"Version", V::Version, nullptr},
-      {49, kProfile, L"Created", V::Date, nullptr},
-      {50, kProfile, L"Contact", V::ContactName, nullptr},
-      {51, kProfile, L"E-mail", V::ContactEmail, nullptr},
-      {52, kUser, L"CACHE DIRECTORY4", V::Cache, kEmpty},
-      {53, L"MailBox", L"AddressFile", V::AddressFile, kEmpty},
-      {54, kUser, L"Hot List File Ver2", V::Bookmarks, kEmpty},
-      {55, kUser, L"Windows Storage File", V::WindowSetup, kEmpty},
-      {56, L"Mail", L"Mail Root Directory", V::MailRoot, kEmpty},
-      {57, L"Mail", L"MailPrefsFirstTimeUsage", V::MailFirstUse, nullptr},
+      {1, kUser, L"Directory Image", V::Copied, kEmpty, I},
+      {2, kUser, L"Drive Image", V::Copied, kEmpty, I},
+      {3, kUser, L"Link Image", V::Copied, kEmpty, I},
+      {4, kUser, L"File Image", V::Copied, kEmpty, I},
+      {5, kUser, L"Banner Image", V::Copied, kEmpty, I},
+      {6, kUser, L"Background Image", V::CopiedWhenSet, kEmpty, P},
+      {7, kUser, L"Align Background Image", V::CopiedWhenSet, kEmpty, P},
+      {8, kUser, L"Cache Style File", V::Copied, kEmpty, I},
+      {9, kUser, L"Dir Style File", V::Copied, kEmpty, I},
+      {10, kUser, L"Drives Style File", V::Copied, kEmpty, I},
+      {11, kUser, L"History Style File", V::Copied, kEmpty, I},
+      {12, kUser, L"IM Style File", V::Copied, kEmpty, I},
+      {13, kUser, L"Mail Style File", V::CopiedWhenSet, kEmpty, I},
+      {14, kUser, L"Plugins Style File", V::Copied, kEmpty, I},
+      {15, kUser, L"About Style File", V::Copied, kEmpty, I},
+      {16, kUser, L"Mime Style File", V::Copied, kEmpty, I},
+      {17, kUser, L"Mime Headers Style File", V::Copied, kEmpty, I},
+      {18, kUser, L"CSR CSS File", V::Copied, kEmpty, I},
+      {19, kUser, L"WML CSS FILE", V::Copied, kEmpty, I},
+      {20, kUser, L"OPF CSS FILE", V::Copied, kEmpty, I},
+      {21, kUser, L"Language Codes File", V::Copied, kEmpty, I},
+      {22, kUser, L"Startup Dialog Image 1", V::Copied, kEmpty, I},
+      {23, kUser, L"Startup Dialog Image 2", V::Copied, kEmpty, I},
+      {24, kAdv, L"Plugin ignore file", V::Copied, kEmpty, I},
+      {25, kAdv, L"Http Accept Language", V::Copied, kEmpty, P},
+      {26, kUser, L"Base Skin Image", V::Copied, kEmpty, P},
+      {27, kPersonal, nullptr, V::PersonalInfo, nullptr, P},
+      {28, kJava, L"OPERA CLASSPATH", V::Copied, kEmpty, I},
+      {29, kJava, L"SECURITY POLICY", V::Copied, kEmpty, I},
+      {30, kInstall, L"MAINDIR", V::BrowserFolder, nullptr, I},
+      {31, kInstall, L"UPGRADE", V::Copied, kEmpty, I},
+      {32, kInstall, L"DATE", V::Copied, kEmpty, I},
+      {33, kInstall, L"OVER", V::Copied, kEmpty, I},
+      {34, kInstall, L"OBETAVER", V::Copied, kEmpty, I},
+      {35, kInstall, L"OWIN32", V::Copied, kEmpty, I},
+      {36, kInstall, L"HELLO", V::Copied, kEmpty, I},
+      {37, kInstall, L"LANGUAGE", V::Copied, kEmpty, I},
+      {38, kUser, L"PLUGIN PATH", V::Copied, kEmpty, I},
+      {39, kUser, L"HOME URL", V::Copied, kStartPage, P},
+      {40, kUser, L"OPERA DIRECTORY", V::ProfileFolder, nullptr, P},
+      {41, kUser, L"HELP DIRECTORY", V::Copied, kEmpty, I},
+      {42, kUser, L"Button Directory", V::Copied, kEmpty, I},
+      {43, kUser, L"Button Set", V::ButtonSet, kEmpty, P},
+      {44, kUser, L"Title", V::Title, nullptr, P},
+      {45, kUser, L"Splash image", V::CopiedWhenSet, kEmpty, P},
+      {46, kUser, L"Splash text position", V::CopiedWhenSet, kEmpty, P},
+      {47, kProfile, L"Creator", V::Creator, nullptr, I},
+      {48, kProfile, L"Version", V::Version, nullptr, I},
+      {49, kProfile, L"Created", V::Date, nullptr, I},
+      {50, kProfile, L"Contact", V::ContactName, nullptr, I},
+      {51, kProfile, L"E-mail", V::ContactEmail, nullptr, I},
+      {52, kUser, L"CACHE DIRECTORY4", V::Cache, kEmpty, P},
+      {53, L"MailBox", L"AddressFile", V::AddressFile, kEmpty, P},
+      {54, kUser, L"Hot List File Ver2", V::Bookmarks, kEmpty, P},
+      {55, kUser, L"Windows Storage File", V::WindowSetup, kEmpty, P},
+      {56, L"Mail", L"Mail Root Directory", V::MailRoot, kEmpty, P},
+      {57, L"Mail", L"MailPrefsFirstTimeUsage", V::MailFirstUse, nullptr, P},
   };
   return rows;
 }
@@ -94,11 +97,13 @@ const std::wstring& SourceValues::Row(int number) const {
   return it == rows.end() ? none : it->second;
 }
 
-SourceValues ReadTableA(const SettingsFile& source, bool personalInfo) {
+SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const SettingsFile* profile) {
   SourceValues values;
-  values.browserDir = BrowserFolder(source);
+  values.browserDir = BrowserFolder(install);
+  auto from = [&](ASource s) -> const SettingsFile& { return s == ASource::Profile && profile ? *profile : install; };
   for (const ARow& row : TableA())
-    if (row.sourceDefault) values.rows[row.number] = source.Read(row.section, row.key, row.sourceDefault);
+    if (row.sourceDefault) values.rows[row.number] = from(row.from).Read(row.section, row.key, row.sourceDefault);
+  const SettingsFile& source = from(ASource::Profile);
   if (personalInfo) {
     std::set<std::wstring> seen;
     for (const std::wstring& key : source.Keys(kPersonal)) {
@@ -125,11 +130,13 @@ CreationPaths PathsFor(const SourceValues& source, const std::wstring& name) {
   p.sourceContacts = source.Row(53).empty() ? browser + L"\\Contacts.adr" : source.Row(53);
   p.sourceBookmarks = source.Row(54);
   p.sourceWindowSetup = source.Row(55);
-  p.buttonList = browser + L"\\button.dat";
+  // The user's own files come from the profile copied from.
+  const std::wstring& own = source.copyFromDir.empty() ? browser : source.copyFromDir;
+  p.buttonList = own + L"\\button.dat";
   p.buttonListCopy = p.profileDir + L"\\button.dat";
-  p.imFile = browser + L"\\im.ini";
+  p.imFile = own + L"\\im.ini";
   p.imCopy = p.profileDir + L"\\im.ini";
-  p.adPrefsFile = browser + L"\\adprefs.ini";
+  p.adPrefsFile = own + L"\\adprefs.ini";
   p.adPrefsCopy = p.profileDir + L"\\adprefs.ini";
   p.buttonFile = source.Row(42) + L"\\" + source.Row(43);
   p.buttonCopy = source.Row(42) + L"\\" + name + L"_buttons.ini";
@@ -190,7 +197,8 @@ void WriteTableA(SettingsFile& target, const SourceValues& source, const Creatio
           value = copied.empty() ? browser + L"\\Cache4" : copied;
         break;
       case AValue::AddressFile:
-        if (choices.contacts == Contacts::CopyCurrent) continue;
+        // A copied list is named only once it is there; otherwise the key is left as it is.
+        if (choices.contacts == Contacts::CopyCurrent && !choices.contactsCopied) continue;
         value = choices.contacts == Contacts::UseSame ? paths.sourceContacts : paths.contactsCopy;
         break;
       case AValue::Bookmarks:

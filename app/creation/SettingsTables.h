@@ -59,12 +59,19 @@ enum class AValue {
   MailFirstUse,
 };
 
+// Where a row's source value comes from when a profile is copied from another one.
+enum class ASource {
+  Install,  // the default install: what describes the browser's install
+  Profile,  // the profile copied from: the user's own settings and data
+};
+
 struct ARow {
   int number;
   const wchar_t* section;
   const wchar_t* key;
   AValue value;
   const wchar_t* sourceDefault;  // the source is read under section/key with this default; null: not read
+  ASource from;                  // built rows (no source value) are classified by what they describe
 };
 
 // Rows 1 to 57, in the order they are written.
@@ -84,11 +91,15 @@ struct CreationChoices {
   Contacts contacts = Contacts::NewBlank;
   Bookmarks bookmarks = Bookmarks::CopyCurrent;
   bool windowSetupCopied = false;  // the window setup file was copied into the profile folder
+  bool contactsCopied = false;     // so was the contact list ("Copy Current")
 };
 
 // Everything table A takes from the source, read before the target is opened.
 struct SourceValues {
   std::wstring browserDir;
+  // The folder of the profile copied from (its button list, instant messaging and ad preference
+  // files are taken from there); empty when copying from the default install.
+  std::wstring copyFromDir;
   std::map<int, std::wstring> rows;  // source value per row number
   std::vector<std::pair<std::wstring, std::wstring>> personalInfo;  // non-empty keys, file order
 
@@ -96,7 +107,9 @@ struct SourceValues {
 };
 
 // Reads the browser folder and every source value of table A; "Personal Info" only when asked.
-SourceValues ReadTableA(const SettingsFile& source, bool personalInfo);
+// With `profile` (the settings file of the profile copied from), the rows classified Profile and
+// "Personal Info" are read from it, the others and the browser folder from `install`.
+SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const SettingsFile* profile = nullptr);
 
 // Writes rows first..last of table A (by number) into the target.
 void WriteTableA(SettingsFile& target, const SourceValues& source, const CreationChoices& choices, int first,

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Copy.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Registry.h"
@@ -88,8 +89,13 @@ std::vector<ui::ControlLayout> ProfilesPageLayout() {
   AddOption(rows, misc, 0, Kind::CheckBox, L"ChkOpWin", L"lblOpWin");
   AddOption(rows, misc, 1, Kind::CheckBox, L"chkNewBut", L"lblNewBut", true);
   AddOption(rows, misc, 2, Kind::CheckBox, L"chkLink", L"lblLink", true);
+  // The profile the new one takes its own settings and data from, below the right column.
+  const int copyFromTop = misc.y + BoxHeight(misc.rows) + 3;
+  rows.push_back({Kind::Label, L"lblCopyFrom", L"tabProfiles", misc.x + 2, copyFromTop + 3, 70, 14, L"Copy From"});
+  rows.push_back({Kind::Combo, L"ComboCopyFrom", L"tabProfiles", misc.x + 74, copyFromTop, misc.w - 74, 21, L"", CBS_DROPDOWNLIST});
   // The buttons start a group of their own, so the last box's radio buttons end before them.
-  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnRename", L"tabProfiles", 96, 270, 75, 25, L"&Rename", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"});
   rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
   rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"});
   rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"});
@@ -114,6 +120,7 @@ constexpr std::pair<const wchar_t*, const wchar_t*> kOptions[] = {
 }  // namespace
 
 void TfrmProfile::WireCreation() {
+  FillCopyFrom();
   for (const wchar_t* box : {L"GBBrowsCon", L"GBEmail", L"GBCache", L"GBBookMark", L"GBContList", L"GBMisc1"})
     ui::PaintGroupBoxWhole((*this)[box]);
   for (const auto& [option, label] : kOptions) {
@@ -124,6 +131,26 @@ void TfrmProfile::WireCreation() {
       if (IsWindowEnabled(button) && IsWindowVisible(button)) SendMessageW(button, BM_CLICK, 0, 0);
     };
   }
+}
+
+// The message of the name check's rule.
+int NameProblemMessage(creation::NameProblem problem) {
+  switch (problem) {
+    case creation::NameProblem::Ends:
+      return 164;
+    case creation::NameProblem::Device:
+      return 165;
+    case creation::NameProblem::Quoted:
+      return 166;
+    case creation::NameProblem::OwnSection:
+      return 167;
+    case creation::NameProblem::CodePage:
+      return 169;
+    case creation::NameProblem::None:
+    case creation::NameProblem::Character:
+      break;
+  }
+  return 156;
 }
 
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
@@ -155,13 +182,16 @@ void TfrmProfile::btnApplyClick() {
   registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
   if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
     return warn(Message(133) + L" " + name);
-  if (!creation::IsUsableName(name, AnsiCharset())) return warn(Message(156));
+  if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
+      problem != creation::NameProblem::None)
+    return warn(Message(NameProblemMessage(problem)));
 
   // The default install.
   profileIniPath = mainIniPath;
   if (!desktop::FileExists(profileIniPath)) return fail(Message(137) + L" " + Message(138));
 
-  // The paths the name goes into must fit, before anything is decided or written.
+  // The paths the name goes into must fit, and its folder must be new, before anything is decided
+  // or written.
   const bool newButtonFile = checked(L"chkNewBut");
   const bool link = checked(L"chkLink");
   {
@@ -171,19 +201,29 @@ void TfrmProfile::btnApplyClick() {
     folders.browserDir = creation::BrowserFolder(settings);
     if (newButtonFile) folders.buttonDir = settings.Read(L"USER PREFS", L"Button Directory", L"");
     if (link) folders.desktopDir = shell::DesktopFolder();
-    if (!creation::PathsFit(name, folders)) return warn(Message(156));
+    if (!creation::PathsFit(name, folders)) return warn(Message(168));
+    // A folder of that name (restored from the recycle bin, left by an earlier profile) holds
+    // someone's bookmarks and settings: it is never written into. File > Update adopts it.
+    const std::wstring folder = folders.browserDir + L"\\Profiles\\" + name;
+    if (!folders.browserDir.empty() && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return warn(Message(158) + DisplayPath(folder) + Message(159));
   }
 
   // From here on OK closes the program, also when the browser is missing. The browser folder and
   // every source value are read before anything is written.
   closeAfterApply = L'y';
   creation::SourceValues source;
+  // The user's own settings and data come from the profile chosen under Copy From.
+  const std::optional<ProfilePlace> copyFrom = CopyFromProfile();
   {
     IniScope ini(profileIni, profileIniPath);
     const creation::IniSettings settings(*ini);
     const std::wstring browserDir = creation::BrowserFolder(settings);
     if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(134));
-    source = creation::ReadTableA(settings, checked(L"ChkPersonal"));
+    IniFile fromFile(copyFrom ? copyFrom->settingsFile : mainIniPath);
+    creation::IniSettings from(fromFile);
+    source = creation::ReadTableA(settings, checked(L"ChkPersonal"), copyFrom ? &from : nullptr);
+    if (copyFrom) source.copyFromDir = copyFrom->profileDir;
   }
   buttonDir = source.Row(42);
   buttonSet = source.Row(43);
@@ -219,7 +259,7 @@ void TfrmProfile::btnApplyClick() {
 
   // The new settings file: a copy of the whole source, or key by key.
   const bool copyAll = checked(L"RdCopyAll");
-  if (copyAll) files::TextCopy(mainIniPath, paths.settingsFile);
+  if (copyAll) files::TextCopy(copyFrom ? copyFrom->settingsFile : mainIniPath, paths.settingsFile);
   profileIniPath = paths.settingsFile;
   {
     creation::SettingsDocument target(profileIniPath);
@@ -244,11 +284,13 @@ void TfrmProfile::btnApplyClick() {
           files::TextCopy(paths.buttonList, paths.buttonListCopy);
       }
       creation::WriteTableA(target, source, choices, 52, 52);
-      if (choices.contacts == creation::Contacts::CopyCurrent) {
-        if (desktop::FileExists(paths.sourceContacts)) files::TextCopy(paths.sourceContacts, paths.contactsCopy);
-      } else {
-        creation::WriteTableA(target, source, choices, 53, 53);
+      // A copied contact list is named in the settings file, so that the profile uses its own copy
+      // (under "Copy All" the source's own list would be named otherwise).
+      if (choices.contacts == creation::Contacts::CopyCurrent && desktop::FileExists(paths.sourceContacts)) {
+        files::TextCopy(paths.sourceContacts, paths.contactsCopy);
+        choices.contactsCopied = true;
       }
+      creation::WriteTableA(target, source, choices, 53, 53);
       if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
         files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
       if (choices.bookmarks == creation::Bookmarks::NewBlank)

@@ -165,7 +165,7 @@ void IniFile::Commit(files::Durability durability) {
 namespace {
 
 Error Unencodable(const std::wstring& path, const std::wstring& value) {
-  return Error(L"Unable to write to " + path + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
+  return Error(L"Unable to write to " + DisplayPath(path) + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
                L"\" or its names hold characters that this file's code page cannot store");
 }
 

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 28;     // Messages/0130 to 0157
+inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -76,8 +76,42 @@ enum Message : size_t {
   kMsgUpdateLead = 23,        // 0153
   kMsgUpdateDone = 24,        // 0154
   kMsgUpdateFailed = 25,      // 0155
-  kMsgBadName = 26,           // 0156
+  kMsgBadCharacter = 26,      // 0156, the name check's first rule
   kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
+  kMsgFolderExistsLead = 28,  // 0158, ends with a double quote
+  kMsgFolderExistsTail = 29,  // 0159, starts with one
+  kMsgFolderGoneLead = 30,    // 0160, ends with a double quote
+  kMsgFolderGoneTail = 31,    // 0161, starts with one
+  kMsgNoRecycleBinLead = 32,  // 0162, ends with a double quote
+  kMsgNoRecycleBinTail = 33,  // 0163, starts with one
+  kMsgBadEnds = 34,           // 0164
+  kMsgDeviceName = 35,        // 0165
+  kMsgQuotedName = 36,        // 0166
+  kMsgOwnSection = 37,        // 0167
+  kMsgPathTooLong = 38,       // 0168
+  kMsgOutsideCodePage = 39,   // 0169
+  kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
+  kMsgBrowserRunsRefused = 41,  // 0171, starts with one
+  kMsgBrowserRunsAsk = 42,    // 0172, starts with one
+  kMsgShortcutMadeLead = 43,  // 0173, ends with a double quote
+  kMsgShortcutMadeTail = 44,  // 0174, starts with one
+  kMsgCannotRenameOpera = 45,  // 0175
+  kMsgRenameFailed = 46,      // 0176, the failed step follows after a blank
+  kMsgRenameStepFolder = 47,  // 0177 to 0183: the steps of renaming
+  kMsgRenameStepFiles = 48,
+  kMsgRenameStepSettings = 49,
+  kMsgRenameStepButtonFile = 50,
+  kMsgRenameStepButtonList = 51,
+  kMsgRenameStepRegistry = 52,
+  kMsgRenameStepShortcut = 53,
+  kMsgRenamePutBack = 54,     // 0184
+  kMsgRenameNotPutBack = 55,  // 0185, the steps follow after a blank
+  kMsgRenamedLead = 56,       // 0186, ends with a double quote: the new name follows
+  kMsgRenamedTail = 57,       // 0187, starts with one
+  kMsgNewNameTaken = 58,      // 0188, a path follows after a blank
+  kMsgDeletedToBin = 59,      // 0189, in place of 0141
+  kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
+  kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -93,6 +127,7 @@ struct UiTexts {
 
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle;
   std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
+  std::wstring renameTitle, newNameCaption;  // the rename dialog
 
   std::vector<std::wstring> messages;
   std::vector<std::wstring> buttonNames;

@@ -53,6 +53,8 @@ void TfrmProfile::GetLang() {
   addToFullCaption = texts.addToFullCaption;
   addToSimpleCaption = texts.addToSimpleCaption;
   homePageCaption = texts.homePageCaption;
+  renameTitle = texts.renameTitle;
+  newNameCaption = texts.newNameCaption;
   buttonNames = std::move(texts.buttonNames);
   updateLines = std::move(texts.updateLines);
   aboutLines = std::move(texts.aboutLines);

@@ -20,7 +20,7 @@ constexpr DWORD kChunk = 256u << 10;
 
 Error CannotOpen(const std::wstring& path, DWORD code) {
   const std::wstring why = desktop::SystemMessage(code);
-  return Error(L"Cannot open file " + path + (why.empty() ? L"" : L". " + why));
+  return Error(L"Cannot open file " + DisplayPath(path) + (why.empty() ? L"" : L". " + why));
 }
 
 // A source read in chunks, or a target written through a temporary copy beside it that takes the

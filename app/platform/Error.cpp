@@ -13,7 +13,13 @@ Error InvalidInteger(const std::wstring& text) {
   return Error(L"'" + text + L"' is not a valid integer value");
 }
 
-Error UnableToWrite(const std::wstring& path) { return Error(L"Unable to write to " + path); }
+std::wstring DisplayPath(std::wstring path) {
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+Error UnableToWrite(const std::wstring& path) { return Error(L"Unable to write to " + DisplayPath(path)); }
 
 int StrToInt(const std::wstring& text) {
   size_t i = 0;

@@ -19,9 +19,13 @@ class Error : public std::exception {
   std::string narrow_;
 };
 
+// A path as messages show it: a Windows path, joined with backslashes only (the Customize tab
+// builds some of its paths with forward slashes, which Windows takes as well).
+std::wstring DisplayPath(std::wstring path);
+
 // "'%s' is not a valid integer value"
 Error InvalidInteger(const std::wstring& text);
-// "Unable to write to %s"
+// "Unable to write to %s", the path shown with backslashes
 Error UnableToWrite(const std::wstring& path);
 
 // Converts a whole decimal number (optional sign, digits, within the range of int) or throws

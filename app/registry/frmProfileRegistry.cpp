@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/RecycleFiles.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
 
@@ -38,12 +39,14 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
     combo.SetItemIndex(combo.Count() - 1);
     combo.SetText(registry::kDefaultInstallName);
   }
+  FillCopyFrom();
   ComboChanger();
 }
 
 // Profile deletion.
 void TfrmProfile::WireDeletion() {
   (*this)[L"btnDelete"].OnClick = [this] { btnDeleteClick(); };
+  (*this)[L"btnRename"].OnClick = [this] { btnRenameClick(); };
 }
 
 void TfrmProfile::btnDeleteClick() {
@@ -58,22 +61,47 @@ void TfrmProfile::btnDeleteClick() {
   }
   registryPath = installDir + L"Profiles.ini";
   if (!desktop::FileExists(registryPath)) return;
+  if (RefusedWhileRunning(name)) return;
 
   bool deleted = false;
+  // The profile's own files outside its folder, and those of them that went with it; only a folder
+  // that went to the recycle bin takes them along.
+  std::vector<std::wstring> ownFiles, recycled;
+  bool recycledFolder = false;
   {
     IniScope registry(registryIni, registryPath);
     const std::wstring path = registry->ReadString(name, L"Profile Path", L"");
+    const bool own = registry::IsProfileFolderOf(path, name);
     // Only a profile's own folder may go, and only when the entry can be removed: a count that is
     // not a number, or a Profiles.ini that cannot be written, stops here, before anything has
-    // changed. The entry goes first, in one write, and comes back when the folder stays; so a
-    // registered profile always has its folder (a failure or a crash in between leaves at worst
-    // an unregistered folder, which File > Update registers again).
-    if (registry::IsProfileFolderOf(path, name)) {
+    // changed.
+    if (own) {
       StrToInt(registry->ReadString(L"Profiles", L"ProfileCount", L""));
       files::RefuseReadOnly(registryPath);
     }
-    // Without a recycle bin nothing is moved, and nothing needs writing.
-    if (registry::IsProfileFolderOf(path, name) && desktop::FolderExists(path) && desktop::RecycleBinAvailable(path)) {
+    std::wstring shown = DisplayPath(path);
+    if (!shown.empty() && shown.back() == L'\\') shown.pop_back();
+    if (own && !desktop::FolderExists(path)) {
+      // The folder is gone already (deleted by hand, on a drive no longer there): only the entry
+      // is left, and it goes when the user says so.
+      if (services().Message(hwnd(), Message(160) + name + Message(161), ui::MsgKind::Confirm,
+                             ui::MsgButtons::YesNo) != IDYES)
+        return;
+      registry->Gather();
+      registry->EraseSection(name);
+      registry::RemoveDeletedProfile(*registry, name);
+      registry->Commit();
+      deleted = true;
+    } else if (own && !desktop::RecycleBinAvailable(path)) {
+      // Without a recycle bin the shell would delete the folder for good: nothing is moved, and
+      // the user is told why.
+      services().Message(hwnd(), Message(162) + shown + Message(163), ui::MsgKind::Error, ui::MsgButtons::Ok);
+      return;
+    } else if (own) {
+      // The entry goes first, in one write, and comes back when the folder stays; so a registered
+      // profile always has its folder (a failure or a crash in between leaves at worst an
+      // unregistered folder, which File > Update registers again).
+      ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
       std::string before;
       if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
       registry->Gather();
@@ -82,10 +110,16 @@ void TfrmProfile::btnDeleteClick() {
       registry->Commit();
       deleted = DeleteFolder(path);
       if (!deleted) files::ReplaceAtomically(registryPath, before);
+      recycledFolder = deleted;
+      if (deleted) recycled = desktop::RecycleFiles(ownFiles);
     }
-    if (deleted)
+    if (deleted && !recycledFolder) {
       services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
-    else
+    } else if (deleted) {
+      services().Message(hwnd(), DeletedMessage(recycled), ui::MsgKind::Information, ui::MsgButtons::Ok);
+      if (recycled.size() < ownFiles.size())
+        services().Message(hwnd(), OwnFilesLeftMessage(ownFiles, recycled), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    } else
       services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();

@@ -262,6 +262,7 @@ void TfrmProfile::BtnApplyEditClick() {
                        ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  if (!GoAheadWhileRunning(name)) return;
   {
     IniScope ini(profileIni, profileIniPath);
     // The rows the user changed, gathered and written in one replacement of the file: when one

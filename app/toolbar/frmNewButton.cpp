@@ -21,7 +21,8 @@ const ui::FormLayout& NewButtonFormLayout() {
           {Kind::Button, L"Button1", nullptr, 4, 85, 75, 25, L"OK", WS_GROUP},
           {Kind::Button, L"Button2", nullptr, 86, 85, 75, 25, L"&Cancel"},
       },
-      {}};
+      {},
+      true};
   return layout;
 }
 
@@ -29,6 +30,9 @@ TfrmNewButton::TfrmNewButton(TfrmProfile& main) : ui::Form(main.services()), mai
   Create(NewButtonFormLayout(), main.hwnd(), false);
   (*this)[L"Button1"].OnClick = [this] { Button1Click(); };
   (*this)[L"Button2"].OnClick = [this] { Button2Click(); };
+  // Enter confirms and Esc cancels, as in any dialog.
+  SetDefaultButton((*this)[L"Button1"]);
+  SetCancelButton((*this)[L"Button2"]);
 }
 
 void TfrmNewButton::Execute() {
@@ -52,13 +56,6 @@ void TfrmNewButton::FormShow() {
   radFull().SetChecked(full);
   radSimple().SetChecked(!full);
 
-  // Centred over the main window.
-  RECT owner, self;
-  GetWindowRect(main_.hwnd(), &owner);
-  GetWindowRect(hwnd(), &self);
-  const int w = self.right - self.left, h = self.bottom - self.top;
-  SetWindowPos(hwnd(), nullptr, owner.left + (owner.right - owner.left - w) / 2,
-               owner.top + (owner.bottom - owner.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetFocus(combo.hwnd());
 }
 

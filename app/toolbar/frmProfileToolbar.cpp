@@ -226,11 +226,12 @@ void TfrmProfile::btnApplyBtnsClick() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
+  if (!GoAheadWhileRunning(name)) return;
   const std::wstring own = toolbar::OwnButtonSet(name);
   const bool namesOwn = CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
   // The lists are empty for want of the file, not because the user emptied them.
   if (namesOwn && !desktop::FileExists(buttonFilePath)) {
-    services().Message(hwnd(), Message(157) + L"\n" + buttonFilePath, ui::MsgKind::Error,
+    services().Message(hwnd(), Message(157) + L"\n" + DisplayPath(buttonFilePath), ui::MsgKind::Error,
                        ui::MsgButtons::Ok);
     return;
   }

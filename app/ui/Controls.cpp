@@ -9,7 +9,19 @@ namespace kestrune::ui {
 
 std::wstring Control::Caption() const { return desktop::WindowText(hwnd_); }
 
-void Control::SetCaption(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void Control::SetCaption(const std::wstring& text) {
+  SetWindowTextW(hwnd_, text.c_str());
+  // A label drawn over its parent's background gets that background back before its new text.
+  if (kind_ == Kind::Label && IsWindowVisible(hwnd_)) EraseUnder(hwnd_);
+}
+
+void EraseUnder(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  HWND parent = GetParent(control);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
 
@@ -102,6 +114,8 @@ void SpinEdit::SetEnabled(bool enabled) {
 
 void SpinEdit::Command(int code) {
   if (code == EN_CHANGE && OnChange) OnChange();
+  // Leaving the field shows the value it stands for: a typed one beyond the range as its bound.
+  if (code == EN_KILLFOCUS && Text() != std::to_wstring(Value())) SetValue(Value());
 }
 
 // The arrows and the arrow keys step from the value the text holds now, whoever wrote it.

@@ -13,8 +13,8 @@ namespace kestrune::ui {
 enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit, ListView, UpDown,
                   CheckList };
 
-// One control of a window's layout, as a form designer keeps it: rectangles in 96-DPI pixels,
-// relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
+// One control of a window's layout, as a form designer keeps it: rectangles in layout pixels
+// (see FormLayout), relative to the parent (the form, or a page named by `parent`). Captions are set at run time.
 struct ControlLayout {
   Kind kind;
   const wchar_t* name;
@@ -26,6 +26,9 @@ struct ControlLayout {
 };
 
 class Form;
+
+// Repaints the parent's background under a control, and the control over it.
+void EraseUnder(HWND control);
 
 class Control {
  public:
@@ -84,6 +87,9 @@ class Control {
   Kind kind_;
   std::wstring hint_;
   RECT layout_{};  // the layout's rectangle in the parent, in device pixels
+  RECT design_{};  // the same in layout pixels, as the table gives it
+  HWND parent_ = nullptr;
+  bool captionless_ = false;  // made without a caption
   COLORREF textColor_ = CLR_INVALID;
   HCURSOR cursor_ = nullptr;
   COLORREF backColor_ = CLR_INVALID;

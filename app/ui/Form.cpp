@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -101,7 +102,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
 
   for (const MenuLayout& m : layout.menu) {
     auto item = std::make_unique<MenuItem>();
-    item->name = m.name;
+    item->name = m.name ? m.name : L"";
+    item->separator = !m.name;
     item->hint = m.hint ? m.hint : L"";
     item->visible = m.visible;
     item->id = kFirstMenuId + static_cast<int>(menu_.size());
@@ -110,7 +112,15 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
   }
   if (!menu_.empty()) menuBar_ = CreateMenu();
 
-  RECT r{0, 0, Scale(layout.clientWidth), Scale(layout.clientHeight)};
+  clientWidth_ = layout.clientWidth;
+  clientHeight_ = layout.clientHeight;
+  style_ = layout.style;
+  centered_ = layout.centered;
+  // The controls are made in the window's font and at the heights it gives them: moving each one
+  // afterwards costs a round trip to the window server and a round of messages per control.
+  hfont_ = MakeFont(font_, dpi_);
+  MeasureUnits();
+  RECT r{0, 0, ScaleX(layout.clientWidth), ScaleY(layout.clientHeight)};
   AdjustWindowRectEx(&r, layout.style, menuBar_ != nullptr, WS_EX_CONTROLPARENT);
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (layout.centered) {
@@ -124,9 +134,6 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
   if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
 
-  // The controls are made in the window's font and at the heights it gives them: moving each one
-  // afterwards costs a round trip to the window server and a round of messages per control.
-  hfont_ = MakeFont(font_, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   // Edit fields are as high as a combo box in that font: the first one on the window itself is made
   // first to tell, and takes its place in the layout's order below.
@@ -197,7 +204,28 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
       SetWindowPos((*this)[c.name].hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   BuildMenu();
+  PairCaptionLabels(0);
   FitControls();
+}
+
+void Form::PairCaptionLabels(size_t first) {
+  for (size_t i = first; i < controls_.size(); ++i) {
+    Control& option = *controls_[i];
+    if ((option.kind() != Kind::Radio && option.kind() != Kind::CheckBox) || !option.captionless_) continue;
+    const RECT& o = option.design_;
+    for (size_t j = first; j < controls_.size(); ++j) {
+      Control& label = *controls_[j];
+      const RECT& l = label.design_;
+      if (label.kind() != Kind::Label || label.parent_ != option.parent_) continue;
+      if (l.left < o.right - 4 || l.left > o.right + 12 || l.top >= o.bottom || l.bottom <= o.top) continue;
+      SetCaptionLabel(option, label);
+      const HWND button = option.hwnd();
+      label.OnClick = [button] {
+        if (IsWindowEnabled(button) && IsWindowVisible(button)) SendMessageW(button, BM_CLICK, 0, 0);
+      };
+      break;
+    }
+  }
 }
 
 Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
@@ -247,7 +275,10 @@ Control& Form::MakeControl(const ControlLayout& c, int id, HWND made) {
     EnableThemeDialogTexture(h, ETDT_ENABLETAB);
     pageControl->AddPage(control.get());
   }
-  control->layout_ = {Scale(c.x), Scale(c.y), Scale(c.x + c.w), Scale(c.y + c.h)};
+  control->design_ = {c.x, c.y, c.x + c.w, c.y + c.h};
+  control->parent_ = parent;
+  control->captionless_ = !c.caption || !*c.caption;
+  control->layout_ = {ScaleX(c.x), ScaleY(c.y), ScaleX(c.x + c.w), ScaleY(c.y + c.h)};
   control->form_ = this;
   HookWindow(h, ControlProc, control.get());
   if (c.kind == Kind::Combo)  // the edit part takes the focus and the pointer for the combo box
@@ -270,6 +301,7 @@ void Form::BuildPage(Control& page) {
   for (const PendingRow& r : rows) MakeControl(r.row, r.id, nullptr);
   // Heights once the whole page is there: a label that would run into a neighbour rises.
   for (size_t i = first; i < controls_.size(); ++i) FitHeight(*controls_[i], font_, hfont_);
+  PairCaptionLabels(first);
   OnPageBuilt(page);
 }
 
@@ -281,7 +313,7 @@ int Form::LayoutTop(const std::wstring& name) const {
   if (Has(name)) return (*this)[name].Top();
   for (const auto& [page, rows] : pending_)
     for (const PendingRow& r : rows)
-      if (name == r.row.name) return Scale(r.row.y);
+      if (name == r.row.name) return ScaleY(r.row.y);
   throw std::logic_error("no control named " + std::string(name.begin(), name.end()));
 }
 
@@ -321,25 +353,26 @@ HWND Form::MakeControlWindow(const ControlLayout& c, HWND parent, int id, int he
       break;
   }
   style |= c.style;
-  return CreateWindowExW(ex, cls, c.caption, style, Scale(c.x), Scale(c.y), Scale(c.w), height, parent,
+  return CreateWindowExW(ex, cls, c.caption, style, ScaleX(c.x), ScaleY(c.y), ScaleX(c.x + c.w) - ScaleX(c.x), height,
+                         parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 // The height a control is made at, in device pixels: as FitHeight would set it, where that needs
 // nothing but the font (a label that would run into its neighbours is placed once they are there).
 int Form::InitialHeight(const ControlLayout& c) {
-  const int layoutHeight = Scale(c.y + c.h) - Scale(c.y);  // as in the control's layout rectangle
+  const int layoutHeight = ScaleY(c.y + c.h) - ScaleY(c.y);  // as in the control's layout rectangle
   switch (c.kind) {
-    case Kind::Combo: return Scale(c.h + 200);  // a combo's height includes its list
+    case Kind::Combo: return ScaleY(c.h + 200);  // a combo's height includes its list
     case Kind::Edit:
     case Kind::SpinEdit: {
       const int field = lineHeights_[FontKey(font_)].field;
-      return field ? field : Scale(c.h);
+      return field ? field : layoutHeight;
     }
     case Kind::Label: {
-      if (layoutHeight > Scale(kOneLineLabelMax)) break;
+      if (c.h > kOneLineLabelMax) break;
       const int text = TextHeightOf(font_, hfont_);
-      return text <= layoutHeight ? text : Scale(c.h);
+      return text <= layoutHeight ? text : layoutHeight;
     }
     case Kind::CheckBox:
     case Kind::Radio: {
@@ -348,7 +381,7 @@ int Form::InitialHeight(const ControlLayout& c) {
     }
     default: break;
   }
-  return Scale(c.h);
+  return layoutHeight;
 }
 
 Control& Form::operator[](const std::wstring& name) const {
@@ -390,7 +423,11 @@ void Form::BuildMenu() {
       else
         DestroyMenu(popup);
     } else if (m->visible && popups.count(m->parent)) {
-      AppendMenuW(popups[m->parent], MF_STRING, static_cast<UINT_PTR>(m->id), m->caption.c_str());
+      if (m->separator)
+        AppendMenuW(popups[m->parent], MF_SEPARATOR, 0, nullptr);
+      else
+        AppendMenuW(popups[m->parent], MF_STRING | (m->enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(m->id),
+                    m->caption.c_str());
     }
   }
   if (hwnd_ && IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
@@ -402,8 +439,8 @@ void Form::SetMenuCaption(const std::wstring& name, const std::wstring& caption)
   if (!menuBar_ || !m.visible || (m.parent && !m.parent->visible)) return;
   // In place: rebuilding the whole menu for every caption slows the start.
   if (m.parent) {
-    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(m.id),
-                caption.c_str());
+    ModifyMenuW(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | MF_STRING | (m.enabled ? 0 : MF_GRAYED),
+                static_cast<UINT_PTR>(m.id), caption.c_str());
   } else {
     int position = 0;
     for (auto& o : menu_) {
@@ -421,6 +458,13 @@ void Form::SetMenuVisible(const std::wstring& name, bool visible) {
   BuildMenu();
 }
 
+void Form::SetMenuEnabled(const std::wstring& name, bool enabled) {
+  MenuItem& m = Menu(name);
+  m.enabled = enabled;
+  if (menuBar_ && m.parent && m.visible)
+    EnableMenuItem(menuBar_, static_cast<UINT>(m.id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
 void Form::ClickMenu(const std::wstring& name) {
   MenuItem& m = Menu(name);
   Guard([&] {
@@ -434,6 +478,7 @@ void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, capti
 
 void Form::Show() {
   Guard([&] { OnShow(); });
+  if (centered_) CenterOverOwner();
   // Menu captions set while the window was hidden give the menu bar its height now.
   if (menuBar_ && !IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
   ShowWindow(hwnd_, SW_SHOW);
@@ -539,10 +584,94 @@ FontChoice Form::ControlFont(const Control& control) const {
   return it == ownFonts_.end() ? font_ : it->second.first;
 }
 
+namespace {
+
+// The average width of a character and the height of a line in a font, as the dialog manager
+// measures its base units.
+SIZE FontUnits(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SIZE extent{};
+  static const wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  GetTextExtentPoint32W(dc, kAlphabet, 52, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return {std::max<LONG>(1, (extent.cx / 26 + 1) / 2), std::max<LONG>(1, tm.tmHeight)};
+}
+
+}  // namespace
+
+bool Form::MeasureUnits() {
+  static std::map<int, SIZE> designUnits;  // by DPI
+  auto it = designUnits.find(dpi_);
+  if (it == designUnits.end()) {
+    HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi_);
+    it = designUnits.emplace(dpi_, FontUnits(design)).first;
+    DeleteObject(design);
+  }
+  const SIZE base = it->second;
+  const SIZE now = FontUnits(hfont_);
+  const int ux = std::max(now.cx, base.cx), uy = std::max(now.cy, base.cy);
+  const bool changed = ux * baseX_ != unitX_ * base.cx || uy * baseY_ != unitY_ * base.cy;
+  unitX_ = ux;
+  unitY_ = uy;
+  baseX_ = base.cx;
+  baseY_ = base.cy;
+  return changed;
+}
+
+void Form::Relayout() {
+  for (auto& c : controls_) {
+    if (c->kind() == Kind::Page) continue;  // the page control places its pages
+    const RECT& d = c->design_;
+    c->layout_ = {ScaleX(d.left), ScaleY(d.top), ScaleX(d.right), ScaleY(d.bottom)};
+    const RECT& l = c->layout_;
+    int height = l.bottom - l.top;
+    if (c->kind() == Kind::Combo) height = ScaleY(d.bottom - d.top + 200);
+    SetWindowPos(c->hwnd(), nullptr, l.left, l.top, l.right - l.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c->kind() == Kind::SpinEdit) {
+      HWND arrows = static_cast<SpinEdit&>(*c).Arrows();
+      SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c->hwnd()), 0);
+    }
+  }
+  RECT r{0, 0, ScaleX(clientWidth_), ScaleY(clientHeight_)};
+  AdjustWindowRectEx(&r, style_, menuBar_ != nullptr, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps to a second line takes its room from the client area.
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (client.bottom < ScaleY(clientHeight_))
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + ScaleY(clientHeight_) - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::CenterOverOwner() {
+  RECT area, self;
+  if (owner_ && IsWindowVisible(owner_)) {
+    GetWindowRect(owner_, &area);
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  GetWindowRect(hwnd_, &self);
+  const int w = self.right - self.left, h = self.bottom - self.top;
+  int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
+  // Whole on the screen it stands on.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &mi)) {
+    x = std::max<int>(mi.rcWork.left, std::min<int>(x, mi.rcWork.right - w));
+    y = std::max<int>(mi.rcWork.top, std::min<int>(y, mi.rcWork.bottom - h));
+  }
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Form::ApplyFonts() {
   HFONT old = hfont_;
   hfont_ = MakeFont(font_, dpi_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
+  if (MeasureUnits()) Relayout();
   // A hidden window is painted whole when shown; redrawing each control now only costs time.
   const BOOL redraw = IsWindowVisible(hwnd_);
   for (auto& c : controls_) {
@@ -560,8 +689,13 @@ void Form::ApplyFonts() {
 }
 
 void Form::FitControls() {
-  for (auto& c : controls_)
-    if (!ownFonts_.count(c.get())) FitHeight(*c, font_, hfont_);
+  for (auto& c : controls_) {
+    auto own = ownFonts_.find(c.get());
+    if (own == ownFonts_.end())
+      FitHeight(*c, font_, hfont_);
+    else
+      FitHeight(*c, own->second.first, own->second.second);
+  }
   if (tips_) SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   for (auto& c : controls_)
     if (c->kind() == Kind::PageControl) static_cast<PageControl&>(*c).ArrangePages();
@@ -575,7 +709,7 @@ void Form::FitHeight(Control& c, const FontChoice& choice, HFONT font) {
     case Kind::Edit:
     case Kind::SpinEdit: height = FieldHeightOf(choice, font); break;
     case Kind::Label:
-      if (layout.bottom - layout.top > Scale(kOneLineLabelMax)) return;
+      if (c.design_.bottom - c.design_.top > kOneLineLabelMax) return;
       height = TextHeightOf(choice, font);
       // Within the layout's rectangle it runs into nothing the layout did not put there.
       if (height > layout.bottom - layout.top) top = LabelTop(c, height);
@@ -737,8 +871,15 @@ void Form::FocusPage(Control& page) {
 }
 
 void Form::PageShown(PageControl& pages) {
+  Guard([&] { OnPageShown(pages.ActivePage()); });
   // Before the window is active its activation places the focus; a user on the tabs stays there.
   if (!hwnd_ || GetActiveWindow() != hwnd_ || GetFocus() == pages.hwnd()) return;
+  // A control above the pages that has the focus at start (the selector) takes it after every
+  // switch, so that what the user types next lands there.
+  if (Focusable(activeControl_) && !PageOf(*activeControl_)) {
+    FocusControl(*activeControl_);
+    return;
+  }
   FocusPage(pages.ActivePage());
 }
 
@@ -800,6 +941,27 @@ bool Form::PreTranslate(MSG& msg) {
       return true;
     }
   }
+  if (msg.message == WM_KEYDOWN) {
+    Control* focused = FindByHwnd(GetFocus());
+    const WPARAM key = msg.wParam;
+    const bool mods = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
+    if (focused && !mods && (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) &&
+        (focused->kind() == Kind::Radio || focused->kind() == Kind::CheckBox)) {
+      MoveInGroup(*focused, key == VK_DOWN || key == VK_RIGHT);
+      return true;
+    }
+    if (focused && !mods && key == VK_RETURN) {
+      // An open list takes Enter itself, to close.
+      if (focused->kind() == Kind::Combo && SendMessageW(focused->hwnd(), CB_GETDROPPEDSTATE, 0, 0)) return false;
+      // Enter presses the push button it is on, and follows a link, as a click does.
+      const bool push = focused->kind() == Kind::Button && GetFocus() == focused->hwnd();
+      const bool link = focused->kind() == Kind::Label && OptionOf(*focused) == focused && focused->OnClick;
+      if (push || link) {
+        Guard([&] { push ? focused->Command(BN_CLICKED) : focused->OnClick(); });
+        return true;
+      }
+    }
+  }
   if (msg.message == WM_SYSCHAR) {
     // Alt and the marked letter of a tab selects its page.
     const wchar_t key = UpperChar(static_cast<wchar_t>(msg.wParam));
@@ -843,6 +1005,85 @@ bool Form::FocusMarkedControl(wchar_t key) {
     }
   }
   return false;
+}
+
+const Control* Form::BoxAround(const Control& c) const {
+  const HWND parent = GetParent(c.hwnd());
+  for (auto& o : controls_) {
+    if (o->kind() != Kind::GroupBox || GetParent(o->hwnd()) != parent) continue;
+    const RECT& box = o->design_;
+    const RECT& own = c.design_;
+    if (own.left >= box.left && own.right <= box.right && own.top >= box.top && own.bottom <= box.bottom)
+      return o.get();
+  }
+  return nullptr;
+}
+
+bool Form::MoveInGroup(Control& option, bool forward) {
+  // The options of the same kind beside it: within its group box, else within its run of the
+  // layout from one control that starts a group to the next.
+  const HWND parent = GetParent(option.hwnd());
+  const Control* box = BoxAround(option);
+  std::vector<Control*> members;
+  size_t at = 0;
+  bool past = false;
+  for (auto& o : controls_) {
+    const bool starts = (GetWindowLongW(o->hwnd(), GWL_STYLE) & WS_GROUP) != 0;
+    if (!box && starts) {
+      if (past) break;
+      members.clear();
+    }
+    if (o.get() == &option) {
+      past = true;
+      at = members.size();
+    }
+    if (o->kind() != option.kind() || GetParent(o->hwnd()) != parent) continue;
+    if (box && BoxAround(*o) != box) continue;
+    if (o.get() == &option || (IsWindowVisible(o->hwnd()) && IsWindowEnabled(o->hwnd()))) members.push_back(o.get());
+  }
+  if (members.size() < 2) return false;
+  const size_t n = members.size();
+  Control& next = *members[forward ? (at + 1) % n : (at + n - 1) % n];
+  SetFocus(next.hwnd());
+  if (next.kind() == Kind::Radio && !static_cast<CheckBox&>(next).Checked())
+    SendMessageW(next.hwnd(), BM_CLICK, 0, 0);  // chosen as a click chooses it
+  RadioTabStops();
+  return true;
+}
+
+void Form::SetCaptionLabel(Control& option, Control& label) {
+  captionLabel_[&option] = &label;
+  labelOption_[&label] = &option;
+  if (&option == &label)
+    SetWindowLongW(label.hwnd(), GWL_STYLE, GetWindowLongW(label.hwnd(), GWL_STYLE) | WS_TABSTOP);
+}
+
+Control* Form::OptionOf(const Control& label) const {
+  auto it = labelOption_.find(&label);
+  return it == labelOption_.end() ? nullptr : it->second;
+}
+
+// The focus rectangle around the label's text, as a captioned control draws it around its own,
+// while the keyboard cues are shown.
+void Form::DrawFocusCue(Control& label) {
+  Control* option = OptionOf(label);
+  if (!option || GetFocus() != option->hwnd()) return;
+  if (SendMessageW(option->hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
+  RECT client;
+  GetClientRect(label.hwnd(), &client);
+  const std::wstring text = label.Caption();
+  HDC dc = GetDC(label.hwnd());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label.hwnd(), WM_GETFONT, 0, 0)));
+  RECT r = client;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+  const LONG style = GetWindowLongW(label.hwnd(), GWL_STYLE) & SS_TYPEMASK;
+  const LONG width = r.right - r.left;
+  if (style == SS_CENTER) OffsetRect(&r, (client.right - width) / 2 - r.left, 0);
+  InflateRect(&r, 1, 0);
+  IntersectRect(&r, &r, &client);
+  DrawFocusRect(dc, &r);
+  SelectObject(dc, old);
+  ReleaseDC(label.hwnd(), dc);
 }
 
 void Form::MenuHint(UINT id, UINT flags, HMENU menu) {
@@ -952,7 +1193,31 @@ LRESULT CALLBACK Form::ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           }
         if (msg == WM_MOUSEMOVE && control->OnMouseMove) form->Guard(control->OnMouseMove);
         break;
-      case WM_SETFOCUS: form->NoteFocus(*control); break;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: {
+        if (msg == WM_SETFOCUS) form->NoteFocus(*control);
+        // A push button with the focus is the one Enter presses, and looks it, as in a dialog.
+        if (control->kind() == Kind::Button && form->defaultButton_ && control != form->defaultButton_) {
+          const bool gets = msg == WM_SETFOCUS;
+          SendMessageW(form->defaultButton_->hwnd(), BM_SETSTYLE, gets ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+          SendMessageW(hwnd, BM_SETSTYLE, gets ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        }
+        auto it = form->captionLabel_.find(control);
+        if (it != form->captionLabel_.end()) EraseUnder(it->second->hwnd());
+        break;
+      }
+      case WM_UPDATEUISTATE: {
+        auto it = form->captionLabel_.find(control);
+        if (it != form->captionLabel_.end()) EraseUnder(it->second->hwnd());
+        break;
+      }
+      case WM_PAINT:
+        if (form->labelOption_.count(control)) {
+          const LRESULT painted = CallNextProc(ControlProc, hwnd, msg, wp, lp);
+          form->DrawFocusCue(*control);
+          return painted;
+        }
+        break;
       case WM_SETCURSOR:
         if (control->Cursor()) {
           ::SetCursor(control->Cursor());
@@ -994,11 +1259,16 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (lp == 0 && HIWORD(wp) == 0) {  // a menu item
         for (auto& m : menu_)
-          if (m->id == LOWORD(wp) && m->OnClick) Guard(m->OnClick);
+          if (m->id == LOWORD(wp) && m->enabled && m->OnClick) Guard(m->OnClick);
         return 0;
       }
       if (lp == 0 && HIWORD(wp) == 1) return 0;  // accelerators: none
       if (Control* c = FindByHwnd(reinterpret_cast<HWND>(lp))) {
+        // A hint would stand over the open list of a combo box: none while it is open.
+        if (tips_ && c->kind() == Kind::Combo && (HIWORD(wp) == CBN_DROPDOWN || HIWORD(wp) == CBN_CLOSEUP)) {
+          SendMessageW(tips_, TTM_POP, 0, 0);
+          SendMessageW(tips_, TTM_ACTIVATE, HIWORD(wp) == CBN_CLOSEUP && showHints_, 0);
+        }
         if (reinterpret_cast<HWND>(lp) == c->hwnd()) Guard([&] { c->Command(HIWORD(wp)); });
         return 0;
       }

@@ -16,15 +16,17 @@
 namespace kestrune::ui {
 
 struct MenuLayout {
-  const wchar_t* name;
+  const wchar_t* name;  // nullptr: a separator
   const wchar_t* parent;  // nullptr: a menu of the menu bar
   const wchar_t* hint;    // fixed hint, shown while the item is highlighted
   bool visible;
 };
 
+// Rectangles and sizes are in pixels of the design font (8-point "MS Sans Serif" at 96 DPI), as a
+// dialog template's are in dialog units: they grow with the screen's DPI and with a larger font.
 struct FormLayout {
   const wchar_t* name;
-  int clientWidth, clientHeight;  // 96-DPI pixels
+  int clientWidth, clientHeight;
   DWORD style;
   std::vector<ControlLayout> controls;
   std::vector<MenuLayout> menu;
@@ -38,6 +40,8 @@ inline constexpr DWORD kFixedDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MO
 struct MenuItem {
   std::wstring name, caption, hint;
   bool visible = true;
+  bool separator = false;
+  bool enabled = true;  // a disabled item shows grey and cannot be chosen
   int id = 0;
   MenuItem* parent = nullptr;
   std::function<void()> OnClick;
@@ -72,6 +76,7 @@ class Form {
   bool HasMenu(const std::wstring& name) const;
   void SetMenuCaption(const std::wstring& name, const std::wstring& caption);
   void SetMenuVisible(const std::wstring& name, bool visible);
+  void SetMenuEnabled(const std::wstring& name, bool enabled);
   // Runs a menu item's command as a click on it would.
   void ClickMenu(const std::wstring& name);
 
@@ -112,7 +117,18 @@ class Form {
   // Gives the control the keyboard focus with its text selected, as the dialog manager does.
   void FocusControl(Control& control);
 
+  // 96-DPI pixels to device pixels.
   int Scale(int px) const { return MulDiv(px, dpi_, 96); }
+  // Layout pixels to device pixels: by the DPI and by the font, which never makes them smaller
+  // than the design font's.
+  int ScaleX(int px) const { return MulDiv(Scale(px), unitX_, baseX_); }
+  int ScaleY(int px) const { return MulDiv(Scale(px), unitY_, baseY_); }
+
+  // The label that carries the caption of a caption-less check box or radio button: it shows the
+  // option's focus cue. A label given as its own option is a link that takes the focus itself.
+  void SetCaptionLabel(Control& option, Control& label);
+  // The option a label carries the caption of, nullptr for none.
+  Control* OptionOf(const Control& label) const;
 
   // The buttons that Enter and Esc press.
   void SetDefaultButton(Control& button);
@@ -134,6 +150,8 @@ class Form {
   virtual void OnFirstActivate() {}
   // After BuildPage has made the controls of a page.
   virtual void OnPageBuilt(Control& /*page*/) {}
+  // Each time a page comes to the front, before the focus moves.
+  virtual void OnPageShown(Control& /*page*/) {}
   virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
@@ -144,6 +162,12 @@ class Form {
   LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
   void BuildMenu();
   void ApplyFonts();
+  // The font's average character width and line height against the design font's; true when
+  // they changed.
+  bool MeasureUnits();
+  // Places every control and sizes the window by the layout in the present units.
+  void Relayout();
+  void CenterOverOwner();
   // Fits the controls' heights to the fonts they show, and the pages to the tabs.
   void FitControls();
   // Makes a control of the table with `id` (a spin edit's arrows take the next); `made`: its window,
@@ -169,6 +193,15 @@ class Form {
   // Alt and the marked letter of a group box or label on the page shown: the focus goes to the
   // first control it names (the chosen radio button of a group). True when one matched.
   bool FocusMarkedControl(wchar_t key);
+  // An arrow key on a radio button or check box: the focus goes to the next or previous option of
+  // its kind in its group (a radio button is chosen). True when handled.
+  bool MoveInGroup(Control& option, bool forward);
+  // The group box around a control, nullptr for none.
+  const Control* BoxAround(const Control& control) const;
+  void DrawFocusCue(Control& label);
+  // Gives each caption-less check box and radio button made from `first` on the label that stands
+  // right beside it, as its caption: a click on it clicks the option, and it shows the focus cue.
+  void PairCaptionLabels(size_t first);
   // Gives the hint window the tools of a control: the control and, for a combo box, its edit part.
   void AddTools(Control& control);
   Control* FindByHwnd(HWND hwnd) const;
@@ -178,6 +211,10 @@ class Form {
   HWND owner_ = nullptr;
   bool isMain_ = false;
   int dpi_ = 96;
+  int unitX_ = 1, baseX_ = 1, unitY_ = 1, baseY_ = 1;
+  int clientWidth_ = 0, clientHeight_ = 0;  // of the layout
+  DWORD style_ = 0;
+  bool centered_ = false;
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::wstring, Control*> byName_;
   std::map<HWND, Control*> byHwnd_;
@@ -205,6 +242,8 @@ class Form {
     int text = 0, field = 0;  // 0: not measured yet
   };
   std::map<std::wstring, LineHeights> lineHeights_;  // by the font's description
+  std::map<const Control*, Control*> captionLabel_;  // option -> label
+  std::map<const Control*, Control*> labelOption_;   // label -> option
   Control* defaultButton_ = nullptr;
   Control* cancelButton_ = nullptr;
   HBRUSH faceBrush_ = GetSysColorBrush(COLOR_BTNFACE);

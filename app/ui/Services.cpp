@@ -82,6 +82,7 @@ class RealServices final : public Services {
       case MsgButtons::Ok: flags |= MB_OK; break;
       case MsgButtons::OkCancel: flags |= MB_OKCANCEL; break;
       case MsgButtons::YesNo: flags |= MB_YESNO; break;
+      case MsgButtons::YesNoDefaultNo: flags |= MB_YESNO | MB_DEFBUTTON2; break;
     }
     return MessageBoxW(owner, text.c_str(), title, flags);
   }

@@ -9,7 +9,8 @@
 namespace kestrune::ui {
 
 enum class MsgKind { Warning, Error, Information, Confirm, AppError };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No as the answer Enter gives.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
 // A font as the font dialog and the interface font see it.
 struct FontChoice {

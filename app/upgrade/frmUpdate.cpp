@@ -18,7 +18,7 @@ namespace kestrune {
 using ui::Kind;
 
 const ui::FormLayout& UpdateFormLayout() {
-  // 96-DPI pixels: the explanation on the left, the profile folders on the right, the buttons
+  // Layout pixels: the explanation on the left, the profile folders on the right, the buttons
   // below the list.
   static const ui::FormLayout layout{L"frmUpdate",
                                      440,
@@ -58,16 +58,16 @@ void TfrmUpdate::FitButtons() {
   ui::Control& cancel = (*this)[L"btnCancel"];
   const ui::FormLayout& layout = UpdateFormLayout();
   const ui::ControlLayout& base = layout.controls.back();  // btnCancel
-  int width = Scale(base.w), height = Scale(base.h);
+  int width = ScaleX(base.w), height = ScaleY(base.h);
   for (ui::Control* button : {&update, &cancel}) {
     const SIZE text = CaptionExtent(*button);
     width = std::max(width, static_cast<int>(text.cx) + Scale(16));
     height = std::max(height, static_cast<int>(text.cy) + Scale(10));
   }
-  const int right = Scale(base.x + base.w), top = Scale(base.y), gap = Scale(6);
+  const int right = ScaleX(base.x + base.w), top = ScaleY(base.y), gap = ScaleX(6);
   SetWindowPos(cancel.hwnd(), nullptr, right - width, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(update.hwnd(), nullptr, right - 2 * width - gap, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT frame{0, 0, Scale(layout.clientWidth), std::max(Scale(layout.clientHeight), top + height + Scale(8))};
+  RECT frame{0, 0, ScaleX(layout.clientWidth), std::max(ScaleY(layout.clientHeight), top + height + Scale(8))};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_EXSTYLE)));
   SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,

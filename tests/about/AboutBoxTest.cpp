@@ -100,3 +100,60 @@ TEST_F(MainWindowTest, AboutOpensModallyTwiceWithTheCurrentFont) {
 
 }  // namespace
 }  // namespace kestrune::testing
+
+namespace kestrune::testing {
+namespace {
+
+// The keys a timer presses inside the About box's modal loop, one step per tick, and what the
+// shell was asked to open after each.
+struct AboutKeys {
+  std::vector<std::vector<WORD>> steps;
+  size_t next = 0;
+  std::vector<HWND> focus;  // after each step
+  static AboutKeys* current;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    AboutKeys& k = *current;
+    HWND about = FindWindowW(L"KestruneForm", L"About Kestrune");
+    if (!about || GetActiveWindow() != about) return;
+    if (k.next > 0) k.focus.push_back(GetFocus());
+    if (k.next == k.steps.size()) {
+      KillTimer(nullptr, id);
+      PostMessageW(about, WM_CLOSE, 0, 0);
+      return;
+    }
+    const std::vector<WORD>& chord = k.steps[k.next++];
+    std::vector<INPUT> in;
+    for (WORD key : chord) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = key;
+      in.push_back(i);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = *it;
+      i.ki.dwFlags = KEYEVENTF_KEYUP;
+      in.push_back(i);
+    }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  }
+};
+AboutKeys* AboutKeys::current = nullptr;
+
+TEST_F(MainWindowTest, LinksAreReachedByTabAndFollowedByEnter) {
+  TfrmProfile& w = Open();
+  AboutKeys keys{{{VK_SHIFT, VK_TAB}, {VK_RETURN}, {VK_SHIFT, VK_TAB}, {VK_RETURN}}};
+  AboutKeys::current = &keys;
+  SetTimer(nullptr, 0, 100, AboutKeys::Tick);
+  ChooseMenu(L"About1");
+  ASSERT_EQ(keys.focus.size(), 4u);
+  // Back from OK: the mail link, then the home page link, each followed where it stands.
+  EXPECT_EQ(services.opened, (std::vector<std::wstring>{std::wstring(L"mailto:") + contact::kSupportEmail,
+                                                         contact::kHomePage}));
+  EXPECT_EQ(keys.focus[0], keys.focus[1]) << "Enter on a link leaves the box open with the focus there";
+  EXPECT_NE(keys.focus[0], keys.focus[2]);
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -3,8 +3,10 @@
 
 #include <functional>
 
+#include "creation/NameCheck.h"
 #include "platform/Clock.h"
 #include "platform/Copy.h"
+#include "platform/Files.h"
 
 namespace kestrune::testing {
 namespace {
@@ -28,6 +30,18 @@ std::string CrLf(const std::string& text) {
   }
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
   return out;
+}
+
+// The name check counts the temporary copy every file is first written to.
+TEST(TemporaryCopies, AreAsLongAsTheNameCheckCounts) {
+  const std::wstring folder = testfiles::MakeTempFolder(L"copies");
+  const std::wstring path = folder + L"Work.adr";
+  std::wstring copy;
+  HANDLE h = static_cast<HANDLE>(files::CreateTemporaryCopy(path, copy));
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(copy.size(), path.size() + creation::kTemporaryCopyExtra) << Narrow(copy);
+  testfiles::RemoveFolder(folder);
 }
 
 TEST_F(CreationTest, CopyEssentialMakesTheProfileFolderItsFilesTheShortcutAndTheEntry) {
@@ -132,8 +146,11 @@ TEST_F(CreationTest, OptionsDecideTheFilesMadeAndTheKeysWritten) {
       {"shared cache", {L"RdShareCache"}, {}, {{L"USER PREFS", L"CACHE DIRECTORY4", L"%B\\Cache4"}}},
       {"shared contacts", {L"RdShareContacts"}, {{L"Contacts.adr", "<missing>"}},
        {{L"MailBox", L"AddressFile", L"%B\\contacts.adr"}}},
-      {"copied contacts: no key", {L"ChkContacts"}, {{L"Contacts.adr", "=contacts.adr"}},
-       {{L"MailBox", L"AddressFile", L"<absent>"}}},
+      // The profile uses the copy it was given, also when the whole settings file was copied.
+      {"copied contacts: the key names the copy", {L"ChkContacts"}, {{L"Contacts.adr", "=contacts.adr"}},
+       {{L"MailBox", L"AddressFile", L"%P\\Contacts.adr"}}},
+      {"copied contacts under Copy All", {L"RdCopyAll", L"ChkContacts"}, {{L"Contacts.adr", "=contacts.adr"}},
+       {{L"MailBox", L"AddressFile", L"%P\\Contacts.adr"}}},
       {"shared bookmarks", {L"RdUseSame"}, {{L"Work.adr", "<missing>"}},
        {{L"USER PREFS", L"Hot List File Ver2", L"%B\\Opera6.adr"}}},
       {"blank bookmarks", {L"RdNewBlank"}, {{L"Work.adr", "Opera Hotlist version 2.0\r\n"}},
@@ -183,6 +200,7 @@ TEST_F(CreationTest, SourceAndFolderEdgeCases) {
     const char* what;
     std::function<void(CreationTest&)> prepare;
     std::function<void(CreationTest&)> check;
+    std::vector<const wchar_t*> clicks = {};  // on the open window
   };
   auto edit = [](CreationTest& t, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     IniFile ini(t.dir + L"Opera6.ini");
@@ -236,25 +254,20 @@ TEST_F(CreationTest, SourceAndFolderEdgeCases) {
          EXPECT_EQ(t.Key(t.Profile(L"Work") + L"Opera6.ini", L"USER PREFS", L"Hot List File Ver2"),
                    t.Browser() + L"\\Profiles\\Work\\Work.adr");
        }},
-      {"a folder left from an unregistered profile is reused",
+      {"copied contacts without a contact list: nothing copied, no key",
+       [](CreationTest& t) { DeleteFileW((t.dir + L"contacts.adr").c_str()); },
        [](CreationTest& t) {
-         CreateDirectoryW((t.dir + L"Profiles").c_str(), nullptr);
-         CreateDirectoryW((t.dir + L"Profiles\\Work").c_str(), nullptr);
-         testfiles::WriteBytes(t.Profile(L"Work") + L"Opera6.ini", "[Old]\r\nKeep=1\r\n[User Prefs]\r\nTitle=old\r\n");
-         testfiles::WriteBytes(t.Profile(L"Work") + L"Work.adr", "old bookmarks\r\n");
+         EXPECT_EQ(testfiles::ReadBytes(t.Profile(L"Work") + L"Contacts.adr"), "<missing>");
+         EXPECT_EQ(t.Key(t.Profile(L"Work") + L"Opera6.ini", L"MailBox", L"AddressFile"), L"<absent>");
        },
-       [](CreationTest& t) {
-         const std::wstring ini = t.Profile(L"Work") + L"Opera6.ini";
-         EXPECT_EQ(t.Key(ini, L"Old", L"Keep"), L"1");
-         EXPECT_EQ(t.Key(ini, L"USER PREFS", L"Title"), L"Opera - Work");
-         EXPECT_NE(testfiles::ReadBytes(t.Profile(L"Work") + L"Work.adr"), "old bookmarks\r\n");
-       }},
+       {L"ChkContacts"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Lay(L"");
     c.prepare(*this);
     Open();
+    for (const wchar_t* click : c.clicks) Click(click);
     Create(L"Work");
     ASSERT_EQ(services.shown.size(), 1u);
     EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
@@ -294,29 +307,40 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
   struct Case {
     std::wstring name;
     ui::MsgKind kind;
-    std::wstring text;  // empty: the name check's message
+    std::wstring text;  // empty: the message `key`, which names the one rule the name breaks
+    int key = 0;
   };
-  const std::wstring badName;
   const Case cases[] = {
       {L"", ui::MsgKind::Warning, L"You must enter a Profile name."},
       {L"Opera", ui::MsgKind::Warning, L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit it if you wish in the \"Customize Opera\" tab."},
       {L"Opera 6", ui::MsgKind::Warning, L"You may not use the name Opera 6."},
       {L"Work", ui::MsgKind::Warning, L"You have already created a profile with the name \" Work"},
       {L"WORK", ui::MsgKind::Warning, L"You have already created a profile with the name \" WORK"},
-      {L"..\\..\\Windows", ui::MsgKind::Warning, badName},
-      {L"CON", ui::MsgKind::Warning, badName},
-      {L"lpt1.txt", ui::MsgKind::Warning, badName},
-      {L"a:b", ui::MsgKind::Warning, badName},
-      {L"General", ui::MsgKind::Warning, badName},
-      {L"Trailing.", ui::MsgKind::Warning, badName},
-      {std::wstring(300, L'x'), ui::MsgKind::Warning, badName},
+      {L"..\\..\\Windows", ui::MsgKind::Warning, L"", 156},
+      {L"a:b", ui::MsgKind::Warning, L"", 156},
+      {L"CON", ui::MsgKind::Warning, L"", 165},
+      {L"lpt1.txt", ui::MsgKind::Warning, L"", 165},
+      {L"General", ui::MsgKind::Warning, L"", 167},
+      {L"Trailing.", ui::MsgKind::Warning, L"", 164},
+      {L"'Quoted'", ui::MsgKind::Warning, L"", 166},
+      {std::wstring(300, L'x'), ui::MsgKind::Warning, L"", 168},
       // Short enough for a folder, too long for the paths of its files.
-      {std::wstring(200, L'y'), ui::MsgKind::Warning, badName},
-      {L"\u0416\u0435\u043D\u044F", ui::MsgKind::Warning, badName},
+      {std::wstring(200, L'y'), ui::MsgKind::Warning, L"", 168},
+      {L"\u0416\u0435\u043D\u044F", ui::MsgKind::Warning, L"", 169},
   };
   Open();
-  const std::wstring nameMessage = win->Message(156);
-  ASSERT_NE(nameMessage.find(L"CON"), std::wstring::npos);
+  // One message per rule, each naming its own rule only.
+  const std::pair<int, const wchar_t*> rules[] = {{156, L"control character"}, {164, L"blank"}, {165, L"device"},
+                                                  {166, L"quotes"},     {167, L"General"}, {168, L"259"},
+                                                  {169, L"code page"}};
+  for (const auto& [key, word] : rules) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(win->Message(key).find(word), std::wstring::npos) << Narrow(win->Message(key));
+    for (const auto& [other, otherWord] : rules)
+      if (other != key) {
+        EXPECT_EQ(win->Message(key).find(otherWord), std::wstring::npos) << Narrow(win->Message(key));
+      }
+  }
   const Files before = AllFiles();
   const std::set<std::wstring> links = Links();
   for (const Case& c : cases) {
@@ -326,12 +350,69 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
       Create(c.name, button);
       ASSERT_EQ(services.shown.size(), 1u);
       EXPECT_EQ(services.shown.back().kind, c.kind);
-      EXPECT_EQ(services.shown.back().text, c.text.empty() ? nameMessage : c.text);
+      EXPECT_EQ(services.shown.back().text, c.key ? win->Message(c.key) : c.text);
       EXPECT_TRUE(IsOpen()) << Narrow(button) << " closed the window on a refused name";
       services.shown.clear();
     }
     EXPECT_TRUE(AllFiles() == before) << "files changed";
     EXPECT_EQ(Links(), links);
+  }
+}
+
+// A folder of the name, registered or not, holds someone's files: creation refuses before it
+// writes anything, and says that File > Update adopts the folder.
+TEST_F(CreationTest, AnExistingFolderOfTheNameIsNeverWrittenInto) {
+  struct Case {
+    const char* what;
+    const wchar_t* folder;  // made below Profiles; nullptr: a file named Work there
+    std::vector<std::pair<const wchar_t*, std::string>> files;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {"a folder left from an unregistered profile", L"Work",
+       {{L"Opera6.ini", "[Old]\r\nKeep=1\r\n[User Prefs]\r\nTitle=old\r\n"}, {L"Work.adr", "old bookmarks\r\n"},
+        {L"Contacts.adr", "old contacts\r\n"}, {L"button.dat", "1\r\nC:\\x.ini\r\n"}},
+       false},
+      {"an empty folder", L"Work", {}, false},
+      {"the folder in another letter case", L"work", {{L"Opera6.ini", "[User Prefs]\r\nTitle=lower\r\n"}}, false},
+      {"read-only files in the folder", L"Work", {{L"Opera6.ini", "[Old]\r\nKeep=1\r\n"}, {L"button.dat", "old"}}, true},
+      {"a file of the name", nullptr, {}, false},
+  };
+  for (const Case& c : cases) {
+    for (const wchar_t* button : {L"btnApply", L"btnOK"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + Narrow(button));
+      Lay(L"");
+      CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+      if (c.folder) {
+        CreateDirectoryW((dir + L"Profiles\\" + c.folder).c_str(), nullptr);
+        for (const auto& [file, bytes] : c.files) {
+          const std::wstring path = dir + L"Profiles\\" + c.folder + L"\\" + file;
+          testfiles::WriteBytes(path, bytes);
+          if (c.readOnly) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+      } else {
+        Write(L"Profiles\\Work", "not a folder");
+      }
+      const Files before = AllFiles();
+      const std::set<std::wstring> links = Links();
+      Open();
+      services.shown.clear();
+      Create(L"Work", button);
+      ASSERT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Warning);
+      EXPECT_EQ(services.shown[0].text, L"The folder \"" + Browser() + L"\\Profiles\\Work\" exists already, so no profile "
+                                        L"was made. To use that folder as a Profile, choose File > Update; otherwise "
+                                        L"choose another name.");
+      EXPECT_TRUE(IsOpen()) << "OK closed the window on a refusal";
+      EXPECT_TRUE(AllFiles() == before) << "files changed";
+      EXPECT_EQ(Links(), links);
+      win.reset();
+      for (const auto& [file, bytes] : c.files)
+        if (c.folder) SetFileAttributesW((dir + L"Profiles\\" + c.folder + L"\\" + file).c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW((dir + L"Profiles\\Work").c_str());
+      testfiles::RemoveFolder(dir + L"Profiles\\");
+      DeleteFileW((dir + L"Profiles.ini").c_str());
+    }
   }
 }
 
@@ -381,29 +462,13 @@ TEST_F(CreationTest, APlatformErrorHalfWayStopsWithoutRegisteringOrSuccess) {
     std::wstring error;  // the start of the text the error box shows
     bool keysKept = true;  // the settings file holds the keys written before the error
   };
-  auto profileFile = [](CreationTest& t, const wchar_t* name, const std::string& bytes) {
-    CreateDirectoryW((t.dir + L"Profiles").c_str(), nullptr);
-    CreateDirectoryW((t.dir + L"Profiles\\Work").c_str(), nullptr);
-    testfiles::WriteBytes(t.Profile(L"Work") + name, bytes);
-  };
+  // (A profile folder that exists already is refused before anything is written, so its files
+  // can no longer stand in the way.)
   const Case cases[] = {
-      {"a read-only button list in the profile folder",
-       [&](CreationTest& t) {
-         profileFile(t, L"button.dat", "old");
-         SetFileAttributesW((t.Profile(L"Work") + L"button.dat").c_str(), FILE_ATTRIBUTE_READONLY);
-       },
-       L"Unable to write to " + Profile(L"Work") + L"button.dat"},
       {"a button list that does not start with a number",
        [](CreationTest& t) { t.Write(L"button.dat", "four\r\nC:\\x.ini\r\n"); },
        L"'four' is not a valid integer value"},
       {"an empty button list", [](CreationTest& t) { t.Write(L"button.dat", ""); }, L"'' is not a valid integer value"},
-      // The first key fails, before any file is copied.
-      {"a read-only settings file left in the profile folder",
-       [&](CreationTest& t) {
-         profileFile(t, L"Opera6.ini", "[Old]\r\nKeep=1\r\n");
-         SetFileAttributesW((t.Profile(L"Work") + L"Opera6.ini").c_str(), FILE_ATTRIBUTE_READONLY);
-       },
-       L"Unable to write to " + Profile(L"Work") + L"Opera6.ini", false},
       {"a file where the profiles folder belongs", [](CreationTest& t) { t.Write(L"Profiles", "not a folder"); },
        L"Unable to write to " + Profile(L"Work") + L"Opera6.ini", false},
   };
@@ -436,16 +501,17 @@ TEST_F(CreationTest, APlatformErrorHalfWayStopsWithoutRegisteringOrSuccess) {
       DeleteFileW((dir + L"Buttons\\Work_buttons.ini").c_str());
     }
   }
-  // A file another program holds open: the bookmarks copy.
+  // A file another program holds open without sharing: the bookmarks to copy.
   Lay(L"");
-  profileFile(*this, L"Work.adr", "in use");
-  HANDLE lock = CreateFileW((Profile(L"Work") + L"Work.adr").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE lock = CreateFileW((dir + L"Opera6.adr").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   Open();
   Create(L"Work");
   CloseHandle(lock);
   ASSERT_EQ(services.shown.size(), 1u);
-  EXPECT_EQ(services.shown[0].text, L"Unable to write to " + Profile(L"Work") + L"Work.adr.");
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
+  EXPECT_EQ(services.shown[0].text.rfind(L"Cannot open file " + dir + L"Opera6.adr", 0), 0u) << Narrow(services.shown[0].text);
+  EXPECT_EQ(Key(Profile(L"Work") + L"Opera6.ini", L"USER PREFS", L"Title"), L"Opera - Work") << "written before stays";
   EXPECT_EQ(Read(L"Profiles.ini"), "<missing>");
 }
 

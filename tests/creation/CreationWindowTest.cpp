@@ -149,10 +149,13 @@ TEST_F(CreationTest, EveryTextOfTheTabFitsInEnglishAndGerman) {
         EXPECT_FALSE(IntersectRect(&overlap, &a.r, &others[j]->r))
             << "\"" << Narrow(a.text) << "\" overlaps \"" << Narrow(others[j]->text) << "\"";
       }
-      // Options and their labels lie inside one box; the name's label and the buttons outside all.
+      // Options and their labels lie inside one box; the name's label, the Copy From selector
+      // with its label and the buttons outside all.
       int in = 0;
       for (const Shown* box : boxes) in += Inside(a.r, box->r);
-      const bool outside = a.text.empty() ? false : (_wcsicmp(a.cls.c_str(), L"Button") == 0 || a.r.top < 20);
+      const bool copyFrom = a.hwnd == w[L"lblCopyFrom"].hwnd() || a.hwnd == w[L"ComboCopyFrom"].hwnd();
+      const bool outside =
+          copyFrom || (a.text.empty() ? false : (_wcsicmp(a.cls.c_str(), L"Button") == 0 || a.r.top < 20));
       if (!outside) {
         EXPECT_EQ(in, 1) << "\"" << Narrow(a.text) << "\" is not inside one box";
       }

@@ -16,75 +16,85 @@ std::string Narrow(const std::wstring& w) {
   return s;
 }
 
+// Each name with the rule it breaks, so that the user is told that rule.
 TEST(NameCheckTest, NamesThatAreOneFolderAndOneSectionPass) {
+  using P = NameProblem;
   struct Case {
     std::wstring name;
-    bool usable;
+    NameProblem problem;
     const char* why;
   };
   const Case cases[] = {
-      {L"Work", true, "plain"},
-      {L"Anna Maria", true, "inner blanks"},
-      {L"opera", true, "the default install's name in another case is a folder of its own"},
-      {L"J\u00FCrgen", true, "Latin-1 letters fit the code page"},
-      {L"a.b", true, "an inner dot"},
-      {L"[x", true, "an opening bracket survives the header"},
-      {L"Console", true, "only whole device names are reserved"},
-      {L"COM0", true, "COM0 is no device"},
-      {L"Generals", true, "only whole section names are reserved"},
-      {L"", false, "empty"},
-      {L"..\\..\\Windows", false, "path separators"},
-      {L"a/b", false, "forward slash"},
-      {L"a:b", false, "drive or stream colon"},
-      {L"a*b", false, "wildcard"},
-      {L"a?b", false, "wildcard"},
-      {L"a\"b", false, "double quote"},
-      {L"a<b>", false, "angle brackets"},
-      {L"a|b", false, "pipe"},
-      {L"a\tb", false, "control character"},
-      {L"a\nb", false, "line break"},
-      {L"a]b", false, "a bracket would end the section header"},
-      {L"CON", false, "device"},
-      {L"con", false, "device in lower case"},
-      {L"NUL.txt", false, "device with an extension"},
-      {L"AUX .x", false, "device, blank before the extension"},
-      {L"COM1", false, "device"},
-      {L"lpt9", false, "device"},
-      {L"COM\u00B9", false, "device with a superscript digit"},
-      {L"CONOUT$", false, "console device"},
-      {L".", false, "this folder"},
-      {L"..", false, "the parent folder"},
-      {L"Work.", false, "trailing dot"},
-      {L"Work ", false, "trailing blank"},
-      {L" Work", false, "leading blank: Profiles.ini would trim it"},
-      {L"'Work'", false, "enclosing quotes: Profiles.ini would strip them"},
-      {L"General", false, "the program's own section"},
-      {L"PROFILES", false, "the program's own section in another case"},
-      {L"control", false, "the program's own section in another case"},
-      {L"NULL", false, "the value the selector skips"},
-      {L"\u0416", false, "a letter the code page cannot hold"},
+      {L"Work", P::None, "plain"},
+      {L"Anna Maria", P::None, "inner blanks"},
+      {L"opera", P::None, "the default install's name in another case is a folder of its own"},
+      {L"J\u00FCrgen", P::None, "Latin-1 letters fit the code page"},
+      {L"a.b", P::None, "an inner dot"},
+      {L"[x", P::None, "an opening bracket survives the header"},
+      {L"Console", P::None, "only whole device names are reserved"},
+      {L"COM0", P::None, "COM0 is no device"},
+      {L"Generals", P::None, "only whole section names are reserved"},
+      {L"'Work", P::None, "one single quote stays"},
+      {L"", P::Character, "empty"},
+      {L"..\\..\\Windows", P::Character, "path separators"},
+      {L"a/b", P::Character, "forward slash"},
+      {L"a:b", P::Character, "drive or stream colon"},
+      {L"a*b", P::Character, "wildcard"},
+      {L"a?b", P::Character, "wildcard"},
+      {L"a\"b", P::Character, "double quote"},
+      {L"a<b>", P::Character, "angle brackets"},
+      {L"a|b", P::Character, "pipe"},
+      {L"a\tb", P::Character, "control character"},
+      {L"a\nb", P::Character, "line break"},
+      {L"a]b", P::Character, "a bracket would end the section header"},
+      {L"CON", P::Device, "device"},
+      {L"con", P::Device, "device in lower case"},
+      {L"NUL.txt", P::Device, "device with an extension"},
+      {L"AUX .x", P::Device, "device, blank before the extension"},
+      {L"COM1", P::Device, "device"},
+      {L"lpt9", P::Device, "device"},
+      {L"COM\u00B9", P::Device, "device with a superscript digit"},
+      {L"CONOUT$", P::Device, "console device"},
+      {L".", P::Ends, "this folder"},
+      {L"..", P::Ends, "the parent folder"},
+      {L"Work.", P::Ends, "trailing dot"},
+      {L"Work ", P::Ends, "trailing blank"},
+      {L" Work", P::Ends, "leading blank: Profiles.ini would trim it"},
+      {L"CON.", P::Ends, "the first rule broken is told"},
+      {L"'Work'", P::Quoted, "enclosing quotes: Profiles.ini would strip them"},
+      {L"General", P::OwnSection, "the program's own section"},
+      {L"PROFILES", P::OwnSection, "the program's own section in another case"},
+      {L"control", P::OwnSection, "the program's own section in another case"},
+      {L"NULL", P::OwnSection, "the value the selector skips"},
+      {L"\u0416", P::CodePage, "a letter the code page cannot hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.name) + ": " + c.why);
-    EXPECT_EQ(IsUsableName(c.name, Latin1Charset()), c.usable);
+    EXPECT_EQ(CheckName(c.name, Latin1Charset()), c.problem);
+    EXPECT_EQ(IsUsableName(c.name, Latin1Charset()), c.problem == P::None);
   }
 }
 
 TEST(NameCheckTest, TheLongestPathDecidesTheLength) {
   const NameFolders folders{L"C:\\Program Files\\Opera", L"C:\\Program Files\\Opera\\Buttons",
                             L"C:\\users\\me\\Desktop"};
-  // Profile folder + "\" + name + ".adr" is the longest for long names: 22 + 10 + n + 1 + n + 4.
-  const size_t fits = (kMaxPathLength - 37) / 2;
-  EXPECT_EQ(LongestPath(std::wstring(fits, L'a'), folders), 37 + 2 * fits);
+  // Profile folder + "\" + name + ".adr" is the longest for long names, and is written first as
+  // its temporary copy "name.adr~kst1a2b3c4d.tmp": 22 + 10 + n + 1 + n + 4 + 16.
+  ASSERT_EQ(kTemporaryCopyExtra, std::wstring(L"~kst1a2b3c4d.tmp").size());
+  const size_t fits = (kMaxPathLength - 53) / 2;
+  EXPECT_EQ(LongestPath(std::wstring(fits, L'a'), folders), 53 + 2 * fits);
   EXPECT_TRUE(PathsFit(std::wstring(fits, L'a'), folders));
   EXPECT_FALSE(PathsFit(std::wstring(fits + 1, L'a'), folders));
+  EXPECT_FALSE(PathsFit(std::wstring(fits + 8, L'a'), folders)) << "the files fit, their temporary copies do not";
   EXPECT_FALSE(PathsFit(std::wstring(300, L'a'), folders));
-  // A deep button folder or desktop decides by itself.
-  EXPECT_FALSE(PathsFit(L"Work", {L"C:\\O", std::wstring(250, L'b'), L""}));
+  // A deep button folder or desktop decides by itself; the button file is copied through a
+  // temporary copy, the shortcut is written by the shell.
+  EXPECT_FALSE(PathsFit(L"Work", {L"C:\\O", std::wstring(227, L'b'), L""}));
+  EXPECT_TRUE(PathsFit(L"Work", {L"C:\\O", std::wstring(226, L'b'), L""}));
   EXPECT_FALSE(PathsFit(L"Work", {L"C:\\O", L"", std::wstring(251, L'd')}));
   EXPECT_TRUE(PathsFit(L"Work", {L"C:\\O", L"", std::wstring(250, L'd')}));
-  // A short name in a deep browser folder: "Contacts.adr" is the longest file.
-  EXPECT_EQ(LongestPath(L"ab", {L"C:\\O", L"", L""}), 4u + 10 + 2 + 1 + 12);
+  // A short name in a deep browser folder: the temporary copy of "Contacts.adr" is the longest.
+  EXPECT_EQ(LongestPath(L"ab", {L"C:\\O", L"", L""}), 4u + 10 + 2 + 1 + 12 + 16);
 }
 
 TEST(NameCheckTest, ANameDifferingOnlyInCaseIsCaught) {

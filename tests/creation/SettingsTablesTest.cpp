@@ -2,6 +2,8 @@
 // (table B), over settings files held in memory.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "DocumentSettings.h"
@@ -110,8 +112,14 @@ TEST(SettingsTablesTest, OptionsDecideTheRowsTheyNamed) {
       {"new contacts", [](CreationChoices&) {}, L"MailBox", L"AddressFile", L"C:\\Opera\\Profiles\\Work\\Contacts.adr"},
       {"shared contacts", [](CreationChoices& c) { c.contacts = Contacts::UseSame; }, L"MailBox", L"AddressFile",
        L"C:\\Opera\\contacts.adr"},
-      {"copied contacts", [](CreationChoices& c) { c.contacts = Contacts::CopyCurrent; }, L"MailBox", L"AddressFile",
-       L"<absent>"},
+      {"copied contacts, nothing to copy", [](CreationChoices& c) { c.contacts = Contacts::CopyCurrent; }, L"MailBox",
+       L"AddressFile", L"<absent>"},
+      {"copied contacts, the copy made",
+       [](CreationChoices& c) {
+         c.contacts = Contacts::CopyCurrent;
+         c.contactsCopied = true;
+       },
+       L"MailBox", L"AddressFile", L"C:\\Opera\\Profiles\\Work\\Contacts.adr"},
       // Row 54.
       {"shared bookmarks", [](CreationChoices& c) { c.bookmarks = Bookmarks::UseSame; }, L"USER PREFS",
        L"Hot List File Ver2", L"C:\\Opera\\Opera6.adr"},
@@ -246,6 +254,60 @@ TEST(SettingsTablesTest, UpgradeFillsEmptyKeysAndSetsTheRest) {
   ApplyTableB(target, ReadTableB(emptySplash), L"23.12.2026");
   EXPECT_EQ(Read(target, L"USER PREFS", L"Splash text position"), L"");
   EXPECT_EQ(Read(target, L"PROFILE", L"Update Date"), L"23.12.2026");
+}
+
+}  // namespace
+
+namespace {
+
+// Copying from a profile: each row's source value comes from the file its class names. Every key
+// of both files holds a value naming its file, so the row shows where it was read.
+TEST(SettingsTablesTest, ACopiedProfileGivesItsOwnDataAndTheInstallItsFiles) {
+  auto file = [](const std::string& which, const std::string& browser) {
+    std::map<std::string, std::string> sections = {{"INSTALL", "MAINDIR=" + browser + "\r\n"},
+                                                   {"Personal Info", "First Name=" + which + "\r\n"}};
+    for (const ARow& row : TableA())
+      if (row.key && row.sourceDefault) sections[Narrow(row.section)] += Narrow(row.key) + "=" + which + "\r\n";
+    std::string text;
+    for (const auto& [name, lines] : sections) text += "[" + name + "]\r\n" + lines;
+    return text;
+  };
+  const std::string install = file("install", "C:\\Opera"), profile = file("profile", "C:\\Elsewhere");
+  const DocumentSettings fromInstall(install), fromProfile(profile);
+  const SourceValues values = ReadTableA(fromInstall, true, &fromProfile);
+  // The user's own: images and skin chosen, the accepted languages, the home page, the button
+  // file, the splash screen, cache, contacts, bookmarks, window setup and mail.
+  const std::set<int> own = {6, 7, 25, 26, 39, 43, 45, 46, 52, 53, 54, 55, 56};
+  for (const ARow& row : TableA()) {
+    if (!row.sourceDefault) continue;
+    SCOPED_TRACE(row.number);
+    EXPECT_EQ(values.Row(row.number), own.count(row.number) ? L"profile" : L"install") << Narrow(row.key);
+    EXPECT_EQ(row.from == ASource::Profile, own.count(row.number) == 1u);
+  }
+  EXPECT_EQ(values.browserDir, L"C:\\Opera") << "the browser is the default install's";
+  ASSERT_EQ(values.personalInfo.size(), 1u);
+  EXPECT_EQ(values.personalInfo[0].second, L"profile");
+  // Without a profile every row comes from the default install, as before.
+  const SourceValues plain = ReadTableA(fromInstall, true);
+  for (const ARow& row : TableA()) {
+    if (row.sourceDefault) {
+      EXPECT_EQ(plain.Row(row.number), L"install") << row.number;
+    }
+  }
+  EXPECT_EQ(plain.personalInfo[0].second, L"install");
+}
+
+TEST(SettingsTablesTest, ACopiedProfileGivesItsOwnFolderFiles) {
+  SourceValues values;
+  values.browserDir = L"C:\\Opera";
+  values.copyFromDir = L"C:\\Opera\\Profiles\\Home";
+  const CreationPaths p = PathsFor(values, L"Work");
+  EXPECT_EQ(p.buttonList, L"C:\\Opera\\Profiles\\Home\\button.dat");
+  EXPECT_EQ(p.imFile, L"C:\\Opera\\Profiles\\Home\\im.ini");
+  EXPECT_EQ(p.adPrefsFile, L"C:\\Opera\\Profiles\\Home\\adprefs.ini");
+  EXPECT_EQ(p.profileDir, L"C:\\Opera\\Profiles\\Work");
+  values.copyFromDir.clear();
+  EXPECT_EQ(PathsFor(values, L"Work").buttonList, L"C:\\Opera\\button.dat");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // keys, real mouse clicks, its boxes answered by their buttons. Screenshots of every tab and
 // dialog on the way when KESTRUNE_SCREENSHOTS is set (scripts/screenshots.sh).
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "Driver.h"
+#include "StandIn.h"
 #include "Trash.h"
 
 namespace {
@@ -66,7 +69,8 @@ class EndToEnd : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&]() -> HWND { return GetForegroundWindow() == s.main ? s.main : nullptr; }))
         << "the main window did not come back to the front";
   }
-  void Menu(WORD menu, WORD item) {
+  // `shot`: a picture of the window with the menu open, before the item is chosen.
+  void Menu(WORD menu, WORD item, const wchar_t* shot = nullptr) {
     Front();
     // The item's key counts once the menu is open and stays open: right after another command the
     // window may still be leaving that menu, and the release of Alt can close the new one again.
@@ -82,6 +86,7 @@ class EndToEnd : public ::testing::Test {
       if (!open) Press(VK_ESCAPE);
     }
     EXPECT_TRUE(open) << "the menu did not open";
+    if (shot) Shoot(s.main, shot);
     // A key that reaches the menu before it takes keys is lost; the menu then stays open.
     for (int attempt = 0; attempt < 3; ++attempt) {
       Press(item);
@@ -231,9 +236,305 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
       L"Changes to Button File Saved.",
       L"Profile \"Stray\" update successful.",
       L"Profile \"Work Two\" update successful.",
-      L"Profile deleted! You can now delete the desktop icon.",
+      L"Profile deleted! Its folder is in the Recycle-Bin.",
   };
   EXPECT_EQ(said, expected);
+}
+
+// The keyboard alone: letters typed after a page switch name a profile, Enter creates it, Esc
+// leaves the update dialog, Enter closes the About box, which shows the program's version.
+TEST_F(EndToEnd, AProfileMadeWithTheKeyboardAlone) {
+  Session k{L"e2e-keys"};
+  ASSERT_TRUE(k.laidOut);
+  ASSERT_NE(k.Start(), nullptr);
+  HWND combo = Control(k.main, L"ComboBox", L"");
+  for (WORD tab : {'Z', 'P'}) {  // to another page and back again
+    Chord(VK_MENU, tab);
+    Settle(k.main);
+  }
+  Type(L"Dad");
+  Settle(k.main);
+  EXPECT_EQ(Text(combo), L"Dad") << "the letters went elsewhere";
+  EXPECT_EQ(WaitBox(k.pid(), nullptr, 500).hwnd, nullptr) << "a letter fired a command";
+  Press(VK_RETURN);
+  Box done = WaitBox(k.pid(), L"Information");
+  ASSERT_NE(done.hwnd, nullptr) << "Enter did not create the profile";
+  EXPECT_EQ(done.text, L"The New Profile \"Dad\" has been successfully created.");
+  Press(VK_RETURN);  // the box's OK
+  WaitFor([&]() -> HWND { return IsWindow(done.hwnd) && IsWindowVisible(done.hwnd) ? nullptr : k.main; });
+  Settle(k.main);
+  EXPECT_TRUE(Has(k.Read(L"Profiles\\Dad\\Opera6.ini"), "Title=Opera - Dad"));
+  EXPECT_TRUE(Has(k.Read(L"Profiles.ini"), "Num1=Dad"));
+
+  // File > Update... by its letters, left with Esc: nothing is updated.
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == k.main ? k.main : nullptr; });
+  Chord(VK_MENU, 'F');
+  WaitTop(k.pid(), L"#32768", nullptr, 1500);
+  Sleep(200);
+  Press('U');
+  HWND update = WaitTop(k.pid(), L"KestruneForm", L"Kestrune Update");
+  ASSERT_NE(update, nullptr);
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == update ? update : nullptr; });
+  Press(VK_ESCAPE);
+  EXPECT_NE(WaitFor([&]() -> HWND { return IsWindowVisible(update) ? nullptr : k.main; }, 3000), nullptr)
+      << "Esc did not close the update dialog";
+  EXPECT_EQ(WaitBox(k.pid(), nullptr, 500).hwnd, nullptr) << "something was updated";
+
+  // Help > About: the version of the program's file, and Enter closes it.
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == k.main ? k.main : nullptr; });
+  Chord(VK_MENU, 'H');
+  WaitTop(k.pid(), L"#32768", nullptr, 1500);
+  Sleep(200);
+  Press('A');
+  HWND about = WaitTop(k.pid(), L"KestruneForm", L"About Kestrune");
+  ASSERT_NE(about, nullptr);
+  EXPECT_NE(Text(Control(about, L"Edit", L"")).find(L"Kestrune 1.0.0.0"), std::wstring::npos);
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == about ? about : nullptr; });
+  Press(VK_RETURN);
+  EXPECT_NE(WaitFor([&]() -> HWND { return IsWindowVisible(about) ? nullptr : k.main; }, 3000), nullptr);
+  ASSERT_TRUE(k.Stop());
+  DeleteFileW((DesktopFolder() + L"\\Dad.lnk").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in browser running with a profile's settings file, as its shortcut starts it.
+TEST_F(EndToEnd, TheBrowserRunningAProfile) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Busy");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring settings = s.dir + L"Profiles\\Busy\\Opera6.ini";
+  const std::wstring program = s.dir + L"Opera.exe";
+  auto browser = std::make_unique<kestrune::testing::StandInBrowser>(program, L"\"" + program + L"\" \"" + settings + L"\"", s.dir);
+  ASSERT_TRUE(browser->Started());
+  SetForegroundWindow(s.main);
+
+  // Delete is refused.
+  Front();
+  Choose(L"Busy");
+  Button(L"&Delete");
+  const Box refused = Expect(L"Warning");
+  EXPECT_EQ(refused.text, L"The browser is running with the profile \"Busy\". Close the browser, then try again.");
+  EXPECT_NE(GetFileAttributesW(settings.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Apply asks; Enter gives No, and nothing is written.
+  Page('Z');
+  Choose(L"Busy");
+  HWND title = GetWindow(Shown(s.main, L"Static", L"Windows Caption"), GW_HWNDNEXT);
+  ASSERT_NE(title, nullptr);
+  MouseClick(title);
+  SelectAll();
+  Type(L"While running");
+  Button(L"Apply");
+  const Box ask = WaitBox(s.pid(), L"Confirm");
+  ASSERT_NE(ask.hwnd, nullptr);
+  EXPECT_EQ(ask.text, L"The browser is running with the profile \"Busy\". The browser saves its settings file when it closes "
+                      L"and would overwrite these changes. Save them all the same?");
+  Shoot(ask.hwnd, L"e2e-browser-running");
+  Press(VK_RETURN);
+  WaitFor([&]() -> HWND { return IsWindow(ask.hwnd) && IsWindowVisible(ask.hwnd) ? nullptr : s.main; });
+  Settle(s.main);
+  EXPECT_FALSE(Has(s.Read(L"Profiles\\Busy\\Opera6.ini"), "Title=While running"));
+
+  // With the browser ended, Apply writes and Delete goes ahead.
+  browser->End();
+  Front();
+  Button(L"Apply");
+  Expect(L"Information");
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Busy\\Opera6.ini"), "Title=While running"));
+  Page('P');
+  Choose(L"Busy");
+  Button(L"&Delete");
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  Expect(L"Information");
+  EXPECT_EQ(GetFileAttributesW(settings.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(s.Stop());
+  DeleteFileW((DesktopFolder() + L"\\Busy.lnk").c_str());
+}
+
+// File > Create Desktop Shortcut makes a lost shortcut again, and it starts the browser with the profile.
+TEST_F(EndToEnd, TheShortcutMadeAgain) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Linked");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring link = DesktopFolder() + L"\\Linked.lnk";
+  ASSERT_TRUE(DeleteFileW(link.c_str()));
+  Choose(L"Linked");
+  Menu('F', 'S', L"e2e-file-menu");
+  const Box made = Expect(L"Information");
+  EXPECT_EQ(made.text, L"The desktop shortcut of the profile \"Linked\" has been made.");
+  ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Opened as a double click opens it.
+  const std::wstring record = s.dir + L"Opera-started.ini";
+  DeleteFileW(record.c_str());
+  SHELLEXECUTEINFOW sei{};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  sei.lpFile = link.c_str();
+  sei.nShow = SW_SHOWMINNOACTIVE;
+  ASSERT_TRUE(ShellExecuteExW(&sei)) << GetLastError();
+  EXPECT_TRUE(Eventually([&] { return Has(ReadBytes(record), "Argument1="); }, 20000));
+  Sleep(200);  // the last keys
+  if (HWND browser = FindWindowW(nullptr, L"Opera (stand-in)")) PostMessageW(browser, WM_CLOSE, 0, 0);
+  if (sei.hProcess) {
+    if (WaitForSingleObject(sei.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(sei.hProcess, 1);
+    CloseHandle(sei.hProcess);
+  }
+  const std::string started = ReadBytes(record);
+  EXPECT_TRUE(Has(started, "Arguments=1")) << started;
+  const std::wstring settings = s.dir + L"Profiles\\Linked\\Opera6.ini";
+  EXPECT_TRUE(Has(started, "Argument1=" + std::string(settings.begin(), settings.end()))) << started;
+  ASSERT_TRUE(s.Stop());
+  DeleteFileW(link.c_str());
+}
+
+// A rename that fails at Profiles.ini (read-only) is put back whole; the next one goes through and
+// the settings, the files, the registry, the button list and the shortcut all follow.
+TEST_F(EndToEnd, RenamingAProfile) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Option(L"Copy Saved Window Setup file");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring desktop = DesktopFolder();
+  const std::wstring registryFile = s.dir + L"Profiles.ini";
+  const std::string registry = s.Read(L"Profiles.ini"), settings = s.Read(L"Profiles\\Home\\Opera6.ini");
+
+  auto rename = [&](const std::wstring& name, bool shoot) {
+    Front();
+    Choose(L"Home");
+    Button(L"&Rename");
+    HWND dialog = WaitTop(s.pid(), L"KestruneForm", L"Rename Profile");
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return;
+    EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Home");
+    Type(name);
+    if (shoot) Shoot(dialog, L"e2e-rename");
+    MouseClick(Control(dialog, L"Button", L"OK"));
+  };
+
+  SetFileAttributesW(registryFile.c_str(), FILE_ATTRIBUTE_READONLY);
+  rename(L"Work", true);
+  const Box failed = Expect(L"Error");
+  EXPECT_EQ(failed.text.rfind(L"The profile could not be renamed. This step failed: changing Profiles.ini", 0), 0u) << Narrow(failed.text);
+  EXPECT_NE(failed.text.find(L"Everything done before it has been put back."), std::wstring::npos);
+  EXPECT_EQ(s.Read(L"Profiles\\Home\\Opera6.ini"), settings);
+  EXPECT_EQ(s.Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Profiles\\Work").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((desktop + L"\\Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  SetFileAttributesW(registryFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+  rename(L"Work", false);
+  const Box done = Expect(L"Information");
+  EXPECT_EQ(done.text, L"The profile has been renamed to \"Work\".");
+  const std::string dir(s.dir.begin(), s.dir.end());
+  const std::string ini = s.Read(L"Profiles\\Work\\Opera6.ini");
+  EXPECT_TRUE(Has(ini, "OPERA DIRECTORY=" + dir + "Profiles\\Work\r\n")) << ini;
+  EXPECT_TRUE(Has(ini, "Hot List File Ver2=" + dir + "Profiles\\Work\\Work.adr")) << ini;
+  EXPECT_TRUE(Has(ini, "Windows Storage File=" + dir + "Profiles\\Work\\Work.win")) << ini;
+  EXPECT_TRUE(Has(ini, "Mail Root Directory=" + dir + "Profiles\\Work\\Mail")) << ini;
+  EXPECT_TRUE(Has(ini, "Button Set=Work_buttons.ini")) << ini;
+  EXPECT_FALSE(Has(ini, "Profiles\\Home")) << ini;
+  EXPECT_EQ(s.Read(L"Profiles\\Work\\Work.win"), s.Read(L"Opera6.win"));
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Profiles\\Work\\Work.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((s.dir + L"Buttons\\Work_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Work\\button.dat"), "Buttons\\Work_buttons.ini\r\n"));
+  const std::string entries = s.Read(L"Profiles.ini");
+  EXPECT_TRUE(Has(entries, "Num1=Work\r\n")) << entries;
+  EXPECT_TRUE(Has(entries, "[Work]\r\n")) << entries;
+  EXPECT_TRUE(Has(entries, "Profile Path=" + dir + "Profiles\\Work\r\n")) << entries;
+  EXPECT_FALSE(Has(entries, "Home")) << entries;
+  EXPECT_EQ(GetFileAttributesW((desktop + L"\\Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((desktop + L"\\Work.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work");
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((desktop + name).c_str());
+}
+
+// A deleted profile takes its desktop shortcut and its own button file to the recycle bin.
+TEST_F(EndToEnd, DeletionTakesTheProfilesOwnFiles) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Gone");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring link = DesktopFolder() + L"\\Gone.lnk", buttons = s.dir + L"Buttons\\Gone_buttons.ini";
+  ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(GetFileAttributesW(buttons.c_str()), INVALID_FILE_ATTRIBUTES);
+  Choose(L"Gone");
+  Button(L"&Delete");
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  const Box done = Expect(L"Information");
+  EXPECT_EQ(done.text, L"Profile deleted! Its folder is in the Recycle-Bin.\nThese of its files went to the Recycle-Bin with it:\n" + link +
+                           L"\n" + buttons);
+  for (const std::wstring& file : {s.dir + L"Profiles\\Gone", link, buttons}) {
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(file);
+    EXPECT_TRUE(trash.Find(file).has_value()) << Narrow(file);
+  }
+  ASSERT_TRUE(s.Stop());
+}
+
+// A profile copied from another one (Copy From) takes its home page, bookmarks and button file.
+TEST_F(EndToEnd, CopyingFromAnotherProfile) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Button(L"Apply");
+  Expect(L"Information");
+  // Home's own, as the browser would have left them.
+  const std::wstring home = s.dir + L"Profiles\\Home\\";
+  std::string ini = ReadBytes(home + L"Opera6.ini");
+  const size_t url = ini.find("HOME URL=");
+  ASSERT_NE(url, std::string::npos);
+  ini.replace(url, ini.find("\r\n", url) - url, "HOME URL=http://home.example/");
+  kestrune::testfiles::WriteBytes(home + L"Opera6.ini", ini);
+  kestrune::testfiles::WriteBytes(home + L"Home.adr", "Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Home's page\r\n");
+  kestrune::testfiles::WriteBytes(s.dir + L"Buttons\\Home_buttons.ini", "[Main Button Bar]\r\nButton 0=0;1;10001;7\r\n");
+
+  // Copy From, reached by its marked letter: the entry after "Opera".
+  Front();
+  Chord(VK_MENU, 'O');
+  Press(VK_DOWN);
+  Settle(s.main);
+  HWND copyFrom = Shown(s.main, L"ComboBox", L"Home");
+  ASSERT_NE(copyFrom, nullptr) << "Copy From does not show Home";
+  Choose(L"Work");
+  Shoot(s.main, L"e2e-copy-from");
+  Button(L"Apply");
+  const Box made = Expect(L"Information");
+  EXPECT_EQ(made.text, L"The New Profile \"Work\" has been successfully created.");
+  const std::string work = s.Read(L"Profiles\\Work\\Opera6.ini");
+  EXPECT_TRUE(Has(work, "HOME URL=http://home.example/")) << work;
+  EXPECT_TRUE(Has(work, "Button Set=Work_buttons.ini")) << work;
+  const std::string dir(s.dir.begin(), s.dir.end());
+  EXPECT_TRUE(Has(work, "MAINDIR=" + dir.substr(0, dir.size() - 1) + "\r\n")) << work;
+  EXPECT_EQ(s.Read(L"Profiles\\Work\\Work.adr"), "Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Home's page\r\n");
+  EXPECT_EQ(s.Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=0;1;10001;7\r\n");
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
 }
 
 }  // namespace

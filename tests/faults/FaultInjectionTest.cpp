@@ -1,5 +1,6 @@
-// Every file operation of the five actions that write (one creation, one Customize Apply, one
-// Toolbar Apply, one deletion, one upgrade) made to fail in turn, on the real window over a
+// Every file operation of the six actions that write (one creation, one Customize Apply, one
+// Toolbar Apply, one deletion, one removal of a profile whose folder is gone, one upgrade) made to
+// fail in turn, on the real window over a
 // browser install laid out from the creation fixture. A clean run counts the writes, renames,
 // copies and new folders and records the files before and after; then, on a fresh install each
 // time, the action runs again with the n-th operation failing, for every n.
@@ -208,6 +209,18 @@ const Action kActions[] = {
        ShellConfirmation confirmation(IDYES, w.hwnd());
        t.Click(L"btnDelete");
      }},
+    // A registered profile whose folder was deleted by hand: the removal of its entry, asked and
+    // answered Yes.
+    {"removing a profile whose folder is gone",
+     [](FaultRun& t) {
+       t.CreateWork(true);
+       testfiles::RemoveFolder(t.dir + L"Profiles\\Work\\");
+     },
+     [](FaultRun& t) {
+       TfrmProfile& w = t.Open();
+       w.ComboName().SetText(L"Work");
+       t.Click(L"btnDelete");
+     }},
     {"upgrade",
      [](FaultRun& t) {
        t.CreateWork(true);
@@ -231,8 +244,11 @@ TEST_P(FaultRun, EveryFailingFileOperationIsShownAndLeavesEveryFileOldOrNew) {
     Fresh();
     action.prepare(*this);
     const Files before = Normalized();
-    std::set<std::wstring> registeredBefore;
-    for (const Entry& e : Registered()) registeredBefore.insert(e.name);
+    std::set<std::wstring> registeredBefore, folderGoneBefore;
+    for (const Entry& e : Registered()) {
+      registeredBefore.insert(e.name);
+      if (!desktop::FolderExists(e.folder)) folderGoneBefore.insert(e.name);
+    }
     files::testing::FailOperation(0);
     action.run(*this);
     win.reset();
@@ -289,7 +305,8 @@ TEST_P(FaultRun, EveryFailingFileOperationIsShownAndLeavesEveryFileOldOrNew) {
       // The registry and the folders.
       for (const Entry& e : Registered()) {
         if (!desktop::FolderExists(e.folder)) {
-          faults.push_back(Narrow(e.name) + " is registered without its folder");
+          // Only an entry whose folder was gone before may stay so.
+          if (!folderGoneBefore.count(e.name)) faults.push_back(Narrow(e.name) + " is registered without its folder");
           continue;
         }
         const bool added = registeredAfter.count(e.name) && !registeredBefore.count(e.name);

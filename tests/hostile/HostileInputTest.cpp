@@ -28,7 +28,7 @@ enum Op : unsigned {
   kStart = 1,         // open the window on the install (start-up and the first load) and close it
   kSelect = 2,        // choose the profile Work in the selector
   kCreate = 4,        // type the row's name (or "Fresh") and press Apply on the Profiles tab
-  kCustomApply = 8,   // Work: Apply on the Customize tab
+  kCustomApply = 8,   // Work: change the caption and press Apply on the Customize tab
   kToolbarApply = 16, // Work: Apply on the Toolbar tab
   kDelete = 32,       // Work: Delete, the shell's confirmation answered Yes
   kUpgrade = 64,      // File > Update over the stray folder Old
@@ -267,7 +267,8 @@ bool MayChange(const std::wstring& rel, const Row& row) {
   auto under = [&](const std::wstring& folder) { return rel.compare(0, folder.size(), folder) == 0; };
   if (rel == L"Profiles.ini") return true;
   if ((row.ops & (kSelect | kCustomApply | kToolbarApply | kDelete)) && under(L"Profiles\\Work\\")) return true;
-  if ((row.ops & kToolbarApply) && rel == L"Buttons\\Work_buttons.ini") return true;
+  // Toolbar Apply writes Work's own button file; a deletion of Work takes it along.
+  if ((row.ops & (kToolbarApply | kDelete)) && rel == L"Buttons\\Work_buttons.ini") return true;
   if ((row.ops & kUpgrade) && under(L"Profiles\\Old\\")) return true;
   if (row.ops & kCreate) {
     if (under(L"Profiles\\" + row.name + L"\\")) return true;
@@ -316,8 +317,12 @@ class Watchdog {
   std::thread thread_;
 };
 
-std::vector<Row> Rows() {
+// `browser`: how long the browser folder's path is, for the names at the path limit.
+std::vector<Row> Rows(size_t browser) {
   std::vector<Row> rows;
+  // The longest name whose files and their temporary copies fit: the profile folder + "\" + name
+  // + ".adr" + "~kst1a2b3c4d.tmp" within 259 characters.
+  const size_t fits = (259 - browser - (10 + 1 + 4 + 16)) / 2;
   auto name = [&](const char* what, std::wstring typed, unsigned refused) {
     rows.push_back({what, kStart | kCreate, refused, std::move(typed), nullptr});
   };
@@ -332,7 +337,13 @@ std::vector<Row> Rows() {
     name(("reserved device name " + Narrow(device)).c_str(), device, kCreate);
   name("255 characters", std::wstring(255, L'n'), kCreate);  // the paths below it are longer than the system takes
   name("300 characters", std::wstring(300, L'n'), kCreate);
-  name("a name as long as the paths allow", std::wstring(100, L'n'), kNone);
+  // A row's install lies in a new folder, whose number may grow by a digit or two meanwhile.
+  name("a name as long as the paths allow", std::wstring(fits - 2, L'n'), kNone);
+  // Each file is written to a temporary copy beside it first: the files fit, the copies do not.
+  name("a name whose temporary copies are too long", std::wstring(fits + 4, L'n'), kCreate);
+  // A folder of the name that is not registered: nothing of it is replaced.
+  name("the name of an unregistered profile folder", L"Old", kCreate);
+  name("that name in another letter case", L"OLD", kCreate);
   name("leading blank", L" Work2", kCreate);
   name("trailing blank", L"Work2 ", kCreate);
   name("leading dot", L".Work2", kNone);  // a valid folder name
@@ -424,6 +435,9 @@ std::vector<Row> Rows() {
                     testfiles::WriteBytes(f.dir + L"Profiles\\Work\\Opera6.ini",
                                           Replace(f.WorkSettings(), "Button Directory=" + f.BrowserA() + "\\Buttons\r\n", ""));
                   }});
+  // A registered profile whose folder was deleted by hand: asked, answered Yes, its entry goes.
+  rows.push_back({"registered profile whose folder is gone", kStart | kDelete, kNone, L"Fresh",
+                  [](HostileInput& f) { testfiles::RemoveFolder(f.dir + L"Profiles\\Work\\"); }});
   rows.push_back({"read-only Profiles.ini, creation", kStart | kCreate, kStart | kCreate, L"Fresh",
                   [](HostileInput& f) { f.ReadOnly(L"Profiles.ini"); }});
   rows.push_back({"read-only Profiles.ini, deletion", kStart | kDelete, kStart | kDelete, L"Fresh",
@@ -469,7 +483,7 @@ std::vector<Row> Rows() {
 }
 
 TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
-  const std::vector<Row> rows = Rows();
+  const std::vector<Row> rows = Rows(Browser().size());
   Watchdog watchdog(std::chrono::seconds(60));
   int cases = 0, failures = 0;
   for (const Row& row : rows) {
@@ -500,8 +514,17 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
     for (unsigned op = 1; op <= kUpgrade; op <<= 1) cases += (row.ops & op) ? 1 : 0;
 
     for (const std::wstring& name : untitled) ADD_FAILURE() << Narrow(name) << " shows no text";
-    // Something is said, clearly.
-    for (const auto& s : steps) EXPECT_FALSE(s.box.text.empty()) << "an empty " << s.op << " box";
+    // Something is said, clearly, and a path it names is a Windows path, with backslashes only.
+    for (const auto& s : steps) {
+      EXPECT_FALSE(s.box.text.empty()) << "an empty " << s.op << " box";
+      for (size_t at = s.box.text.find(Browser()); at != std::wstring::npos; at = s.box.text.find(Browser(), at + 1)) {
+        size_t end = s.box.text.find_first_of(L"\"\r\n", at);
+        const size_t sentence = s.box.text.find(L". ", at);
+        if (sentence < end) end = sentence;
+        const std::wstring path = s.box.text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+        EXPECT_EQ(path.find(L'/'), std::wstring::npos) << s.op << " box names " << Narrow(path);
+      }
+    }
     for (unsigned op = 1; op <= kUpgrade; op <<= 1) {
       if (!(row.ops & op)) continue;
       SCOPED_TRACE("operation " + std::to_string(op));
@@ -531,9 +554,15 @@ TEST_F(HostileInput, EveryRowIsToldAndChangesOnlyItsProfile) {
     if (row.ops & kCreate) {
       const bool told = std::any_of(steps.begin(), steps.end(),
                                     [](const auto& s) { return std::string(s.op) == "create" && IsSuccess(s.box); });
+      // Made: a file of the profile's folder appeared or changed (the folder may be there before).
       const std::wstring folder = L"Profiles\\" + row.name + L"\\";
-      const bool made = std::any_of(after.begin(), after.end(),
-                                    [&](const auto& file) { return file.first.compare(0, folder.size(), folder) == 0; });
+      const bool made = std::any_of(after.begin(), after.end(), [&](const auto& file) {
+        if (CompareStringOrdinal(file.first.c_str(), static_cast<int>(std::min(folder.size(), file.first.size())),
+                                 folder.c_str(), static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+          return false;
+        const auto was = before.find(file.first);
+        return was == before.end() || was->second != file.second;
+      });
       if (told) {
         EXPECT_TRUE(made) << Describe(steps);
       }

@@ -33,7 +33,8 @@ inline std::wstring ValueOf(const UiTexts& t, const UiTextEntry& e) {
           {L"newButtonTitle", &t.newButtonTitle}, {L"updateTitle", &t.updateTitle},
           {L"aboutTitle", &t.aboutTitle},         {L"rejectHint", &t.rejectHint},
           {L"acceptHint", &t.acceptHint},         {L"addToFullCaption", &t.addToFullCaption},
-          {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption}};
+          {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption},
+          {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption}};
       for (const auto& f : fields)
         if (target == f.first) return *f.second;
       ADD_FAILURE() << "no field for an entry";
@@ -57,6 +58,7 @@ inline bool SameTexts(const UiTexts& a, const UiTexts& b) {
          a.updateTitle == b.updateTitle && a.aboutTitle == b.aboutTitle && a.rejectHint == b.rejectHint &&
          a.acceptHint == b.acceptHint && a.addToFullCaption == b.addToFullCaption &&
          a.addToSimpleCaption == b.addToSimpleCaption && a.homePageCaption == b.homePageCaption &&
+         a.renameTitle == b.renameTitle && a.newNameCaption == b.newNameCaption &&
          a.messages == b.messages && a.buttonNames == b.buttonNames && a.aboutLines == b.aboutLines &&
          a.updateLines == b.updateLines;
 }

@@ -3,12 +3,16 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "ShellConfirmation.h"
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "platform/Files.h"
 #include "platform/Shortcut.h"
 #include "registry/Deletion.h"
+#include "registry/ProfileFiles.h"
 #include "registry/Registry.h"
 
 namespace kestrune::testing {
@@ -16,8 +20,15 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-const wchar_t kDeleted[] = L"Profile deleted! You can now delete the desktop icon.";
+const wchar_t kDeleted[] = L"Profile deleted! Its folder is in the Recycle-Bin.";
+const wchar_t kEntryRemoved[] = L"Profile deleted! You can now delete the desktop icon.";  // its folder was gone
+const wchar_t kAlong[] = L"\nThese of its files went to the Recycle-Bin with it:";
 const wchar_t kNotDeleted[] = L"No Profile deleted.";
+
+// What Delete says when the folder's drive has no recycle bin.
+std::wstring NoRecycleBin(const std::wstring& folder) {
+  return L"The Recycle Bin is not available for the folder \"" + folder + L"\", so nothing was deleted.";
+}
 
 std::string Narrow(const std::wstring& w) {
   std::string s;
@@ -66,6 +77,15 @@ class DeletionTest : public MainWindowTest {
   }
 
   std::string RegistryBytes() const { return Read(L"Profiles.ini"); }
+  // Empties the trash's entry of a file again.
+  void RemoveTrashedFile(const std::wstring& original) const {
+    while (auto entry = trash.Find(original)) {
+      const std::wstring file = entry->substr(0, entry->size() - 1);
+      const size_t files = file.rfind(L"\\files\\");
+      DeleteFileW(file.c_str());
+      DeleteFileW((file.substr(0, files) + L"\\info\\" + file.substr(files + 7) + L".trashinfo").c_str());
+    }
+  }
   Names Section(const std::wstring& section) const { return IniFile(dir + L"Profiles.ini").ReadSectionValues(section); }
 
   // Presses Delete with the selector showing `name`, the shell's confirmation answered `answer`.
@@ -182,7 +202,7 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
     }
     EXPECT_EQ(win->ComboName().Items(), c.after);
     EXPECT_EQ(win->ComboName().Text(), L"Opera");
-    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "the desktop shortcut stays";
+    EXPECT_NE(testfiles::ReadBytes(shortcut), "<missing>") << "a file that is no shortcut of the profile stays";
 
     DeleteFileW(shortcut.c_str());
     win.reset();
@@ -212,8 +232,8 @@ TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
   EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
 }
 
-// A profile made on the first tab, deleted again: its folder goes, its desktop shortcut stays.
-TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays) {
+// A profile made on the first tab, deleted again: its folder goes, and its desktop shortcut with it.
+TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashWithItsShortcut) {
   Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + Narrow(dir.substr(0, dir.size() - 1)) +
                            "\r\n[User Prefs]\r\nDirectory Image=dir.gif\r\n");
   Write(L"Opera.exe", "MZ");
@@ -233,11 +253,103 @@ TEST_F(DeletionTest, AProfileMadeOnTheFirstTabGoesToTheTrashAndItsShortcutStays)
   const auto trashed = trash.Find(Folder(L"Trip"));
   ASSERT_TRUE(trashed.has_value());
   EXPECT_EQ(Tree(*trashed), before);
-  EXPECT_EQ(services.shown.back().text, kDeleted);
+  EXPECT_EQ(services.shown.back().text, kDeleted + std::wstring(kAlong) + L"\n" + shortcut);
   EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
   EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"0");
-  EXPECT_NO_THROW(shell::LoadShortcut(shortcut)) << "the desktop shortcut stays";
-  DeleteFileW(shortcut.c_str());
+  EXPECT_EQ(GetFileAttributesW(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << "the desktop shortcut stays";
+  EXPECT_TRUE(trash.Find(shortcut).has_value()) << "the shortcut is not in the trash";
+  RemoveTrashedFile(shortcut);
+}
+
+// The shortcuts that start the browser with the profile's settings file, whatever their names, and
+// its own button file go with it; a button file that another profile names too stays.
+TEST_F(DeletionTest, ItsShortcutsAndOwnButtonFileGoWithIt) {
+  const std::string d = Narrow(dir), b = Narrow(dir.substr(0, dir.size() - 1));
+  Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + b + "\r\n[User Prefs]\r\nButton Directory=" + d +
+                           "Buttons\r\nButton Set=standard.ini\r\n");
+  CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "Home names Work's button file too" : "Work's own");
+    for (const wchar_t* name : {L"Work", L"Home"}) MakeProfile(name);
+    for (const wchar_t* name : {L"Work", L"Home"})
+      testfiles::WriteBytes(Folder(name) + L"\\Opera6.ini", "[User Prefs]\r\nButton Directory=" + d + "Buttons\r\nButton Set=" +
+                                                                 (shared || std::wstring(name) == L"Work" ? "Work" : "Home") +
+                                                                 "_buttons.ini\r\n");
+    for (const wchar_t* file : {L"Buttons\\Work_buttons.ini", L"Buttons\\Home_buttons.ini"}) Write(file, "[Main Button Bar]\r\n");
+    Write(L"Profiles.ini", Registry({L"Work", L"Home"}, dir));
+    const std::wstring desktop = shell::DesktopFolder() + L"\\";
+    const std::wstring work = Folder(L"Work") + L"\\Opera6.ini";
+    // Two of Work's (one with another name, started relative to the browser folder), one of Home's.
+    shell::SaveShortcut(desktop + L"Work.lnk", registry::ShortcutFor(dir.substr(0, dir.size() - 1), work));
+    shell::SaveShortcut(desktop + L"Browse at work.lnk", {dir + L"OPERA.EXE", L"profiles\\work\\opera6.ini", dir});
+    shell::SaveShortcut(desktop + L"Home.lnk", registry::ShortcutFor(dir.substr(0, dir.size() - 1), Folder(L"Home") + L"\\Opera6.ini"));
+    Open();
+    Delete(L"Work", IDYES);
+    ASSERT_EQ(services.shown.size(), 1u);
+    const std::wstring& text = services.shown[0].text;
+    std::vector<std::wstring> gone = {desktop + L"Browse at work.lnk", desktop + L"Work.lnk"};
+    if (!shared) gone.push_back(dir + L"Buttons\\Work_buttons.ini");
+    EXPECT_EQ(text.rfind(kDeleted + std::wstring(kAlong), 0), 0u) << Narrow(text);
+    for (const std::wstring& file : gone) {
+      EXPECT_NE(text.find(L"\n" + file), std::wstring::npos) << Narrow(file);
+      EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(file);
+      EXPECT_TRUE(trash.Find(file).has_value()) << Narrow(file);
+      RemoveTrashedFile(file);
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), static_cast<long>(gone.size()) + 1) << Narrow(text);
+    EXPECT_NE(GetFileAttributesW((desktop + L"Home.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW((dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((dir + L"Buttons\\Work_buttons.ini").c_str()) != INVALID_FILE_ATTRIBUTES, shared);
+    DeleteFileW((desktop + L"Home.lnk").c_str());
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+}
+
+// An own file that cannot go stays, and so do those after it; an error names them.
+TEST_F(DeletionTest, OwnFilesThatCannotGoAreNamed) {
+  const std::string d = Narrow(dir);
+  CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
+  const std::wstring link = shell::DesktopFolder() + L"\\Work.lnk", buttons = dir + L"Buttons\\Work_buttons.ini";
+  bool seen = false;
+  for (unsigned long long n = 1; n < 12 && !seen; ++n) {
+    SCOPED_TRACE(n);
+    MakeProfile(L"Work");
+    testfiles::WriteBytes(Folder(L"Work") + L"\\Opera6.ini", "[User Prefs]\r\nButton Directory=" + d + "Buttons\r\nButton Set=Work_buttons.ini\r\n");
+    Write(L"Buttons\\Work_buttons.ini", "[Main Button Bar]\r\n");
+    Write(L"Profiles.ini", Registry({L"Work"}, dir));
+    shell::SaveShortcut(link, registry::ShortcutFor(dir.substr(0, dir.size() - 1), Folder(L"Work") + L"\\Opera6.ini"));
+    Open();
+    files::testing::FailOperation(n);
+    Delete(L"Work", IDYES);
+    const std::vector<std::wstring> ops = files::testing::Operations();
+    files::testing::FailOperation(0);
+    const bool linkFailed = ops.size() >= n && ops[n - 1] == link;
+    if (linkFailed) {
+      seen = true;
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[0].text, kDeleted);
+      EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Error);
+      EXPECT_EQ(services.shown[1].text, L"These of its files could not be moved to the Recycle-Bin and are still there:\n" + link +
+                                            L"\n" + buttons);
+      EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_NE(GetFileAttributesW(buttons.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    DeleteFileW(link.c_str());
+    RemoveTrashedFile(link);
+    RemoveTrashedFile(buttons);
+    win.reset();
+    for (const std::wstring& folder : made) {
+      trash.Remove(folder);
+      testfiles::RemoveFolder(folder + L"\\");
+    }
+    made.clear();
+  }
+  EXPECT_TRUE(seen) << "the shortcut was never the operation that failed";
 }
 
 // Without a recycle bin the shell would delete the folder for good: nothing is asked or deleted.
@@ -279,8 +391,68 @@ TEST_F(DeletionTest, WithoutARecycleBinNothingIsDeleted) {
   EXPECT_FALSE(confirmed) << "the shell asked to delete for good";
   EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before);
   ASSERT_EQ(services.shown.size(), 1u);
-  EXPECT_EQ(services.shown[0].text, kNotDeleted);
+  EXPECT_EQ(services.shown[0].text, NoRecycleBin(Folder(L"Work")));
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
   EXPECT_EQ(RegistryBytes(), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+}
+
+// A registered profile whose folder is gone: the user is asked, and Yes removes the entry as a
+// deletion does; No leaves everything as it was. The shell is never asked.
+TEST_F(DeletionTest, AnEntryWhoseFolderIsGoneIsRemovedWhenTheUserSaysYes) {
+  struct Case {
+    const char* what;
+    const wchar_t* typed;
+    int answer;
+    const wchar_t* path;  // the entry's "Profile Path" below the install folder
+  };
+  const Case cases[] = {
+      {"yes", L"Work", IDYES, L"Profiles\\Work"},
+      {"yes, the name typed in another case", L"WORK", IDYES, L"Profiles\\Work"},
+      {"yes, a path ending in a backslash", L"Work", IDYES, L"Profiles\\Work\\"},
+      {"no", L"Work", IDNO, L"Profiles\\Work"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeProfile(L"Home");
+    MakeProfile(L"Travel");
+    std::string registry = Registry({L"Home", L"Work", L"Travel"}, dir);
+    const std::string work = "Profile Path=" + Narrow(dir) + "Profiles\\Work\r\n";
+    registry.replace(registry.find(work), work.size(), "Profile Path=" + Narrow(dir + c.path) + "\r\n");
+    Write(L"Profiles.ini", registry);
+    const auto home = Tree(Folder(L"Home") + L"\\"), travel = Tree(Folder(L"Travel") + L"\\");
+    Open();
+    services.answers = {c.answer};
+    Delete(c.typed, IDYES);
+    EXPECT_FALSE(confirmed) << "the shell was asked";
+    ASSERT_GE(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text,
+              std::wstring(L"The folder of the Profile \"") + c.typed + L"\" no longer exists. Remove the Profile from the list?");
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Confirm);
+    EXPECT_EQ(services.shown[0].buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(Tree(Folder(L"Home") + L"\\"), home);
+    EXPECT_EQ(Tree(Folder(L"Travel") + L"\\"), travel);
+    if (c.answer == IDYES) {
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[1].text, kEntryRemoved);
+      EXPECT_EQ(services.shown[1].kind, ui::MsgKind::Information);
+      EXPECT_TRUE(Section(L"Work").empty()) << "section left";
+      EXPECT_EQ(kestrune::registry::ProfileNames(IniFile(dir + L"Profiles.ini"), false), (Names{L"Home", L"Travel"}));
+      EXPECT_EQ(IniFile(dir + L"Profiles.ini").ReadString(L"Profiles", L"ProfileCount", L""), L"2");
+      EXPECT_EQ(Section(L"Home").size(), 2u);
+      EXPECT_EQ(Section(L"Travel").size(), 2u);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Home", L"Travel", L"Opera"}));
+      EXPECT_EQ(win->ComboName().Text(), L"Opera");
+    } else {
+      EXPECT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(RegistryBytes(), registry);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Home", L"Work", L"Travel", L"Opera"}));
+      EXPECT_EQ(win->ComboName().Text(), c.typed);
+    }
+    win.reset();
+    for (const std::wstring& folder : made) testfiles::RemoveFolder(folder + L"\\");
+    made.clear();
+  }
 }
 
 // Refusals never reach the shell: no confirmation, every folder and Profiles.ini as they were.
@@ -370,6 +542,86 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
     EXPECT_EQ(win->ComboName().Text(), c.typed);
     win.reset();
   }
+}
+
+// Deletion under another user's HOME, which ctest gives these tests in runs of their own
+// (registry_tests_NoDataFolder, registry_tests_NewTrash): Wine's recycle bin is the trash in
+// ~/.local/share when XDG_DATA_HOME is not set, and Wine looks for it once per process.
+class DeletionUnderAnotherHome : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    wchar_t unixHome[1024] = {}, wineHome[1024] = {};
+    if (!GetEnvironmentVariableW(L"KESTRUNE_WINE_HOME", unixHome, 1024))
+      GTEST_SKIP() << "runs under a HOME of its own, from ctest";
+    MainWindowTest::SetUp();
+    ASSERT_EQ(GetEnvironmentVariableW(L"XDG_DATA_HOME", nullptr, 0), 0u) << "XDG_DATA_HOME is set";
+    ASSERT_TRUE(GetEnvironmentVariableW(L"WINEHOMEDIR", wineHome, 1024));
+    ASSERT_EQ(wcsncmp(wineHome, L"\\??\\", 4), 0);
+    home = wineHome + 4;
+    ASSERT_EQ(UnixPath(home), Narrow(unixHome)) << "Wine did not take the HOME given";
+    // The user's data folder, as the case wants it: nothing of an earlier run stays.
+    testfiles::RemoveFolder(home + L"\\.local\\");
+    Write(L"Opera6.ini", "[User Prefs]\r\nTitle=Opera\r\n");
+    CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+    const std::wstring profile = dir + L"Profiles\\Work\\";
+    CreateDirectoryW(profile.c_str(), nullptr);
+    testfiles::WriteBytes(profile + L"Opera6.ini", "[User Prefs]\r\nTitle=Opera - Work\r\n");
+    testfiles::WriteBytes(profile + L"Work.adr", "Opera Hotlist version 2.0\r\n");
+    Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=Work\r\n[Work]\r\nProfile Path=" + Narrow(dir) +
+                               "Profiles\\Work\r\n");
+  }
+  void TearDown() override {
+    if (!dir.empty()) MainWindowTest::TearDown();  // nothing was made when skipped
+  }
+  std::wstring Folder() const { return dir + L"Profiles\\Work"; }
+  bool Exists(const std::wstring& path) const { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+  // Delete with the selector on Work; true when the shell asked.
+  bool Delete() {
+    Open();
+    win->ComboName().SetText(L"Work");
+    services.shown.clear();
+    ShellConfirmation confirmation(IDYES, win->hwnd());
+    Click(L"btnDelete");
+    return confirmation.Seen();
+  }
+
+  std::wstring home;  // the Windows path of HOME
+};
+
+// No ~/.local/share: no trash can be made, so there is no recycle bin. Nothing is deleted for
+// good, and the user is told why.
+TEST_F(DeletionUnderAnotherHome, NoDataFolderMeansNoRecycleBinAndNothingDeleted) {
+  ASSERT_FALSE(Exists(home + L"\\.local\\share"));
+  const auto before = Tree(Folder() + L"\\");
+  const std::string registry = Read(L"Profiles.ini");
+  EXPECT_FALSE(Delete()) << "the shell asked";
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, NoRecycleBin(Folder()));
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
+  EXPECT_EQ(Tree(Folder() + L"\\"), before);
+  EXPECT_EQ(Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
+  EXPECT_FALSE(Exists(home + L"\\.local\\share")) << "a data folder was made";
+}
+
+// ~/.local/share without a trash yet: Wine makes the trash, and the folder goes there.
+TEST_F(DeletionUnderAnotherHome, NewTrashFolderIsMadeAndTakesTheFolder) {
+  CreateDirectoryW((home + L"\\.local").c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW((home + L"\\.local\\share").c_str(), nullptr));
+  ASSERT_FALSE(Exists(home + L"\\.local\\share\\Trash"));
+  const auto before = Tree(Folder() + L"\\");
+  EXPECT_TRUE(Delete()) << "the shell did not ask";
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, kDeleted);
+  EXPECT_FALSE(Exists(Folder())) << "the folder is still there";
+  Trash trash;
+  ASSERT_TRUE(trash.Available());
+  const auto trashed = trash.Find(Folder());
+  ASSERT_TRUE(trashed.has_value()) << "not in the new trash";
+  EXPECT_EQ(Tree(*trashed), before);
+  EXPECT_EQ(trashed->rfind(home + L"\\.local\\share\\Trash\\files\\", 0), 0u) << Narrow(*trashed);
+  EXPECT_EQ(win->ComboName().Items(), Names{L"Opera"});
 }
 
 }  // namespace

@@ -446,7 +446,7 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
 
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
   Click(L"btnOKEdit");
-  EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Unable to write to " + dir + L"Profiles/P/Opera6.ini."});
+  EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Unable to write to " + dir + L"Profiles\\P\\Opera6.ini."});
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
   EXPECT_TRUE(IsOpen());
   EXPECT_EQ(w.closeAfterApply, L'n');
@@ -472,7 +472,7 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   SetText(L"DECache", L"C:\\\u65E5");
   Click(L"btnApplyEdit");
   ASSERT_EQ(services.shown.size(), 1u);
-  EXPECT_EQ(services.shown[0].text.rfind(L"Unable to write to " + dir + L"Profiles/P/Opera6.ini", 0), 0u)
+  EXPECT_EQ(services.shown[0].text.rfind(L"Unable to write to " + dir + L"Profiles\\P\\Opera6.ini", 0), 0u)
       << Narrow(services.shown[0].text);
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
   SetText(L"DECache", L"C:\\Mine");

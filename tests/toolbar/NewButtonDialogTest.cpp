@@ -86,21 +86,55 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
   }
 }
 
-TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsDoNotReact) {
+TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsChooseThem) {
   TfrmProfile& w = OpenOn(L"Opera");
   TfrmNewButton& d = *w.frmNewButton();
   WhileShown([&] {
     SendMessageW(d[L"lblFull"].hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     SendMessageW(d[L"lblFull"].hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(GetFocus(), d.radFull().hwnd()) << "the focus follows the click on the label";
     SendMessageW(d[L"Button1"].hwnd(), BM_CLICK, 0, 0);
   });
   Click(L"btnAdd");
-  EXPECT_EQ(w.activeToolbar, 2) << "a click on the label chose the full set";
+  EXPECT_EQ(w.activeToolbar, 1) << "a click on the label chooses its set, as on its radio button";
+  EXPECT_FALSE(d.radSimple().Checked());
+  AnswerDialog(nullptr, "simple", L"Button1");
+  Click(L"btnAdd");
+  EXPECT_EQ(w.activeToolbar, 2);
   AnswerDialog(nullptr, "full", L"Button1");
   Click(L"btnAdd");
   EXPECT_TRUE(d.radFull().Checked());
   EXPECT_FALSE(d.radSimple().Checked());
   EXPECT_EQ(w.activeToolbar, 1);
+}
+
+// The arrow keys move between the two sets and choose, as in any dialog; Enter confirms.
+TEST_F(ToolbarTest, DialogArrowsChooseTheSet) {
+  TfrmProfile& w = OpenOn(L"Opera");
+  TfrmNewButton& d = *w.frmNewButton();
+  auto key = [](WORD vk) {
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+  };
+  bool focused = false, full = false;
+  w.activeToolbar = 2;
+  WhileShown([&] {
+    SetFocus(d.radSimple().hwnd());
+    key(VK_UP);
+    WhileShown([&] {
+      focused = GetFocus() == d.radFull().hwnd();
+      full = d.radFull().Checked() && !d.radSimple().Checked();
+      key(VK_RETURN);
+    });
+  });
+  Click(L"btnAdd");
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(full);
+  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_FALSE(IsWindowVisible(d.hwnd()));
 }
 
 }  // namespace

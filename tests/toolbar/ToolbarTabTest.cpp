@@ -1,5 +1,7 @@
 // The Toolbar tab with its real list views: the load, choosing, spacing, moving, removing and
 // adding buttons, by mouse and keyboard.
+#include <functional>
+
 #include "ToolbarFixture.h"
 #include "toolbar/ButtonFile.h"
 
@@ -248,25 +250,42 @@ TEST_F(ToolbarTest, AddPutsTheDialogsChoiceAtTheEndOfItsSet) {
   EXPECT_EQ(services.shown[0].text, L"You did not select anything to remove.");
 }
 
-// Esc does nothing in the dialog; closing it by the keyboard's close command counts as Cancel.
+// Esc in the dialog is its Cancel, and so is the keyboard's close command; Enter is its OK.
 TEST_F(ToolbarTest, TheDialogClosedWithoutItsButtonsCancels) {
   TfrmProfile& w = OpenOn(L"Opera");
-  ClickItem(w.ListView1(), 0);
   TfrmNewButton& d = *w.frmNewButton();
-  bool stillShown = false;
-  WhileShown([&] {
-    PostMessageW(d.CmboButton().EditWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
-    PostMessageW(d.CmboButton().EditWindow(), WM_KEYUP, VK_ESCAPE, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> close;
+    int after;
+  };
+  const Case cases[] = {
+      {"Esc", [&] {
+         PostMessageW(d.CmboButton().EditWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+         PostMessageW(d.CmboButton().EditWindow(), WM_KEYUP, VK_ESCAPE, 0);
+       }, 0},
+      {"the close command", [&] { SendMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+      {"Enter", [&] {
+         SetWindowTextW(d.CmboButton().hwnd(), L"Not Listed Yet");
+         PostMessageW(d.CmboButton().EditWindow(), WM_KEYDOWN, VK_RETURN, 0);
+         PostMessageW(d.CmboButton().EditWindow(), WM_KEYUP, VK_RETURN, 0);
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickItem(w.ListView1(), 0);
+    const size_t rows = Rows(w.ListView1()).size();
+    bool shown = false;
     WhileShown([&] {
-      stillShown = IsWindowVisible(d.hwnd()) != 0;
-      SendMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      shown = IsWindowVisible(d.hwnd()) != 0;
+      c.close();
     });
-  });
-  Click(L"btnAdd");
-  EXPECT_TRUE(stillShown);
-  EXPECT_FALSE(IsWindowVisible(d.hwnd()));
-  EXPECT_EQ(w.activeToolbar, 0);
-  EXPECT_EQ(Rows(w.ListView1()), kFull);
+    Click(L"btnAdd");
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(IsWindowVisible(d.hwnd()));
+    EXPECT_EQ(w.activeToolbar, c.after);
+    EXPECT_EQ(Rows(w.ListView1()).size(), rows + (c.after ? 1 : 0));
+  }
 }
 
 TEST_F(ToolbarTest, AFreelyTypedNameShowsUntilApplyThenSpecial) {

@@ -102,6 +102,7 @@ TEST(WindowLayer, HandlerErrorsGoToTheErrorBoxAndNeverLeaveTheWindowProcedure) {
 struct BoxSeen {
   std::wstring title;
   int buttons = 0;
+  int defaultButton = 0;  // the one Enter presses
 };
 BoxSeen g_box;
 
@@ -122,6 +123,9 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR id, DWORD) {
   g_box.buttons = 0;
   for (int idButton : {IDOK, IDCANCEL, IDYES, IDNO})
     if (GetDlgItem(box, idButton)) ++g_box.buttons;
+  // The box starts with the focus on its default button, which Enter then presses.
+  HWND focus = GetFocus();
+  g_box.defaultButton = focus && GetParent(focus) == box ? GetDlgCtrlID(focus) : 0;
   PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDCANCEL) ? IDCANCEL : GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
 }
 
@@ -132,18 +136,21 @@ TEST(WindowLayer, RealMessageBoxesCarryTheirKindsTitle) {
     const wchar_t* title;
     int count;
     int answer;
+    int defaultButton;
   };
-  for (const Case& c : {Case{MsgKind::Warning, MsgButtons::Ok, L"Warning", 1, IDOK},
-                        Case{MsgKind::Error, MsgButtons::Ok, L"Error", 1, IDOK},
-                        Case{MsgKind::Information, MsgButtons::Ok, L"Information", 1, IDOK},
-                        Case{MsgKind::Confirm, MsgButtons::OkCancel, L"Confirm", 2, IDCANCEL},
-                        Case{MsgKind::Confirm, MsgButtons::YesNo, L"Confirm", 2, IDNO},
-                        Case{MsgKind::AppError, MsgButtons::Ok, L"Kestrune", 1, IDOK}}) {
+  for (const Case& c : {Case{MsgKind::Warning, MsgButtons::Ok, L"Warning", 1, IDOK, IDOK},
+                        Case{MsgKind::Error, MsgButtons::Ok, L"Error", 1, IDOK, IDOK},
+                        Case{MsgKind::Information, MsgButtons::Ok, L"Information", 1, IDOK, IDOK},
+                        Case{MsgKind::Confirm, MsgButtons::OkCancel, L"Confirm", 2, IDCANCEL, IDOK},
+                        Case{MsgKind::Confirm, MsgButtons::YesNo, L"Confirm", 2, IDNO, IDYES},
+                        Case{MsgKind::Confirm, MsgButtons::YesNoDefaultNo, L"Confirm", 2, IDNO, IDNO},
+                        Case{MsgKind::AppError, MsgButtons::Ok, L"Kestrune", 1, IDOK, IDOK}}) {
     SetTimer(nullptr, 0, 50, AnswerBox);
     int result = SystemServices().Message(nullptr, L"text", c.kind, c.buttons);
     EXPECT_EQ(g_box.title, c.title);
     EXPECT_EQ(g_box.buttons, c.count) << std::wstring(c.title).size();
     EXPECT_EQ(result, c.answer);
+    EXPECT_EQ(g_box.defaultButton, c.defaultButton) << std::wstring(c.title).size();
   }
 }
 
@@ -191,7 +198,7 @@ int TextHeight(HWND h) {
 TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
   testing::FakeServices services;
   Paged form(services);
-  int lastEdit = 0, spinWidth = 0;
+  int lastEdit = 0, lastWidth = 0;
   for (int size : {8, 12, 14}) {
     SCOPED_TRACE(size);
     form.SetFont({L"Arial", size, 0, false, false});
@@ -200,22 +207,27 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
          label = InParent(form[L"Label"].hwnd()), check = InParent(form[L"Check"].hwnd()),
          tall = InParent(form[L"Tall"].hwnd());
     const int fieldHeight = combo.bottom - combo.top;
+    // The layout is in units of the font: a larger one spreads it, never below the design font's.
+    EXPECT_GE(form.ScaleX(100), form.Scale(100));
+    EXPECT_GE(form.ScaleY(100), form.Scale(100));
+    RECT frame;
+    GetClientRect(form.hwnd(), &frame);
+    EXPECT_EQ(frame.right, form.ScaleX(330));
+    EXPECT_GT(frame.right, lastWidth) << "a larger font, a wider window";
+    lastWidth = frame.right;
     // Edit fields stand as high as a combo box with the same font, where the layout put them.
     EXPECT_EQ(edit.bottom - edit.top, fieldHeight);
     EXPECT_EQ(spin.bottom - spin.top, fieldHeight);
     EXPECT_EQ(arrows.bottom - arrows.top, fieldHeight);
     // The arrows stay at the right end of the spin edit's rectangle, which keeps its width.
-    EXPECT_LE(arrows.right, form.Scale(180));
-    EXPECT_GT(arrows.left, form.Scale(150));
+    EXPECT_LE(arrows.right, form.ScaleX(180));
+    EXPECT_GT(arrows.left, form.ScaleX(150));
     EXPECT_GE(spin.right, arrows.left);
-    EXPECT_EQ(spin.left, form.Scale(120));
-    if (spinWidth) {
-      EXPECT_EQ(spin.right - spin.left, spinWidth);
-    }
-    spinWidth = spin.right - spin.left;
-    EXPECT_EQ(edit.top, form.Scale(24));
-    EXPECT_EQ(edit.left, form.Scale(8));
-    EXPECT_EQ(edit.right - edit.left, form.Scale(100));
+    EXPECT_EQ(spin.left, form.ScaleX(120));
+    EXPECT_NEAR(std::max(spin.right, arrows.right), form.ScaleX(180), 3);
+    EXPECT_EQ(edit.top, form.ScaleY(24));
+    EXPECT_EQ(edit.left, form.ScaleX(8));
+    EXPECT_EQ(edit.right, form.ScaleX(108));
     RECT client;
     GetClientRect(form[L"Edit"].hwnd(), &client);
     EXPECT_GE(client.bottom, TextHeight(form[L"Edit"].hwnd())) << "edit text cut";
@@ -224,17 +236,17 @@ TEST(WindowLayer, OneLineControlsTakeTheirHeightFromTheirFont) {
     // A one-line label is one line of its text high; a taller one keeps the layout's height.
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
     // It stays where the layout put it while its text fits above the field below it, else it rises.
-    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.ScaleY(8), edit.top - (label.bottom - label.top))));
     EXPECT_LE(label.bottom, edit.top);
-    EXPECT_EQ(tall.bottom - tall.top, form.Scale(40));
+    EXPECT_EQ(tall.bottom - tall.top, form.ScaleY(152) - form.ScaleY(112));
     EXPECT_GE(check.bottom - check.top, TextHeight(form[L"Check"].hwnd()));
-    EXPECT_GE(check.bottom - check.top, form.Scale(17));
+    EXPECT_GE(check.bottom - check.top, form.ScaleY(109) - form.ScaleY(92));
     // A label given a font of its own follows that one.
     form.SetControlFont(form[L"Label"], {L"Arial", size + 4, 0, true, false});
     label = InParent(form[L"Label"].hwnd());
     EXPECT_EQ(label.bottom - label.top, TextHeight(form[L"Label"].hwnd()));
     EXPECT_GT(label.bottom - label.top, TextHeight(form[L"Edit"].hwnd()));
-    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.Scale(8), edit.top - (label.bottom - label.top))));
+    EXPECT_EQ(label.top, std::max(0L, std::min<LONG>(form.ScaleY(8), edit.top - (label.bottom - label.top))));
   }
 }
 

@@ -1,0 +1,34 @@
+// The Copy From selector of the first tab: which profile a new one takes its own settings and data from.
+#include "frmProfile.h"
+#include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "registry/Registry.h"
+
+namespace kestrune {
+
+void TfrmProfile::FillCopyFrom() {
+  if (!Has(L"ComboCopyFrom")) return;  // the page is made later, and filled then
+  auto& combo = Get<ui::ComboBox>(L"ComboCopyFrom");
+  const std::wstring chosen = combo.Text();
+  combo.Clear();
+  if (mainIniPath != L"Null") combo.Add(registry::kDefaultInstallName);
+  for (const std::wstring& name : ComboName().Items())
+    if (name != registry::kDefaultInstallName && !name.empty()) combo.Add(name);
+  const std::vector<std::wstring> items = combo.Items();
+  int index = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == chosen) index = static_cast<int>(i);
+  if (!items.empty()) combo.SetItemIndex(index);
+}
+
+std::optional<TfrmProfile::ProfilePlace> TfrmProfile::CopyFromProfile() {
+  if (!Has(L"ComboCopyFrom")) return std::nullopt;
+  const std::wstring name = Get<ui::ComboBox>(L"ComboCopyFrom").Text();
+  if (name.empty() || name == registry::kDefaultInstallName) return std::nullopt;
+  ProfilePlace place = PlaceOf(name);
+  // Its data must be there to be copied: nothing is made from a profile whose files are gone.
+  if (!desktop::FileExists(place.settingsFile)) throw Error(L"Cannot open file " + place.settingsFile);
+  return place;
+}
+
+}  // namespace kestrune

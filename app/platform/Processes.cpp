@@ -1,0 +1,129 @@
+#include "platform/Processes.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace kestrune::desktop {
+
+namespace {
+
+using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+
+constexpr PROCESSINFOCLASS kCommandLineInformation = static_cast<PROCESSINFOCLASS>(60);
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+
+QueryProcess Query() {
+  static const QueryProcess query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  return query;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (h_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+
+// The system's own query: a UNICODE_STRING followed by the text.
+bool FromQuery(HANDLE process, std::wstring& line) {
+  QueryProcess query = Query();
+  if (!query) return false;
+  std::vector<unsigned char> buffer(1024);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ULONG needed = 0;
+    const NTSTATUS status = query(process, kCommandLineInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == kInfoLengthMismatch && needed > buffer.size()) {
+      buffer.resize(needed);
+      continue;
+    }
+    if (status < 0 || buffer.size() < sizeof(UNICODE_STRING)) return false;
+    const auto* text = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+    if (!text->Buffer && text->Length) return false;
+    line.assign(text->Buffer, text->Length / sizeof(wchar_t));
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+bool ReadRemote(HANDLE process, const void* at, T& value) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(process, at, &value, sizeof value, &got) && got == sizeof value;
+}
+
+// The process's parameters block, reached through its environment block (the PEB).
+bool FromParameters(HANDLE process, std::wstring& line) {
+  QueryProcess query = Query();
+  if (!query) return false;
+  PROCESS_BASIC_INFORMATION basic{};
+  ULONG got = 0;
+  if (query(process, ProcessBasicInformation, &basic, sizeof basic, &got) < 0 || !basic.PebBaseAddress) return false;
+  const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
+  void* parameters = nullptr;
+  if (!ReadRemote(process, peb + offsetof(PEB, ProcessParameters), parameters) || !parameters) return false;
+  UNICODE_STRING text{};
+  if (!ReadRemote(process, static_cast<const unsigned char*>(parameters) + offsetof(RTL_USER_PROCESS_PARAMETERS, CommandLine), text))
+    return false;
+  if (!text.Length) {
+    line.clear();
+    return true;
+  }
+  std::wstring out(text.Length / sizeof(wchar_t), L'\0');
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process, text.Buffer, &out[0], text.Length, &read) || read != text.Length) return false;
+  line = out;
+  return true;
+}
+
+std::wstring ProgramOf(HANDLE process) {
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!QueryFullProcessImageNameW(process, 0, &path[0], &size)) return L"";
+  path.resize(size);
+  return path;
+}
+
+// With the rights to read its memory where the system grants them, else to ask about it only.
+HANDLE Open(DWORD id) {
+  if (HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id)) return h;
+  return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+}
+
+}  // namespace
+
+std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandLineRead how) {
+  std::vector<RunningProgram> found;
+  Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    if (CompareStringOrdinal(entry.szExeFile, -1, fileName.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+    RunningProgram program;
+    program.id = entry.th32ProcessID;
+    Handle process(Open(entry.th32ProcessID));
+    if (process) {
+      program.program = ProgramOf(process.get());
+      std::wstring line;
+      if ((how == CommandLineRead::Best && FromQuery(process.get(), line)) || FromParameters(process.get(), line))
+        program.commandLine = line;
+    }
+    found.push_back(program);
+  }
+  return found;
+}
+
+}  // namespace kestrune::desktop

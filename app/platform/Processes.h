@@ -1,0 +1,24 @@
+#pragma once
+// The programs running on the desktop, with their program files and command lines.
+
+#include <string>
+#include <vector>
+
+namespace kestrune::desktop {
+
+struct RunningProgram {
+  unsigned long id = 0;
+  std::wstring program;      // full path of the program file; empty when the system would not say
+  std::wstring commandLine;  // empty when it could not be read
+};
+
+// How a command line is read: from the system's own query where the system has one (Windows 8.1
+// and later), else from the process's parameters block; or from the parameters block only.
+enum class CommandLineRead { Best, ParametersBlock };
+
+// The running processes whose program file has this name (letter case aside), in the order the
+// system lists them. Processes that end meanwhile or cannot be opened are listed with what could
+// be read of them.
+std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandLineRead how = CommandLineRead::Best);
+
+}  // namespace kestrune::desktop

@@ -1,0 +1,15 @@
+#pragma once
+// Files moved to the recycle bin along with something the user has confirmed already.
+
+#include <string>
+#include <vector>
+
+namespace kestrune::desktop {
+
+// Moves each file to the recycle bin through the shell's file operation, with undo allowed and
+// without a question of its own (the user has confirmed what they belong to), until one cannot go
+// (or has no recycle bin on its drive): that one and those after it stay where they are. Returns
+// the files that went.
+std::vector<std::wstring> RecycleFiles(const std::vector<std::wstring>& files);
+
+}  // namespace kestrune::desktop

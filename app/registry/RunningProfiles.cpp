@@ -1,0 +1,177 @@
+#include "registry/RunningProfiles.h"
+
+namespace kestrune::registry {
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+wchar_t FoldCase(wchar_t c) {
+  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
+  if (c < 0x80) return c;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+    return static_cast<wchar_t>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 0x50);
+  // Latin Extended-A pairs its capitals and small letters: odd after even, or even after odd.
+  if (c >= 0x100 && c <= 0x137 && (c & 1)) return static_cast<wchar_t>(c - 1);
+  if (c >= 0x139 && c <= 0x148 && !(c & 1)) return static_cast<wchar_t>(c - 1);
+  if (c >= 0x14A && c <= 0x177 && (c & 1)) return static_cast<wchar_t>(c - 1);
+  if ((c == 0x17A || c == 0x17C || c == 0x17E)) return static_cast<wchar_t>(c - 1);
+  return c;
+}
+
+namespace {
+
+bool HasDrive(const std::wstring& p) {
+  return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
+}
+
+// The leading part that ".." cannot climb above: "C:\", "\\server\share\" or nothing.
+std::wstring RootOf(const std::wstring& p, size_t& rest) {
+  if (HasDrive(p)) {
+    rest = 2;
+    return p.substr(0, 2) + L"\\";
+  }
+  if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
+    // Server and share name belong to the root.
+    size_t at = 2;
+    for (int parts = 0; parts < 2 && at < p.size(); ++parts) {
+      while (at < p.size() && !IsSeparator(p[at])) ++at;
+      if (parts == 0) ++at;
+    }
+    rest = at;
+    std::wstring root = L"\\\\" + p.substr(2, at - 2);
+    for (wchar_t& c : root)
+      if (c == L'/') c = L'\\';
+    return root + L"\\";
+  }
+  rest = 0;
+  return L"";
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
+  std::vector<std::wstring> args;
+  size_t i = 0;
+  // The program name: no escapes, quotes only around it.
+  std::wstring program;
+  if (i < line.size() && line[i] == L'"') {
+    ++i;
+    while (i < line.size() && line[i] != L'"') program += line[i++];
+    if (i < line.size()) ++i;
+  } else {
+    while (i < line.size() && !IsBlank(line[i])) program += line[i++];
+  }
+  args.push_back(program);
+  for (;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) break;
+    std::wstring arg;
+    bool quoted = false;
+    while (i < line.size() && (quoted || !IsBlank(line[i]))) {
+      if (line[i] == L'\\') {
+        size_t n = 0;
+        while (i < line.size() && line[i] == L'\\') ++n, ++i;
+        if (i < line.size() && line[i] == L'"') {
+          arg.append(n / 2, L'\\');
+          if (n % 2) {
+            arg += L'"';
+            ++i;
+          }
+        } else {
+          arg.append(n, L'\\');
+        }
+      } else if (line[i] == L'"') {
+        ++i;
+        if (quoted && i < line.size() && line[i] == L'"') {
+          arg += L'"';
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+      } else {
+        arg += line[i++];
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) {
+  std::wstring p;
+  for (wchar_t c : path)
+    if (c != L'"') p += c;
+  while (!p.empty() && IsBlank(p.front())) p.erase(p.begin());
+  while (!p.empty() && IsBlank(p.back())) p.pop_back();
+  if (p.empty()) return p;
+  // Relative paths start where the browser does.
+  size_t rest = 0;
+  std::wstring root = RootOf(p, rest);
+  if (root.empty() && IsSeparator(p[0])) {
+    size_t baseRest = 0;
+    const std::wstring baseRoot = RootOf(base, baseRest);
+    p = baseRoot.substr(0, baseRoot.size() - 1) + p;
+  } else if (root.empty()) {
+    p = base + L"\\" + p;
+  } else if (HasDrive(p) && (p.size() == 2 || !IsSeparator(p[2]))) {
+    // "C:name" is relative to that drive's folder; the browser's when it is on that drive.
+    size_t baseRest = 0;
+    const std::wstring baseRoot = RootOf(base, baseRest);
+    if (!baseRoot.empty() && FoldCase(baseRoot[0]) == FoldCase(p[0])) p = base + L"\\" + p.substr(2);
+  }
+  root = RootOf(p, rest);
+
+  std::vector<std::wstring> parts;
+  std::wstring part;
+  auto finish = [&] {
+    // The system drops the trailing dots and blanks of a name ("." and ".." aside).
+    if (part != L"." && part != L"..")
+      while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+    if (part == L"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != L".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (size_t i = rest; i < p.size(); ++i) {
+    if (IsSeparator(p[i]))
+      finish();
+    else
+      part += p[i];
+  }
+  finish();
+
+  std::wstring out = root;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? L"\\" : L"") + parts[i];
+  for (wchar_t& c : out) c = FoldCase(c);
+  return out;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b, const std::wstring& base) {
+  const std::wstring x = ComparablePath(a, base);
+  return !x.empty() && x == ComparablePath(b, base);
+}
+
+bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query) {
+  if (process.commandLine.empty() && process.program.empty()) return false;
+  const std::vector<std::wstring> args = SplitCommandLine(process.commandLine);
+  const std::wstring& program = process.program.empty() ? args.front() : process.program;
+  if (!SamePath(program, query.browserProgram, query.base)) return false;
+  bool namesSettings = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::wstring path = ComparablePath(args[i], query.base);
+    for (const std::wstring& file : query.settingsFiles)
+      if (!path.empty() && path == ComparablePath(file, query.base)) return true;
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, L".INI") == 0) namesSettings = true;
+  }
+  return query.defaultInstall && !namesSettings;
+}
+
+}  // namespace kestrune::registry

@@ -1,0 +1,85 @@
+// A deleted profile's own files outside its folder: its desktop shortcuts and its button file.
+#include <algorithm>
+
+#include "frmProfile.h"
+#include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/RecycleFiles.h"
+#include "platform/Shortcut.h"
+#include "registry/ProfileFiles.h"
+#include "registry/Registry.h"
+#include "settings/CustomSettings.h"
+
+namespace kestrune {
+
+namespace {
+
+registry::ButtonFileName ButtonFileOf(const std::wstring& settingsFile) {
+  if (settingsFile.empty() || !desktop::FileExists(settingsFile)) return {};
+  const IniFile ini(settingsFile);
+  return {ini.ReadString(L"User Prefs", L"Button Directory", L""), ini.ReadString(L"User Prefs", L"Button Set", L"")};
+}
+
+}  // namespace
+
+std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
+  std::vector<std::wstring> own;
+  const ProfilePlace place = PlaceOf(name);
+  const std::wstring settings[] = {place.profileDir + L"\\Opera6.ini", place.profileDir + L"\\Opera.ini"};
+
+  // Every shortcut of the desktop that starts the browser with the profile's settings file.
+  try {
+    const std::wstring desktopDir = shell::DesktopFolder();
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((desktopDir + L"\\*.lnk").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::wstring link = desktopDir + L"\\" + fd.cFileName;
+        try {
+          const shell::Shortcut shortcut = shell::LoadShortcut(link);
+          for (const std::wstring& file : settings)
+            if (registry::StartsProfile(shortcut, place.browserDir, file)) {
+              own.push_back(link);
+              break;
+            }
+        } catch (const Error&) {
+          // A shortcut that cannot be read is not the profile's.
+        }
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+  } catch (const Error&) {
+    // No desktop, no shortcut.
+  }
+
+  // Its own button file, unless another profile or the default install names it too.
+  std::vector<registry::ButtonFileName> others;
+  for (const std::wstring& other : ComboName().Items())
+    if (other != name)
+      others.push_back(ButtonFileOf(other == registry::kDefaultInstallName
+                                        ? mainIniPath
+                                        : settings::SettingsFileOf(installDir, mainIniPath, other, desktop::FileExists)));
+  const std::wstring buttons = registry::OwnButtonFileToRecycle(
+      name, ButtonFileOf(desktop::FileExists(settings[0]) ? settings[0] : settings[1]), others);
+  if (!buttons.empty() && desktop::FileExists(buttons)) own.push_back(buttons);
+  return own;
+}
+
+std::wstring TfrmProfile::DeletedMessage(const std::vector<std::wstring>& recycled) {
+  std::wstring text = Message(189);
+  if (recycled.empty()) return text;
+  text += L"\n" + Message(190);
+  for (const std::wstring& file : recycled) text += L"\n" + file;
+  return text;
+}
+
+std::wstring TfrmProfile::OwnFilesLeftMessage(const std::vector<std::wstring>& own,
+                                             const std::vector<std::wstring>& recycled) {
+  std::wstring text = Message(191);
+  for (const std::wstring& file : own)
+    if (std::find(recycled.begin(), recycled.end(), file) == recycled.end()) text += L"\n" + file;
+  return text;
+}
+
+}  // namespace kestrune

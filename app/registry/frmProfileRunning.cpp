@@ -1,0 +1,53 @@
+// The profiles the browser is running: looked for before a profile is deleted, renamed or written.
+#include "creation/IniSettings.h"
+#include "frmProfile.h"
+#include "platform/Desktop.h"
+#include "platform/Processes.h"
+#include "registry/Registry.h"
+#include "registry/RunningProfiles.h"
+#include "settings/CustomSettings.h"
+
+namespace kestrune {
+
+bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
+  registry::ProfileQuery query;
+  std::wstring browserDir;
+  if (desktop::FileExists(mainIniPath)) {
+    IniFile ini(mainIniPath);
+    browserDir = creation::BrowserFolder(creation::IniSettings(ini));
+  }
+  if (browserDir.empty()) browserDir = installDir.substr(0, installDir.size() - 1);
+  query.base = browserDir;
+  query.browserProgram = browserDir + L"\\Opera.exe";
+  query.defaultInstall = name == registry::kDefaultInstallName;
+  if (query.defaultInstall) {
+    if (mainIniPath != L"Null") query.settingsFiles.push_back(mainIniPath);
+  } else {
+    // Where the tabs find its settings file, and where the registry says its folder is.
+    query.settingsFiles.push_back(settings::SettingsFileOf(installDir, mainIniPath, name, [](const std::wstring&) { return true; }));
+    query.settingsFiles.push_back(settings::SettingsFileOf(installDir, mainIniPath, name, [](const std::wstring&) { return false; }));
+    if (desktop::FileExists(installDir + L"Profiles.ini")) {
+      const IniFile registry(installDir + L"Profiles.ini");
+      const std::wstring folder = registry.ReadString(name, L"Profile Path", L"");
+      if (!folder.empty())
+        for (const wchar_t* file : {L"\\Opera6.ini", L"\\Opera.ini"}) query.settingsFiles.push_back(folder + file);
+    }
+  }
+  for (const desktop::RunningProgram& p : desktop::ProgramsNamed(L"Opera.exe"))
+    if (registry::RunsProfile({p.program, p.commandLine}, query)) return true;
+  return false;
+}
+
+bool TfrmProfile::RefusedWhileRunning(const std::wstring& name) {
+  if (!BrowserRunsWith(name)) return false;
+  services().Message(hwnd(), Message(170) + name + Message(171), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+  return true;
+}
+
+bool TfrmProfile::GoAheadWhileRunning(const std::wstring& name) {
+  if (!BrowserRunsWith(name)) return true;
+  return services().Message(hwnd(), Message(170) + name + Message(172), ui::MsgKind::Confirm,
+                            ui::MsgButtons::YesNoDefaultNo) == IDYES;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,62 @@
+// A registered profile's desktop shortcut, made again from the File menu.
+#include "creation/IniSettings.h"
+#include "creation/NameCheck.h"
+#include "frmProfile.h"
+#include "platform/CodePage.h"
+#include "platform/Desktop.h"
+#include "platform/Shortcut.h"
+#include "registry/ProfileFiles.h"
+#include "registry/Registry.h"
+
+namespace kestrune {
+
+TfrmProfile::ProfilePlace TfrmProfile::PlaceOf(const std::wstring& name) {
+  ProfilePlace place;
+  const IniFile registry(installDir + L"Profiles.ini");
+  place.browserDir = registry.ReadString(name, L"Opera Path", L"");
+  place.profileDir = registry.ReadString(name, L"Profile Path", L"");
+  // Entries of earlier editions may lack a key: the default install's browser folder then, and
+  // the folder creation makes below it.
+  if (place.browserDir.empty() && desktop::FileExists(mainIniPath)) {
+    IniFile ini(mainIniPath);
+    place.browserDir = creation::BrowserFolder(creation::IniSettings(ini));
+  }
+  if (place.browserDir.empty()) place.browserDir = installDir.substr(0, installDir.size() - 1);
+  if (place.profileDir.empty()) place.profileDir = place.browserDir + L"\\Profiles\\" + name;
+  while (place.profileDir.size() > 3 && place.profileDir.back() == L'\\') place.profileDir.pop_back();
+  // A profile of an earlier edition keeps Opera.ini.
+  place.settingsFile = place.profileDir + L"\\Opera6.ini";
+  if (!desktop::FileExists(place.settingsFile) && desktop::FileExists(place.profileDir + L"\\Opera.ini"))
+    place.settingsFile = place.profileDir + L"\\Opera.ini";
+  return place;
+}
+
+bool TfrmProfile::NamesRegisteredProfile() const {
+  const std::wstring name = ComboName().Text();
+  return !name.empty() && name != registry::kDefaultInstallName && checkitems();
+}
+
+void TfrmProfile::OfferProfileCommands() {
+  const bool offered = NamesRegisteredProfile();
+  for (const wchar_t* item : {L"Rename1", L"Shortcut1"})
+    if (HasMenu(item)) SetMenuEnabled(item, offered);
+}
+
+void TfrmProfile::Shortcut1Click() {
+  if (!NamesRegisteredProfile()) return;
+  const std::wstring name = ComboName().Text();
+  if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
+      problem != creation::NameProblem::None) {
+    services().Message(hwnd(), Message(NameProblemMessage(problem)), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    return;
+  }
+  const ProfilePlace place = PlaceOf(name);
+  if (!desktop::FileExists(place.settingsFile)) {
+    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    return;
+  }
+  shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk", registry::ShortcutFor(place.browserDir, place.settingsFile));
+  services().Message(hwnd(), Message(173) + name + Message(174), ui::MsgKind::Information, ui::MsgButtons::Ok);
+}
+
+}  // namespace kestrune

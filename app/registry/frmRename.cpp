@@ -1,0 +1,66 @@
+#include "registry/frmRename.h"
+
+#include "frmProfile.h"
+
+namespace kestrune {
+
+using ui::Kind;
+
+const ui::FormLayout& RenameFormLayout() {
+  static const ui::FormLayout layout{
+      L"frmRename",
+      250,
+      84,
+      ui::kFixedDialog,
+      {
+          // The label's marked letter, if a translation gives one, reaches the field after it.
+          {Kind::Label, L"lblNewName", nullptr, 8, 8, 234, 16, L"New Name"},
+          {Kind::Edit, L"EditNewName", nullptr, 8, 26, 234, 21},
+          {Kind::Button, L"Button1", nullptr, 86, 55, 75, 25, L"OK", WS_GROUP},
+          {Kind::Button, L"Button2", nullptr, 167, 55, 75, 25, L"&Cancel"},
+      },
+      {}};
+  return layout;
+}
+
+TfrmRename::TfrmRename(TfrmProfile& main) : ui::Form(main.services()), main_(main) {
+  Create(RenameFormLayout(), main.hwnd(), false);
+  (*this)[L"Button1"].OnClick = [this] { Button1Click(); };
+  (*this)[L"Button2"].OnClick = [this] { Button2Click(); };
+  SetDefaultButton((*this)[L"Button1"]);
+  SetCancelButton((*this)[L"Button2"]);
+}
+
+std::optional<std::wstring> TfrmRename::Execute(const std::wstring& name) {
+  name_ = name;
+  if (ShowModal() != IDOK) return std::nullopt;
+  return (*this)[L"EditNewName"].Caption();
+}
+
+void TfrmRename::FormShow() {
+  SetCaption(main_.renameTitle);
+  (*this)[L"lblNewName"].SetCaption(main_.newNameCaption);
+  (*this)[L"Button1"].SetCaption(main_[L"btnOK"].Caption());
+  (*this)[L"Button2"].SetCaption(main_.cancelCaption);
+  SetHint((*this)[L"Button1"], main_.acceptHint);
+  SetHint((*this)[L"Button2"], main_.rejectHint);
+  SetFont(main_.Font());
+  ui::Control& field = (*this)[L"EditNewName"];
+  field.SetCaption(name_);
+
+  // Centred over the main window.
+  RECT owner, self;
+  GetWindowRect(main_.hwnd(), &owner);
+  GetWindowRect(hwnd(), &self);
+  const int w = self.right - self.left, h = self.bottom - self.top;
+  SetWindowPos(hwnd(), nullptr, owner.left + (owner.right - owner.left - w) / 2,
+               owner.top + (owner.bottom - owner.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(field.hwnd());
+  SendMessageW(field.hwnd(), EM_SETSEL, 0, -1);
+}
+
+void TfrmRename::Button1Click() { SetModalResult(IDOK); }
+
+void TfrmRename::Button2Click() { SetModalResult(IDCANCEL); }
+
+}  // namespace kestrune

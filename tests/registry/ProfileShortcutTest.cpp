@@ -1,0 +1,81 @@
+// File > Create Desktop Shortcut: a registered profile's shortcut made again, as creation makes it.
+#include <windows.h>
+
+#include "app/MainWindowFixture.h"
+#include "platform/Shortcut.h"
+
+namespace kestrune::testing {
+namespace {
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+class ProfileShortcut : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    browserDir = dir.substr(0, dir.size() - 1);
+    Write(L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + Narrow(browserDir) + "\r\n[User Prefs]\r\nTitle=Opera\r\n");
+    CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+    for (const wchar_t* name : {L"Work", L"Old"}) CreateDirectoryW((dir + L"Profiles\\" + name).c_str(), nullptr);
+    Write(L"Profiles\\Work\\Opera6.ini", "[User Prefs]\r\nTitle=Work\r\n");
+    Write(L"Profiles\\Old\\Opera.ini", "[User Prefs]\r\nTitle=Old\r\n");
+    // Work as creation enters it; Old as an earlier edition left it, without "Opera Path".
+    Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=2\r\nNum1=Work\r\nNum2=Old\r\n[Work]\r\nOpera Path=" + Narrow(browserDir) +
+                               "\r\nProfile Path=" + Narrow(dir) + "Profiles\\Work\r\n[Old]\r\nProfile Path=" + Narrow(dir) +
+                               "Profiles\\Old\\\r\n");
+    desktop = shell::DesktopFolder();
+  }
+  void TearDown() override {
+    for (const wchar_t* name : {L"Work", L"Old", L"Opera"}) DeleteFileW(Link(name).c_str());
+    MainWindowTest::TearDown();
+  }
+  std::wstring Link(const std::wstring& name) const { return desktop + L"\\" + name + L".lnk"; }
+  bool Offered() {
+    // The File menu as it drops down.
+    HMENU file = GetSubMenu(GetMenu(win->hwnd()), 0);
+    SendMessageW(win->hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    return !(GetMenuState(file, static_cast<UINT>(win->Menu(L"Shortcut1").id), MF_BYCOMMAND) & MF_GRAYED);
+  }
+
+  std::wstring browserDir, desktop;
+};
+
+TEST_F(ProfileShortcut, MadeAgainForARegisteredProfile) {
+  Open();
+  EXPECT_EQ(win->Menu(L"Shortcut1").caption, L"Create Desktop &Shortcut");
+  // One that starts the wrong file is replaced.
+  shell::SaveShortcut(Link(L"Work"), {L"C:\\elsewhere\\Opera.exe", L"\"C:\\x.ini\"", L"C:\\elsewhere"});
+  for (const wchar_t* name : {L"Work", L"Old"}) {
+    SCOPED_TRACE(Narrow(name));
+    win->ComboName().SetText(name);
+    services.shown.clear();
+    EXPECT_TRUE(Offered());
+    ChooseMenu(L"Shortcut1");
+    const std::wstring settings = dir + L"Profiles\\" + name + (std::wstring(name) == L"Old" ? L"\\Opera.ini" : L"\\Opera6.ini");
+    const shell::Shortcut made = shell::LoadShortcut(Link(name));
+    EXPECT_EQ(made.target, browserDir + L"\\Opera.exe");
+    EXPECT_EQ(made.arguments, L"\"" + settings + L"\"");
+    EXPECT_EQ(made.workingDir, browserDir);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, L"The desktop shortcut of the profile \"" + std::wstring(name) + L"\" has been made.");
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+  }
+}
+
+TEST_F(ProfileShortcut, NotOfferedForTheDefaultInstallOrAnUnregisteredName) {
+  Open();
+  for (const wchar_t* name : {L"Opera", L"", L"work", L"Typed"}) {
+    SCOPED_TRACE(Narrow(name));
+    win->ComboName().SetText(name);
+    services.shown.clear();
+    EXPECT_FALSE(Offered());
+    ChooseMenu(L"Shortcut1");
+    EXPECT_TRUE(services.shown.empty());
+    EXPECT_EQ(GetFileAttributesW(Link(name).c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  win->ComboName().SetText(L"Work");
+  EXPECT_TRUE(Offered());
+}
+
+}  // namespace
+}  // namespace kestrune::testing

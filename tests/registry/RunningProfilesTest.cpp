@@ -1,0 +1,150 @@
+// Telling from a process's program and command line whether the browser runs with a profile.
+#include <gtest/gtest.h>
+
+#include "registry/ProfileFiles.h"
+#include "registry/RunningProfiles.h"
+
+using namespace kestrune::registry;
+
+namespace {
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+const std::wstring kBrowser = L"C:\\Program Files\\Opera";
+const std::wstring kWork = kBrowser + L"\\Profiles\\Work\\Opera6.ini";
+
+ProfileQuery Work() { return {kBrowser + L"\\Opera.exe", {kWork}, false, kBrowser}; }
+ProfileQuery DefaultInstall() { return {kBrowser + L"\\Opera.exe", {kBrowser + L"\\Opera6.ini"}, true, kBrowser}; }
+
+TEST(RunningProfiles, CommandLinesThatNameTheProfile) {
+  struct Case {
+    const wchar_t* program;  // as the system reports it; empty: not readable
+    const wchar_t* commandLine;
+    bool work;     // runs the profile Work
+    bool opera;    // runs the default install
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"\"C:\\Program Files\\Opera\\Opera.exe\" \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"",
+       true, false, "quoted, as the shortcut starts it"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe C:\\Progra~1\\Opera\\Profiles\\Work\\Opera6.ini", false, false,
+       "a short name is another text: not guessed"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera C:\\Program\" \"Files\\Opera\\Profiles\\Work\\Opera6.ini", true, false,
+       "quotes inside the argument"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe /nosplash \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\" http://example.com/",
+       true, false, "extra arguments around it"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe Profiles\\Work\\Opera6.ini", true, false,
+       "relative to the browser folder"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe .\\Profiles\\Home\\..\\Work\\\\Opera6.ini", true, false,
+       "relative, with . and .. and a doubled backslash"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \\Program Files\\Opera\\Profiles\\Work\\Opera6.ini", false, false,
+       "unquoted with a blank: two arguments, neither the file"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"", true, false,
+       "from the root of the browser's drive"},
+      {L"c:\\PROGRAM FILES\\opera\\OPERA.EXE", L"opera \"c:\\program files\\OPERA\\profiles\\WORK\\opera6.INI\"", true, false,
+       "another letter case"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe C:/Program Files/Opera/Profiles/Work/Opera6.ini.", false, false,
+       "forward slashes, unquoted blank: split"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"C:/Program Files/Opera/Profiles/Work/Opera6.ini.\"", true, false,
+       "forward slashes and a trailing dot, as the system reads them"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"C:\\Program Files\\Opera\\Profiles\\Work2\\Opera6.ini\"", false, false,
+       "another profile whose name starts like it"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini.bak\"", false, true,
+       "another file, no settings file: the default install's"},
+      {L"C:\\Other\\Opera.exe", L"\"C:\\Other\\Opera.exe\" \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"", false, false,
+       "another install's browser"},
+      {L"C:\\Program Files\\Opera\\OperaX.exe", L"OperaX.exe \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"", false, false,
+       "another program of the folder"},
+      {L"", L"\"C:\\Program Files\\Opera\\Opera.exe\" \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"", true, false,
+       "program path unreadable: the first argument"},
+      {L"", L"Opera.exe Profiles\\Work\\Opera6.ini", true, false, "program unreadable and relative"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"", false, true, "command line unreadable: started bare as far as is known"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"\"C:\\Program Files\\Opera\\Opera.exe\"", false, true, "no settings file"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe http://example.com/a.html", false, true, "only an address"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"C:\\Program Files\\Opera\\Opera6.ini\"", false, true,
+       "the default install's file named"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe D:\\Elsewhere\\Mine.INI", false, false,
+       "a settings file of no profile known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const BrowserProcess p{c.program, c.commandLine};
+    EXPECT_EQ(RunsProfile(p, Work()), c.work) << Narrow(c.commandLine);
+    EXPECT_EQ(RunsProfile(p, DefaultInstall()), c.opera) << Narrow(c.commandLine);
+  }
+}
+
+TEST(RunningProfiles, EitherSettingsFileOfTheProfileCounts) {
+  // The settings-file rule builds the path with forward slashes, and a profile of an earlier
+  // edition has Opera.ini.
+  ProfileQuery q = Work();
+  q.settingsFiles = {L"C:\\Program Files\\Opera\\Profiles/Work/Opera6.ini", L"C:\\Program Files\\Opera\\Profiles/Work/Opera.ini"};
+  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kWork + L"\""}, q));
+  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\opera.ini"}, q));
+  EXPECT_FALSE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\Other.ini"}, q));
+}
+
+TEST(RunningProfiles, SplittingFollowsTheSystemsRules) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::wstring> args;
+  };
+  const Case cases[] = {
+      {L"\"C:\\a b\\Opera.exe\" x", {L"C:\\a b\\Opera.exe", L"x"}},
+      {L"C:\\a\\b\\Opera.exe   \"c d\"\te", {L"C:\\a\\b\\Opera.exe", L"c d", L"e"}},
+      {L"p a\\\\\"b c\" d", {L"p", L"a\\b c", L"d"}},   // 2n backslashes, quote: n, quoting starts
+      {L"p a\\\"b c", {L"p", L"a\"b", L"c"}},            // 2n+1: a literal quote
+      {L"p a\\\\b", {L"p", L"a\\\\b"}},                  // backslashes alone stay
+      {L"p \"a\"\"b\"", {L"p", L"a\"b"}},                // "" in quotes: one quote
+      {L"p \"\"", {L"p", L""}},                          // an empty argument
+      {L"\"C:\\x\\Opera.exe\"\"y\" z", {L"C:\\x\\Opera.exe", L"y", L"z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.line));
+    EXPECT_EQ(SplitCommandLine(c.line), c.args);
+  }
+}
+
+TEST(RunningProfiles, PathsInOneForm) {
+  EXPECT_EQ(ComparablePath(L"\\\\srv\\share\\Opera\\..\\x.ini", L"C:\\b"), L"\\\\SRV\\SHARE\\X.INI");
+  EXPECT_EQ(ComparablePath(L"C:\\..\\..\\x", L"C:\\b"), L"C:\\X");  // not above the root
+  EXPECT_EQ(ComparablePath(L"C:\\Opera\\", L"C:\\b"), L"C:\\OPERA");
+  EXPECT_EQ(ComparablePath(L"\u00e4\u00f6\u044f.ini", L"C:\\b"), L"C:\\B\\\u00c4\u00d6\u042f.INI");
+  EXPECT_TRUE(SamePath(L"C:\\Opera\\Profiles\\\u00c9t\u00e9\\Opera6.ini", L"c:\\opera\\profiles\\\u00e9T\u00c9\\opera6.ini", L""));
+  EXPECT_FALSE(SamePath(L"", L"", L"C:\\b"));
+}
+
+TEST(ProfileFiles, WhichShortcutsStartAProfile) {
+  const std::wstring browser = L"C:\\Program Files\\Opera", file = browser + L"\\Profiles\\Work\\Opera6.ini";
+  EXPECT_TRUE(StartsProfile(ShortcutFor(browser, file), browser, file));
+  EXPECT_TRUE(StartsProfile({L"c:\\program files\\opera\\OPERA.EXE", L"profiles\\work\\opera6.ini", browser}, browser, file));
+  EXPECT_FALSE(StartsProfile(ShortcutFor(browser, browser + L"\\Profiles\\Work2\\Opera6.ini"), browser, file));
+  EXPECT_FALSE(StartsProfile({L"C:\\Other\\Opera.exe", L"\"" + file + L"\"", browser}, browser, file));
+  EXPECT_FALSE(StartsProfile({browser + L"\\Opera.exe", L"", browser}, browser, file));
+}
+
+TEST(ProfileFiles, TheOwnButtonFileGoesOnlyWhenNoOtherProfileNamesIt) {
+  const std::wstring dir = L"C:\\Opera\\Buttons";
+  const ButtonFileName shared{dir, L"standard.ini"};
+  struct Case {
+    ButtonFileName own;
+    std::vector<ButtonFileName> others;
+    const wchar_t* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{dir, L"Work_buttons.ini"}, {shared}, L"C:\\Opera\\Buttons\\Work_buttons.ini", "its own"},
+      {{dir, L"work_BUTTONS.ini"}, {shared}, L"C:\\Opera\\Buttons\\work_BUTTONS.ini", "another letter case"},
+      {{dir, L"standard.ini"}, {}, L"", "a shared file is no profile's own"},
+      {{dir, L"Work2_buttons.ini"}, {}, L"", "another profile's"},
+      {{dir, L"Work_buttons.ini"}, {{L"c:\\opera\\buttons\\", L"WORK_buttons.ini"}}, L"", "another profile names it too"},
+      {{L"C:\\Other", L"Work_buttons.ini"}, {{dir, L"Work_buttons.ini"}}, L"C:\\Other\\Work_buttons.ini", "one of that name elsewhere"},
+      {{L"", L"Work_buttons.ini"}, {}, L"", "no button folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(OwnButtonFileToRecycle(L"Work", c.own, c.others), c.expected);
+  }
+}
+
+}  // namespace
