@@ -88,8 +88,28 @@ Document::Document(std::string bytes, const Charset& charset)
   Load();
 }
 
-Document::Document(const Document&) = default;
-Document& Document::operator=(const Document&) = default;
+// A copy leaves the serialised text behind: it is made again when asked for, and a copy made to
+// be edited would only carry it along.
+Document::Document(const Document& o)
+    : charset_(o.charset_),
+      src_(o.src_),
+      head_(o.head_),
+      body_(o.body_),
+      unit_(o.unit_),
+      sections_(o.sections_),
+      names_(o.names_),
+      sectionSlots_(o.sectionSlots_),
+      sectionsIndexed_(o.sectionsIndexed_),
+      keySlots_(o.keySlots_),
+      keysIndexed_(o.keysIndexed_),
+      edited_(o.edited_),
+      changed_(o.changed_),
+      serialised_(!o.changed_) {}
+
+Document& Document::operator=(const Document& o) {
+  if (this != &o) *this = Document(o);
+  return *this;
+}
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;

@@ -20,6 +20,7 @@ using DocPtr = std::shared_ptr<const ini::Document>;
 // file's bytes are compared as well.
 constexpr unsigned long long kTrustAfter = 21000000;
 constexpr size_t kMaxCached = 16;
+constexpr size_t kRebaseBelow = 1u << 20;
 
 struct Cached {
   files::Stamp stamp;
@@ -148,7 +149,10 @@ void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability dur
     doc_.reset();
     throw;
   }
-  edited->Rebase();
+  // A small file's document becomes a fresh load of what was written, holding its bytes once (the
+  // cache may keep many such files); a large one is kept as edited, since loading it again would
+  // cost about as much as writing it.
+  if (edited->bytes().size() < kRebaseBelow) edited->Rebase();
   doc_ = std::move(edited);
   generation_ = Writes();
   Remember(CacheKey(path_), files::StampOf(path_), doc_);
