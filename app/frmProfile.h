@@ -228,6 +228,7 @@ class TfrmProfile : public ui::Form {
   // The window's font as the texts of the language file and Profiles.ini give it.
   ui::FontChoice FontOf(const lang::UiTexts& texts) const;
   std::optional<lang::UiTexts> preloadedTexts_;  // read by CreateAll for GetLang
+  std::vector<std::wstring> selectorNames_;  // the selector's entries, as AddToCombo last filled it
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);

@@ -10,11 +10,12 @@ void TfrmProfile::FillCopyFrom() {
   if (!Has(L"ComboCopyFrom")) return;  // the page is made later, and filled then
   auto& combo = Get<ui::ComboBox>(L"ComboCopyFrom");
   const std::wstring chosen = combo.Text();
-  combo.Clear();
-  if (mainIniPath != L"Null") combo.Add(registry::kDefaultInstallName);
-  for (const std::wstring& name : ComboName().Items())
-    if (name != registry::kDefaultInstallName && !name.empty()) combo.Add(name);
-  const std::vector<std::wstring> items = combo.Items();
+  // The selector's entries as the registry gave them, without asking the selector for each.
+  std::vector<std::wstring> items;
+  if (mainIniPath != L"Null") items.push_back(registry::kDefaultInstallName);
+  for (const std::wstring& name : selectorNames_)
+    if (name != registry::kDefaultInstallName && !name.empty()) items.push_back(name);
+  combo.SetItems(items);
   int index = 0;
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i] == chosen) index = static_cast<int>(i);

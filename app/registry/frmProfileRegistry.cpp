@@ -17,20 +17,12 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
   ui::ComboBox& combo = ComboName();
   combo.Clear();
   combo.SetText(L"");
-  std::vector<std::wstring> names;
+  std::vector<std::wstring>& names = selectorNames_;
   {
     IniScope registry(registryIni, registryPath);
     names = registry::ProfileNames(*registry, mainIniPath != L"Null");
   }
-  // Room for every entry at once, and no redrawing while they come: the list does not grow one
-  // entry at a time over thousands of profiles.
-  size_t chars = 0;
-  for (const std::wstring& name : names) chars += name.size() + 1;
-  SendMessageW(combo.hwnd(), CB_INITSTORAGE, names.size(), chars * sizeof(wchar_t));
-  SendMessageW(combo.hwnd(), WM_SETREDRAW, FALSE, 0);
-  for (const std::wstring& name : names) combo.Add(name);
-  SendMessageW(combo.hwnd(), WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(combo.hwnd(), nullptr, TRUE);
+  combo.SetItems(names);
   const auto chosen = std::find(names.begin(), names.end(), selection);
   if (!selection.empty() && chosen != names.end()) {
     combo.SetItemIndex(static_cast<int>(chosen - names.begin()));

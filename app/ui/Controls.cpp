@@ -135,6 +135,17 @@ void ComboBox::Add(const std::wstring& item) {
   SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
 }
 
+void ComboBox::SetItems(const std::vector<std::wstring>& items) {
+  Clear();
+  size_t chars = 0;
+  for (const std::wstring& item : items) chars += item.size() + 1;
+  SendMessageW(hwnd(), CB_INITSTORAGE, items.size(), chars * sizeof(wchar_t));
+  SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+  for (const std::wstring& item : items) Add(item);
+  SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
 std::vector<std::wstring> ComboBox::Items() const {
   std::vector<std::wstring> items;
   for (int i = 0, n = Count(); i < n; ++i) {

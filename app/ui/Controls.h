@@ -121,6 +121,9 @@ class ComboBox : public Control {
   using Control::Control;
   void Clear();
   void Add(const std::wstring& item);
+  // Replaces the items by `items`, with room made for all at once and no redrawing while they come:
+  // the list does not grow one entry at a time over thousands of them.
+  void SetItems(const std::vector<std::wstring>& items);
   std::vector<std::wstring> Items() const;
   int Count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }
   int ItemIndex() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }

@@ -142,8 +142,8 @@ struct AboutKeys {
 AboutKeys* AboutKeys::current = nullptr;
 
 TEST_F(MainWindowTest, LinksAreReachedByTabAndFollowedByEnter) {
-  TfrmProfile& w = Open();
-  AboutKeys keys{{{VK_SHIFT, VK_TAB}, {VK_RETURN}, {VK_SHIFT, VK_TAB}, {VK_RETURN}}};
+  Open();
+  AboutKeys keys{{{VK_SHIFT, VK_TAB}, {VK_RETURN}, {VK_SHIFT, VK_TAB}, {VK_RETURN}}, 0, {}};
   AboutKeys::current = &keys;
   SetTimer(nullptr, 0, 100, AboutKeys::Tick);
   ChooseMenu(L"About1");

@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, ArrowsChooseWithinEachGroupAndTabEntersItAtTheChosenOne) 
     SetFocus(w[g[0]].hwnd());
     ASSERT_TRUE(chosen(g[0]));
     for (size_t i = 1; i < g.size(); ++i) {
-      Press({i % 2 ? VK_DOWN : VK_RIGHT});
+      Press({static_cast<WORD>(i % 2 ? VK_DOWN : VK_RIGHT)});
       EXPECT_EQ(Focused(), w[g[i]].hwnd());
       EXPECT_TRUE(chosen(g[i]));
       EXPECT_FALSE(chosen(g[i - 1]));
