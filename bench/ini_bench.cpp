@@ -32,15 +32,7 @@ void AgeFile(const std::wstring& path, unsigned secondsAgo) {
 // The reference for a fresh load: the whole file read and split into lines, as a plain text
 // loader does.
 size_t ReadLines(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  LARGE_INTEGER size;
-  GetFileSizeEx(h, &size);
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  bytes.resize(got);
+  const std::string bytes = benchsupport::ReadFileBytes(path);
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < bytes.size()) {
@@ -57,15 +49,7 @@ size_t ReadLines(const std::wstring& path) {
 // The floor of a fresh load: the whole file read and scanned for its line ends, without a copy of
 // any line.
 size_t ReadAndScan(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  LARGE_INTEGER size;
-  GetFileSizeEx(h, &size);
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  bytes.resize(got);
+  const std::string bytes = benchsupport::ReadFileBytes(path);
   // A loop the compiler makes one of vector compares: every CR and LF counted, a CR LF once.
   size_t ends = 0, pairs = 0;
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());

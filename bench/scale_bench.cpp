@@ -81,19 +81,7 @@ void RemoveTree(const std::wstring& dir) {
   RemoveDirectoryW(dir.c_str());
 }
 
-std::string ReadBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  LARGE_INTEGER size;
-  GetFileSizeEx(h, &size);
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  bytes.resize(got);
-  return bytes;
-}
+using benchsupport::ReadFileBytes;
 
 // The reference replacement: the bytes to a temporary file beside the target, flushed, renamed over it.
 void FlushedRewrite(const std::wstring& path, const std::string& bytes) {
@@ -208,14 +196,14 @@ void CustomizeApply() {
     services.colour = RGB(40 + round, 50 + round, 60 + round);
     click(L"ComboEditWinColButton");
     kestrune::ui::PumpMessages();
-    const std::string before = ReadBytes(file);
+    const std::string before = ReadFileBytes(file);
 
     const double t0 = Seconds();
     w.BtnApplyEditClick();
     const double t1 = Seconds();
-    const std::string after = ReadBytes(file);
+    const std::string after = ReadFileBytes(file);
     const double t2 = Seconds();
-    FlushedRewrite(dir + L"reference.ini", ReadBytes(file));
+    FlushedRewrite(dir + L"reference.ini", ReadFileBytes(file));
     const double t3 = Seconds();
     applies.push_back(t1 - t0);
     rewrites.push_back(t3 - t2);
@@ -283,9 +271,9 @@ UpdateRun Update(int folders) {
   std::vector<std::pair<std::wstring, std::string>> files;
   for (int i = 0; i < folders; ++i) {
     const std::wstring path = dir + L"Profiles\\Old " + std::to_wstring(10000 + i) + L"\\Opera.ini";
-    files.emplace_back(path, ReadBytes(path));
+    files.emplace_back(path, ReadFileBytes(path));
   }
-  files.emplace_back(dir + L"Profiles.ini", ReadBytes(dir + L"Profiles.ini"));
+  files.emplace_back(dir + L"Profiles.ini", ReadFileBytes(dir + L"Profiles.ini"));
   const double t1 = Seconds();
   for (const auto& [path, bytes] : files) FlushedRewrite(path, bytes);
   run.reference = Seconds() - t1;
