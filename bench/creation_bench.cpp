@@ -1,7 +1,7 @@
 // Creating a profile whose bookmarks file is 20 MB and whose contacts file is 5 MB, both copied
 // (Copy Current), against copying the same two files with CopyFileW, in one run.
 //   xvfb-run -a scripts/wine-run.sh build/win/creation_bench.exe
-// Prints both times (best of five) and the ratio creation / CopyFileW (target: at most 1.5), and
+// Prints both times (best of eleven) and the ratio creation / CopyFileW (target: at most 1.5), and
 // the text copies of the same files alone against CopyFileW, and creation without the two copies
 // (new contacts, shared bookmarks), to tell the copies from the rest.
 #include <windows.h>
@@ -78,8 +78,10 @@ int wmain() {
   win.Get<kestrune::ui::CheckBox>(L"RdNewContacts").SetChecked(false);
   win.Get<kestrune::ui::CheckBox>(L"chkLink").SetChecked(false);  // no shortcuts on the desktop
 
+  // Each round's files go before the next, so that the system never writes them out during one.
+  constexpr int kRounds = 11;
   double creation = 1e9, copy = 1e9, text = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     const std::wstring name = L"Bench" + std::to_wstring(round);
     win.ComboName().SetText(name);
     double t0 = Seconds();
@@ -96,6 +98,9 @@ int wmain() {
     text = std::min(text, Seconds() - t0);
     if (GetFileAttributesW((browser + L"\\Profiles\\" + name + L"\\Contacts.adr").c_str()) == INVALID_FILE_ATTRIBUTES)
       std::fwprintf(stderr, L"round %d made no contacts copy\n", round);
+    RemoveFolder(browser + L"\\Profiles\\" + name);
+    for (const wchar_t* made : {L".adr", L"-contacts.adr", L"-text.adr", L"-text-contacts.adr"})
+      DeleteFileW((to + made).c_str());
   }
   // The rest of creation: the same profile with the contacts new and the bookmarks shared.
   win.Get<kestrune::ui::CheckBox>(L"ChkContacts").SetChecked(false);
@@ -103,7 +108,7 @@ int wmain() {
   win.Get<kestrune::ui::CheckBox>(L"RdCopyCurrent").SetChecked(false);
   win.Get<kestrune::ui::CheckBox>(L"RdUseSame").SetChecked(true);
   double rest = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     win.ComboName().SetText(L"Rest" + std::to_wstring(round));
     const double t0 = Seconds();
     win.btnApplyClick();

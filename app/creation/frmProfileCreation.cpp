@@ -154,12 +154,9 @@ int NameProblemMessage(creation::NameProblem problem) {
 }
 
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
-  registryPath = installDir + L"Profiles.ini";
-  // The profile's entry is gathered and written in one go: whole, or not at all.
-  IniFile registry(registryPath);
-  registry.Gather();
-  registry::EnterProfile(registry, installDir, ComboName().Text(), operaPath, profilePath);
-  registry.Commit(files::Durability::Lazy);
+  // Into creation's open accessor of Profiles.ini, which gathers the entry and writes it once the
+  // profile is made.
+  registry::EnterProfile(*registryIni, installDir, ComboName().Text(), operaPath, profilePath);
   return true;
 }
 
@@ -244,14 +241,13 @@ void TfrmProfile::btnApplyClick() {
                                                : creation::Bookmarks::CopyCurrent;
 
   // Profiles.ini must be able to take the entry before anything is made: a profile made but never
-  // registered would be missing from the selector. The entry is gathered here only to find out.
-  {
-    registryPath = installDir + L"Profiles.ini";
-    IniFile entry(registryPath);
-    entry.Gather();
-    registry::EnterProfile(entry, installDir, name, source.browserDir, paths.profileDir);
-    files::RefuseReadOnly(registryPath);
-  }
+  // registered would be missing from the selector. The entry is gathered now, from one reading of
+  // the file, and written once the profile is made; an error on the way leaves the file as it was.
+  registryPath = installDir + L"Profiles.ini";
+  std::optional<IniScope> registry(std::in_place, registryIni, registryPath);
+  (*registry)->Gather();
+  UpDateProIni(source.browserDir, paths.profileDir);
+  files::RefuseReadOnly(registryPath);
 
   // The folders, one level each; one that exists already is used as it is.
   files::MakeFolder(paths.profilesDir);
@@ -322,7 +318,8 @@ void TfrmProfile::btnApplyClick() {
                         {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir});
 
   // Success is told only once the profile is registered.
-  UpDateProIni(source.browserDir, paths.profileDir);
+  (*registry)->Commit(files::Durability::Lazy);
+  registry.reset();  // the selector reads the file again, after the box
   services().Message(hwnd(), Message(135) + name + Message(136), ui::MsgKind::Information, ui::MsgButtons::Ok);
   // The new profile stays chosen, so that the next tab edits it rather than the default install.
   AddToCombo(name);

@@ -89,24 +89,32 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
 const ini::Document& IniFile::Current() const {
   if (edits_) return *edits_;
   if (!doc_ || generation_ != Writes()) {
-    bool unreadable;
-    doc_ = Load(path_, unreadable);
+    doc_ = Load(path_, unreadable_);
     generation_ = Writes();
+    readWhileGathering_ = gathering_;
   }
   return *doc_;
 }
 
 DocPtr IniFile::ForEdit() {
-  bool unreadable;
-  doc_ = Load(path_, unreadable);
+  doc_ = Load(path_, unreadable_);
   generation_ = Writes();
+  readWhileGathering_ = gathering_;
   // Written from an empty reading, the file would lose everything it holds.
-  if (unreadable) throw UnableToWrite(path_);
+  if (unreadable_) throw UnableToWrite(path_);
   return doc_;
 }
 
 ini::Document& IniFile::Gathered() {
-  if (!edits_) edits_ = std::make_shared<ini::Document>(*ForEdit());
+  if (edits_) return *edits_;
+  // The action's edits start from the reading its reads since Gather had, when no write came
+  // between; otherwise from the file as it stands.
+  if (readWhileGathering_ && doc_ && generation_ == Writes()) {
+    if (unreadable_) throw UnableToWrite(path_);
+    edits_ = std::make_shared<ini::Document>(*doc_);
+  } else {
+    edits_ = std::make_shared<ini::Document>(*ForEdit());
+  }
   return *edits_;
 }
 

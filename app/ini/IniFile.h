@@ -46,7 +46,12 @@ class IniFile {
   // program that does not share writes, or unreadable). An accessor that ends before Commit, as
   // after an error, leaves the file as it was: the edits of one action are made whole or not at
   // all, and however many there are, the file is loaded once and written once.
-  void Gather() { gathering_ = true; }
+  // The gathered edits start from this accessor's reading when it was taken after Gather and no
+  // write of this program came since; otherwise from the file as it stands at the first edit.
+  void Gather() {
+    gathering_ = true;
+    readWhileGathering_ = false;
+  }
   void Commit(files::Durability durability = files::Durability::Flushed);
 
  private:
@@ -62,6 +67,8 @@ class IniFile {
   std::wstring path_;
   mutable std::shared_ptr<const ini::Document> doc_;
   mutable unsigned long long generation_ = 0;  // of this program's writes when doc_ was taken
+  mutable bool unreadable_ = false;          // doc_ stands for a file that could not be read
+  mutable bool readWhileGathering_ = false;  // doc_ was read after Gather
   bool gathering_ = false;
   bool checked_ = false;        // gathering: the file was found writable
   std::shared_ptr<ini::Document> edits_;  // the edited document, until it is written

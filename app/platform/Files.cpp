@@ -282,7 +282,9 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
     if (MoveReplacing(copy, path)) {
       // Setting attributes writes the file's metadata once more; the new file mostly has them already.
       if (existed && GetFileAttributesW(path.c_str()) != oldAttributes) SetFileAttributesW(path.c_str(), oldAttributes);
-      RemoveLeftovers(path, copy);
+      // A file made new has its leftovers, if any, removed at its next write: a search per new
+      // file costs about as much as writing a small one.
+      if (existed) RemoveLeftovers(path, copy);
       return;
     }
     renameError = GetLastError();

@@ -6,12 +6,72 @@
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kestrune::files {
 
 namespace {
+
+#if defined(__SSE2__)
+// Runs of clean 64-byte blocks: every CR followed by its LF, and no other CR, LF or NUL. From `i`,
+// returns the start of the first block that is not clean (or where fewer than 64 bytes are left).
+// `carry`: the byte before `i` is a CR whose LF must open the block; `lineEnd`: just after the last
+// LF passed over, unchanged when there is none. Most text is one such run per chunk, so the wider
+// registers of the processors that have them halve the work of the scan.
+using CleanRun = size_t (*)(const char* d, size_t i, size_t n, uint64_t& carry, size_t& lineEnd);
+
+size_t CleanRunSse2(const char* d, size_t i, size_t n, uint64_t& carry, size_t& lineEnd) {
+  const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  auto bits = [](const __m128i& v, const __m128i& c) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+  };
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 48));
+    const uint64_t crs = bits(a, cr) | bits(b, cr) << 16 | bits(c, cr) << 32 | bits(e, cr) << 48;
+    const uint64_t lfs = bits(a, lf) | bits(b, lf) << 16 | bits(c, lf) << 32 | bits(e, lf) << 48;
+    const __m128i nuls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(e, zero)));
+    if (_mm_movemask_epi8(nuls) != 0 || lfs != ((crs << 1) | carry)) return i;
+    carry = crs >> 63;
+    if (lfs != 0) lineEnd = i + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) inline uint64_t Bits32(__m256i v, __m256i c) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c))));
+}
+
+__attribute__((target("avx2"))) size_t CleanRunAvx2(const char* d, size_t i, size_t n, uint64_t& carry,
+                                                     size_t& lineEnd) {
+  const __m256i zero = _mm256_setzero_si256(), cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  for (; i + 64 <= n; i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 32));
+    const uint64_t crs = Bits32(a, cr) | Bits32(b, cr) << 32;
+    const uint64_t lfs = Bits32(a, lf) | Bits32(b, lf) << 32;
+    const __m256i nuls = _mm256_or_si256(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero));
+    if (!_mm256_testz_si256(nuls, nuls) || lfs != ((crs << 1) | carry)) return i;
+    carry = crs >> 63;
+    if (lfs != 0) lineEnd = i + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+  }
+  return i;
+}
+
+bool& WideScan() {
+  static bool wide = true;
+  return wide;
+}
+
+CleanRun ChosenCleanRun() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && WideScan() ? CleanRunAvx2 : CleanRunSse2;
+}
+#endif
 
 // The first two bytes of a file tell its unit; until both have come, the bytes wait in `head`.
 // False while they wait; else `bytes` is what to go on with (the waiting ones moved to `held`).
@@ -206,17 +266,28 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  // 64 bytes at a time, one bit per byte. A block whose every CR is followed by its LF and that
-  // holds no other CR, LF or NUL passes through with no branch but one that is almost never taken;
-  // only where its last line ends is noted. A CR that ends such a block waits for the next one,
-  // whose first byte must be its LF (`carry`); when that block is not clean, the CR is settled
-  // first (`deferred`).
+  // 64 bytes at a time, one bit per byte. Runs of blocks whose every CR is followed by its LF and
+  // that hold no other CR, LF or NUL pass through (`cleanRun`); only where their last line ends is
+  // noted. A CR that ends such a block waits for the next one, whose first byte must be its LF
+  // (`carry`); when that block is not clean, the CR is settled first (`deferred`).
   auto bits = [&](const __m128i& v, const __m128i& c) {
     return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
   };
   uint64_t carry = 0;
   bool deferred = false;
+  const CleanRun cleanRun = ChosenCleanRun();
   for (; i + 64 <= n; i += 64) {
+    size_t lineEnd = 0;
+    const size_t clean = cleanRun(d, i, n, carry, lineEnd);
+    if (clean != i) {
+      if (lineEnd != 0) {
+        skip = lastEnd = lineEnd;
+        ended = true;
+      }
+      deferred = carry != 0;
+      i = clean;
+      if (i + 64 > n) break;
+    }
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
@@ -296,6 +367,14 @@ void TextNormalizer::Units(std::string_view bytes, ByteSink& out) {
     open_ = true;
   }
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
+}
+
+void testing::UseWideScan(bool wide) {
+#if defined(__SSE2__)
+  WideScan() = wide;
+#else
+  (void)wide;
+#endif
 }
 
 void CopyText(ChunkSource& in, ByteSink& out) {

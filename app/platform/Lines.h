@@ -108,4 +108,10 @@ void CopyText(ChunkSource& in, ByteSink& out);
 // cannot hold.
 std::string ExtendedList(ChunkSource& in, const std::wstring& entry, const ini::Charset& charset);
 
+namespace testing {
+// Whether the scan for line ends uses the processor's wider registers where it has them (the
+// default) or the narrow ones every processor has, so that tests cover both.
+void UseWideScan(bool wide);
+}  // namespace testing
+
 }  // namespace kestrune::files

@@ -15,22 +15,25 @@ namespace kestrune {
 void TfrmProfile::AddToCombo(const std::wstring& selection) {
   registryPath = installDir + L"Profiles.ini";
   ui::ComboBox& combo = ComboName();
-  combo.Clear();
-  combo.SetText(L"");
   std::vector<std::wstring>& names = selectorNames_;
   {
     IniScope registry(registryIni, registryPath);
     names = registry::ProfileNames(*registry, mainIniPath != L"Null");
   }
+  // Choosing an item shows its text in the edit field.
   combo.SetItems(names);
   const auto chosen = std::find(names.begin(), names.end(), selection);
+  int index = -1;
+  std::wstring shown;
   if (!selection.empty() && chosen != names.end()) {
-    combo.SetItemIndex(static_cast<int>(chosen - names.begin()));
-    combo.SetText(selection);
+    index = static_cast<int>(chosen - names.begin());
+    shown = selection;
   } else if (mainIniPath != L"Null") {
-    combo.SetItemIndex(combo.Count() - 1);
-    combo.SetText(registry::kDefaultInstallName);
+    index = combo.Count() - 1;
+    shown = registry::kDefaultInstallName;
   }
+  combo.SetItemIndex(index);
+  if (combo.Text() != shown) combo.SetText(shown);
   FillCopyFrom();
   ComboChanger();
 }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/Desktop.h"
 #include "ui/WindowHook.h"
 
@@ -129,13 +131,34 @@ bool SpinEdit::Notify(NMHDR* header, LRESULT& result) {
   return true;
 }
 
-void ComboBox::Clear() { SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0); }
+void ComboBox::Clear() {
+  SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
+  items_.clear();
+}
 
 void ComboBox::Add(const std::wstring& item) {
   SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  items_.push_back(item);
 }
 
 void ComboBox::SetItems(const std::vector<std::wstring>& items) {
+  // One entry more or one fewer, as after a creation or a deletion: only that entry changes, and
+  // the edit field keeps its text (emptying the list would empty it, and setting a text costs
+  // about as much as making a dozen entries).
+  if (items == items_) return;
+  const std::vector<std::wstring>& longer = items.size() > items_.size() ? items : items_;
+  const std::vector<std::wstring>& shorter = items.size() > items_.size() ? items_ : items;
+  if (longer.size() == shorter.size() + 1) {
+    const size_t at = static_cast<size_t>(std::mismatch(shorter.begin(), shorter.end(), longer.begin()).first - shorter.begin());
+    if (std::equal(shorter.begin() + static_cast<std::ptrdiff_t>(at), shorter.end(), longer.begin() + static_cast<std::ptrdiff_t>(at) + 1)) {
+      if (&longer == &items)
+        SendMessageW(hwnd(), CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(items[at].c_str()));
+      else
+        SendMessageW(hwnd(), CB_DELETESTRING, at, 0);
+      items_ = items;
+      return;
+    }
+  }
   Clear();
   size_t chars = 0;
   for (const std::wstring& item : items) chars += item.size() + 1;

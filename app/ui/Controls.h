@@ -135,6 +135,7 @@ class ComboBox : public Control {
 
  private:
   bool quiet_ = false;
+  std::vector<std::wstring> items_;  // as given, in the list's order
 };
 
 // An edit box with up-down arrows holding a whole number within a range. Setting a value outside

@@ -246,4 +246,35 @@ TEST_F(IniFileTest, GatheredEditsReachTheFileInOneWriteOrNotAtAll) {
   EXPECT_EQ(ini.ReadString(L"a", L"keep", L""), L"again");
 }
 
+// An action reads a file once: its gathered edits start from what its reads since Gather found,
+// unless this program wrote the file in between, whose change is then kept.
+TEST_F(IniFileTest, GatheredEditsStartFromTheActionsOwnReading) {
+  const std::wstring path = Path(L"once.ini");
+  WriteBytes(path, "[Profiles]\r\nProfileCount=1\r\nNum1=Work\r\n");
+  int reads = 0;
+  files::testing::SetReadFault([&](const std::wstring& p) {
+    reads += p == path;
+    return false;
+  });
+  {
+    IniFile ini(path);
+    ini.Gather();
+    EXPECT_EQ(ini.ReadString(L"Profiles", L"ProfileCount", L""), L"1");
+    ini.WriteString(L"Profiles", L"ProfileCount", L"2");
+    ini.WriteString(L"Profiles", L"Num2", L"Home");
+    ini.Commit();
+  }
+  EXPECT_EQ(reads, 1) << "the file was read again for the edits";
+
+  IniFile ini(path);
+  ini.Gather();
+  EXPECT_EQ(ini.ReadString(L"Profiles", L"Num2", L""), L"Home");
+  IniFile(path).WriteString(L"General", L"Hints", L"No");
+  ini.WriteString(L"Profiles", L"Num3", L"Travel");
+  ini.Commit();
+  files::testing::SetReadFault(nullptr);
+  EXPECT_EQ(ReadBytes(path),
+            "[Profiles]\r\nProfileCount=2\r\nNum1=Work\r\nNum2=Home\r\nNum3=Travel\r\n[General]\r\nHints=No\r\n");
+}
+
 }  // namespace

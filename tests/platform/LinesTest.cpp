@@ -128,26 +128,31 @@ TEST(LinesTest, TheRewriteAgreesWithTheLinesOnRandomTexts) {
 // rewrite takes such runs in blocks, so the strays fall on and beside every block edge and every
 // chunk edge, and the rewrite must still agree with the lines.
 TEST(LinesTest, StrayLineEndsInLongCrLfRunsAreMendedAtEveryBlockEdge) {
-  unsigned seed = 777;
-  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-  for (int round = 0; round < 400; ++round) {
-    std::string file;
-    while (file.size() < 600) {
-      file.append(next() % 70, static_cast<char>('a' + next() % 26));
-      file += "\r\n";
-    }
-    // A few strays at positions round a block edge (a multiple of 16 or 64, give or take two).
-    // A NUL in every fourth round only, so that most rounds run to the end.
-    const std::string strays = round % 4 == 0 ? std::string("\r\n\0", 3) : std::string("\r\n");
-    for (unsigned k = 0, count = 1 + next() % 3; k < count; ++k) {
-      const size_t edge = 16 * (1 + next() % 36) + next() % 5 - 2;
-      if (edge < file.size()) file[edge] = strays[next() % strays.size()];
-    }
-    for (size_t chunk : {size_t{63}, size_t{64}, size_t{65}, size_t{128}, size_t{193}, size_t{4096}}) {
-      SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
-      ASSERT_EQ(Rewrite(file, chunk), TextCopyOf(file));
+  for (const bool wide : {true, false}) {
+    kestrune::files::testing::UseWideScan(wide);
+    SCOPED_TRACE(wide ? "wide registers" : "narrow registers");
+    unsigned seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 400; ++round) {
+      std::string file;
+      while (file.size() < 600) {
+        file.append(next() % 70, static_cast<char>('a' + next() % 26));
+        file += "\r\n";
+      }
+      // A few strays at positions round a block edge (a multiple of 16 or 64, give or take two).
+      // A NUL in every fourth round only, so that most rounds run to the end.
+      const std::string strays = round % 4 == 0 ? std::string("\r\n\0", 3) : std::string("\r\n");
+      for (unsigned k = 0, count = 1 + next() % 3; k < count; ++k) {
+        const size_t edge = 16 * (1 + next() % 36) + next() % 5 - 2;
+        if (edge < file.size()) file[edge] = strays[next() % strays.size()];
+      }
+      for (size_t chunk : {size_t{63}, size_t{64}, size_t{65}, size_t{128}, size_t{193}, size_t{4096}}) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+        ASSERT_EQ(Rewrite(file, chunk), TextCopyOf(file));
+      }
     }
   }
+  kestrune::files::testing::UseWideScan(true);
 }
 
 TEST(LinesTest, LongLinesAcrossManyChunksArriveWhole) {

@@ -55,6 +55,38 @@ TEST(WindowLayer, SelectorReportsTypingAndPickingButNotTheProgramsChanges) {
   EXPECT_EQ(combo.Text(), seen[0]);
 }
 
+// A list given anew holds exactly what it was given, in order; an entry more or fewer changes
+// that entry alone and leaves the typed text.
+TEST(WindowLayer, SelectorListsTakeEachNewListWhole) {
+  testing::FakeServices services;
+  Probe form(services);
+  auto& combo = form.Get<ComboBox>(L"Combo");
+  using List = std::vector<std::wstring>;
+  const List steps[] = {
+      {L"Work", L"Opera"},
+      {L"Work", L"Home", L"Opera"},           // one more in the middle
+      {L"Work", L"Home", L"Opera", L"Last"},  // one more at the end
+      {L"First", L"Work", L"Home", L"Opera", L"Last"},
+      {L"First", L"Home", L"Opera", L"Last"},  // one fewer
+      {L"First", L"Home", L"Opera"},
+      {L"Home", L"Opera"},
+      {L"Opera", L"Home"},  // reordered: made anew
+      {L"Opera", L"Home"},
+      {L"Opera", L"Opera", L"Home"},  // a duplicate more
+      {},
+      {L"Only"},
+  };
+  for (const List& items : steps) {
+    combo.SetText(L"typed");
+    const List before = combo.Items();
+    combo.SetItems(items);
+    EXPECT_EQ(combo.Items(), items);
+    if (before.size() + 1 == items.size() || items.size() + 1 == before.size() || before == items) {
+      EXPECT_EQ(combo.Text(), L"typed") << "after " << items.size() << " entries";
+    }
+  }
+}
+
 TEST(WindowLayer, FirstActivationOnly) {
   testing::FakeServices services;
   Probe form(services);
