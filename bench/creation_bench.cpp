@@ -3,7 +3,8 @@
 //   xvfb-run -a scripts/wine-run.sh build/win/creation_bench.exe
 // Prints both times (best of eleven) and the ratio creation / CopyFileW (target: at most 1.5), and
 // the text copies of the same files alone against CopyFileW, and creation without the two copies
-// (new contacts, shared bookmarks), to tell the copies from the rest.
+// (new contacts, shared bookmarks), to tell the copies from the rest, and the load of the new
+// profile's tabs that creation ends with.
 #include <windows.h>
 
 #include <algorithm>
@@ -80,13 +81,21 @@ int wmain() {
 
   // Each round's files go before the next, so that the system never writes them out during one.
   constexpr int kRounds = 11;
-  double creation = 1e9, copy = 1e9, text = 1e9;
+  double creation = 1e9, copy = 1e9, text = 1e9, tabs = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     const std::wstring name = L"Bench" + std::to_wstring(round);
     win.ComboName().SetText(name);
     double t0 = Seconds();
     win.btnApplyClick();
     creation = std::min(creation, Seconds() - t0);
+    // Creation ends by showing the new profile in the tabs; the same load again, from the default
+    // install's values.
+    win.ComboName().SetText(L"Opera");
+    win.ComboChanger();
+    win.ComboName().SetText(name);
+    t0 = Seconds();
+    win.ComboChanger();
+    tabs = std::min(tabs, Seconds() - t0);
     const std::wstring to = browser + L"\\copies\\" + std::to_wstring(round);
     t0 = Seconds();
     CopyFileW((browser + L"\\Opera6.adr").c_str(), (to + L".adr").c_str(), FALSE);
@@ -120,6 +129,8 @@ int wmain() {
   std::printf("text copies of the two files alone:              %.1f ms, ratio to CopyFileW %.2f\n", text * 1000,
               text / copy);
   std::printf("creation without the two copies:                 %.1f ms\n", rest * 1000);
+  std::printf("of creation, the load of the new profile's tabs:  %.1f ms; ratio creation without it / CopyFileW %.2f\n",
+              tabs * 1000, (creation - tabs) / copy);
   win.Close();
   RemoveFolder(browser);
   return 0;
