@@ -550,6 +550,41 @@ const std::string& Document::bytes() const {
   return text_;
 }
 
+std::vector<std::string_view> Document::Pieces() const {
+  if (!changed_) return {std::string_view(*src_)};
+  if (serialised_) return {std::string_view(text_)};
+  std::vector<std::string_view> pieces;
+  // Neighbouring spans of one buffer join, so that the unchanged stretches between edits are one
+  // piece each.
+  auto add = [&pieces](const char* p, size_t n) {
+    if (n == 0) return;
+    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == p)
+      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + n);
+    else
+      pieces.emplace_back(p, n);
+  };
+  add(src_->data(), head_);
+  for (const Section& s : sections_) {
+    if (!s.live) continue;
+    if (!s.parsed) {
+      add(src_->data() + s.begin, s.end - s.begin);
+      continue;
+    }
+    for (const Line& l : s.lines)
+      if (l.kind != Kind::Gone) add(LineBytes(l), l.len + l.endLen);
+  }
+  return pieces;
+}
+
+bool Document::SameBytes(std::string_view other) const {
+  size_t at = 0;
+  for (const std::string_view piece : Pieces()) {
+    if (piece.size() > other.size() - at || other.compare(at, piece.size(), piece) != 0) return false;
+    at += piece.size();
+  }
+  return at == other.size();
+}
+
 void Document::Rebase() {
   if (!changed_) return;
   bytes();

@@ -54,6 +54,11 @@ class Document {
 
   // The file's bytes with every edit made so far.
   const std::string& bytes() const;
+  // The same bytes as pieces in order, without making the whole text: views into the loaded
+  // bytes and the edited lines, valid until the next edit.
+  std::vector<std::string_view> Pieces() const;
+  // Whether `other` holds exactly these bytes.
+  bool SameBytes(std::string_view other) const;
   // Whether an edit has changed the text since the load.
   bool changed() const { return changed_; }
   Encoding encoding() const { return unit_ == 2 ? Encoding::Utf16le : Encoding::Ansi; }

@@ -72,7 +72,7 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
   if (it != cache.end() && it->second.stamp == stamp) {
     if (stamp.writeTime + kTrustAfter < files::Now()) return it->second.doc;
     haveBytes = files::ReadAll(path, bytes);
-    if (haveBytes && bytes == it->second.doc->bytes()) return it->second.doc;
+    if (haveBytes && it->second.doc->SameBytes(bytes)) return it->second.doc;
   }
   if (!haveBytes && !files::ReadAll(path, bytes)) {
     if (it != cache.end()) cache.erase(it);
@@ -149,8 +149,12 @@ bool IniFile::SectionExists(const std::wstring& section) const {
 
 void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability durability) {
   ++Writes();
+  // Written from its parts: a large file is never put together in memory.
+  const files::Pieces pieces = edited->Pieces();
+  size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
   try {
-    files::ReplaceAtomically(path_, edited->bytes(), durability);
+    files::ReplaceAtomically(path_, pieces, durability);
   } catch (const Error&) {
     // What the file holds now is read again when it is next needed.
     Cache().erase(CacheKey(path_));
@@ -160,7 +164,7 @@ void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability dur
   // A small file's document becomes a fresh load of what was written, holding its bytes once (the
   // cache may keep many such files); a large one is kept as edited, since loading it again would
   // cost about as much as writing it.
-  if (edited->bytes().size() < kRebaseBelow) edited->Rebase();
+  if (size < kRebaseBelow) edited->Rebase();
   doc_ = std::move(edited);
   generation_ = Writes();
   Remember(CacheKey(path_), files::StampOf(path_), doc_);

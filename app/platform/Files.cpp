@@ -92,6 +92,23 @@ bool WriteBytes(HANDLE h, const char* data, size_t size) {
   return true;
 }
 
+// The pieces in turn, or only the first `limit` bytes of them.
+bool WritePieces(HANDLE h, const Pieces& pieces, size_t limit = static_cast<size_t>(-1)) {
+  for (const std::string_view piece : pieces) {
+    const size_t n = std::min(piece.size(), limit);
+    if (!WriteBytes(h, piece.data(), n)) return false;
+    limit -= n;
+    if (limit == 0) break;
+  }
+  return true;
+}
+
+size_t SizeOf(const Pieces& pieces) {
+  size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  return size;
+}
+
 bool ReadFrom(HANDLE h, std::string& bytes) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) return false;
@@ -109,14 +126,14 @@ bool ReadFrom(HANDLE h, std::string& bytes) {
 }
 
 // Puts `bytes` at the start of the open file and ends the file there.
-bool Overwrite(HANDLE h, const std::string& bytes, bool failHalfWay) {
+bool Overwrite(HANDLE h, const Pieces& bytes, bool failHalfWay) {
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return false;
   if (failHalfWay) {
-    WriteBytes(h, bytes.data(), bytes.size() / 2);
+    WritePieces(h, bytes, SizeOf(bytes) / 2);
     return false;  // as if the disk failed half-way
   }
-  return WriteBytes(h, bytes.data(), bytes.size()) && SetEndOfFile(h) && FlushFileBuffers(h);
+  return WritePieces(h, bytes) && SetEndOfFile(h) && FlushFileBuffers(h);
 }
 
 // A new temporary copy of `path` in its folder, open for writing; `copy` gets its name.
@@ -253,6 +270,10 @@ void RefuseUnwritable(const std::wstring& path) {
 }
 
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability) {
+  ReplaceAtomically(path, Pieces{bytes}, durability);
+}
+
+void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability durability) {
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
   if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
@@ -265,11 +286,10 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
     Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : NewCopy(path, copy));
     if (!h.valid()) throw UnableToWrite(path);
     if (fault == testing::Fault::WriteHalf || testing::OperationFails(path)) {
-      WriteBytes(h.get(), bytes.data(), bytes.size() / 2);
+      WritePieces(h.get(), bytes, SizeOf(bytes) / 2);
       ok = false;  // as if the disk filled up half-way
     } else {
-      ok = WriteBytes(h.get(), bytes.data(), bytes.size()) &&
-           (durability == Durability::Lazy || FlushFileBuffers(h.get()));
+      ok = WritePieces(h.get(), bytes) && (durability == Durability::Lazy || FlushFileBuffers(h.get()));
     }
   }
   if (!ok) {
@@ -306,7 +326,7 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
   }
   if (!Overwrite(target.get(), bytes, fault == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path))) {
     // Put the old text back where it can be: it still fits the space the file had.
-    Overwrite(target.get(), old, false);
+    Overwrite(target.get(), Pieces{old}, false);
     CheckedForLeftovers().erase(Upper(path));  // the copy stays for the next write to remove
     throw UnableToWrite(path);
   }

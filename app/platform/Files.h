@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::files {
@@ -37,6 +38,10 @@ enum class Durability { Flushed, Lazy };
 // fails). Leftover temporary copies of the file are removed by the next successful write. Throws
 // Error "Unable to write to <path>".
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability = Durability::Flushed);
+// The same with the bytes given as pieces in order, so that a large edited file is written from
+// its parts without being put together first.
+using Pieces = std::vector<std::string_view>;
+void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability durability = Durability::Flushed);
 
 // Throws "Unable to write to <path>" unless a write of `path` could succeed now: the file is not
 // read-only, its folder exists, and no other program holds it open without sharing writes.

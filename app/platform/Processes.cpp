@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -15,6 +16,14 @@ using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PU
 
 constexpr PROCESSINFOCLASS kCommandLineInformation = static_cast<PROCESSINFOCLASS>(60);
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+
+using QuerySystem = NTSTATUS(NTAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+
+QuerySystem SystemQuery() {
+  static const QuerySystem query = reinterpret_cast<QuerySystem>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  return query;
+}
 
 QueryProcess Query() {
   static const QueryProcess query = reinterpret_cast<QueryProcess>(
@@ -102,19 +111,47 @@ HANDLE Open(DWORD id) {
   return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
 }
 
+// The ids of the running programs of that file name: through the system's process list, which
+// costs a fifth of a snapshot of every process, else through the snapshot.
+std::vector<DWORD> IdsNamed(const std::wstring& fileName) {
+  std::vector<DWORD> ids;
+  if (QuerySystem query = SystemQuery()) {
+    std::vector<unsigned char> buffer(256u << 10);
+    NTSTATUS status = kInfoLengthMismatch;
+    for (int attempt = 0; attempt < 4 && status == kInfoLengthMismatch; ++attempt) {
+      ULONG needed = 0;
+      status = query(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+      if (status == kInfoLengthMismatch) buffer.resize(std::max<size_t>(needed + (64u << 10), buffer.size() * 2));
+    }
+    if (status >= 0) {
+      for (size_t at = 0;;) {
+        const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
+        const UNICODE_STRING& image = entry->ImageName;
+        if (image.Buffer && CompareStringOrdinal(image.Buffer, image.Length / sizeof(wchar_t), fileName.c_str(),
+                                                 static_cast<int>(fileName.size()), TRUE) == CSTR_EQUAL)
+          ids.push_back(static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(entry->UniqueProcessId)));
+        if (!entry->NextEntryOffset) return ids;
+        at += entry->NextEntryOffset;
+      }
+    }
+  }
+  Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+    if (CompareStringOrdinal(entry.szExeFile, -1, fileName.c_str(), -1, TRUE) == CSTR_EQUAL) ids.push_back(entry.th32ProcessID);
+  return ids;
+}
+
 }  // namespace
 
 std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandLineRead how) {
   std::vector<RunningProgram> found;
-  Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return found;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-    if (CompareStringOrdinal(entry.szExeFile, -1, fileName.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+  for (const DWORD id : IdsNamed(fileName)) {
     RunningProgram program;
-    program.id = entry.th32ProcessID;
-    Handle process(Open(entry.th32ProcessID));
+    program.id = id;
+    Handle process(Open(id));
     if (process) {
       program.program = ProgramOf(process.get());
       std::wstring line;

@@ -264,6 +264,20 @@ TEST(Edits, InPlaceRunEqualsAFreshLoadPerEdit) {
         ASSERT_EQ(inPlace.Erase(section), before.RemoveSection(section, out));
       }
       fresh = out;
+      // Written from its pieces, and compared with a file's bytes, before it is ever put together.
+      std::string joined;
+      for (const std::string_view piece : inPlace.Pieces()) joined.append(piece);
+      ASSERT_EQ(joined, fresh) << "pieces, step " << step;
+      ASSERT_TRUE(inPlace.SameBytes(fresh));
+      ASSERT_FALSE(inPlace.SameBytes(fresh + "x"));
+      if (!fresh.empty()) {
+        std::string other = fresh;
+        other[(step * 7919u) % other.size()] ^= 1;
+        ASSERT_FALSE(inPlace.SameBytes(other));
+        other = fresh;
+        other.pop_back();
+        ASSERT_FALSE(inPlace.SameBytes(other));
+      }
       ASSERT_EQ(inPlace.bytes(), fresh) << "step " << step;
       const Document loaded = Doc(fresh);
       for (const wchar_t* s : names) {
