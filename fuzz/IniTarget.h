@@ -196,6 +196,12 @@ inline std::string CheckIniInput(const unsigned char* data, size_t size) {
     if (op == 0) inPlace.Set(section, key, value);
     else if (op == 1) inPlace.Remove(section, key);
     else inPlace.Erase(section);
+    // The pieces it is written from, before it is put together, and its comparison with a file.
+    std::string joined;
+    for (const std::string_view piece : inPlace.Pieces()) joined.append(piece);
+    if (joined != out) return "the pieces of an edited document are not its bytes";
+    if (!inPlace.SameBytes(out) || inPlace.SameBytes(out + " ") || (!out.empty() && inPlace.SameBytes(out.substr(1))))
+      return "an edited document compares wrongly with a file";
     if (inPlace.bytes() != out) return "an edit in place gives other bytes than the same edit on a copy";
     const unsigned op2 = (op + 1 + static_cast<unsigned char>(input[pos]) / 3) % 3;
     const std::wstring value2 = value + L"2";

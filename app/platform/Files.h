@@ -35,7 +35,8 @@ enum class Durability { Flushed, Lazy };
 // holds open without letting others write to it. When another program holds the file open
 // sharing reading and writing, so that it cannot be replaced, the bytes go into the file itself;
 // the complete temporary copy stays beside it until that write is done (and is left there when it
-// fails). Leftover temporary copies of the file are removed by the next successful write. Throws
+// fails). Leftover temporary copies of the file are removed by the next successful write that
+// replaces it (a write that makes the file new leaves them to the write after it). Throws
 // Error "Unable to write to <path>".
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability = Durability::Flushed);
 // The same with the bytes given as pieces in order, so that a large edited file is written from
