@@ -284,15 +284,19 @@ UpdateRun Update(int folders) {
 }
 
 void Updates() {
-  // Alternating sizes, so that both meet the same load of the machine; the best of three each.
+  // Alternating sizes, so that both meet the same load of the machine; the best of five each (a
+  // thousand flushes vary with the disk from one run to the next).
   UpdateRun small{1e9, 1e9, 0}, large{1e9, 1e9, 0};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     const UpdateRun s = Update(100), l = Update(1000);
     if (s.ours < small.ours) small = s;
     if (l.ours < large.ours) large = l;
   }
   std::printf("File > Update, 1,000 folders: %8.1f ms; 100 folders: %8.1f ms; ratio %.2f (target <= 12)\n",
               large.ours * 1e3, small.ours * 1e3, large.ours / small.ours);
+  std::printf("the flushed rewrites alone, 1,000 folders: %8.1f ms; 100 folders: %8.1f ms; ratio %.2f (the disk's own "
+              "growth, for reference)\n",
+              large.reference * 1e3, small.reference * 1e3, large.reference / small.reference);
   std::printf("File > Update, 1,000 folders: %8.1f ms; one flushed rewrite per file and of the registry: %8.1f ms; "
               "ratio %.2f (target <= 2)\n",
               large.ours * 1e3, large.reference * 1e3, large.ours / large.reference);

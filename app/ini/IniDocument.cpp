@@ -382,7 +382,17 @@ void Document::ParseSection(Section& s) const {
   }
 }
 
-void Document::IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t h) const {
+uint32_t Document::KeyHash(uint32_t nameHash, uint32_t section) {
+  // Keys of one name in many sections ("Profile Path" in every profile's) must not share one chain.
+  uint32_t h = nameHash ^ (section * 0x9E3779B1u);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h;
+}
+
+void Document::IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t nameHash) const {
+  const uint32_t h = KeyHash(nameHash, s);
   Grow(keySlots_, keysIndexed_);
   const size_t mask = keySlots_.size() - 1;
   size_t free = SIZE_MAX;
@@ -404,7 +414,8 @@ void Document::IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, u
   keySlots_[free] = Slot{h, s, line};
 }
 
-void Document::UnindexKey(uint32_t s, uint32_t line, uint32_t h) {
+void Document::UnindexKey(uint32_t s, uint32_t line, uint32_t nameHash) {
+  const uint32_t h = KeyHash(nameHash, s);
   const size_t mask = keySlots_.size() - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     Slot& slot = keySlots_[i];
@@ -422,7 +433,7 @@ long Document::FindKey(uint32_t s, std::wstring_view key) const {
   std::wstring folded;
   folded.swap(scratch2_);
   FoldInto(TrimArgument(key), folded);
-  const uint32_t h = Hash(folded);
+  const uint32_t h = KeyHash(Hash(folded), s);
   const size_t mask = keySlots_.size() - 1;
   long found = -1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {

@@ -136,6 +136,8 @@ class Document {
   void FoldInto(std::wstring_view text, std::wstring& out) const;
   wchar_t FoldChar(wchar_t c) const;
   static uint32_t Hash(std::wstring_view folded);
+  // A key's place in the index: its name's hash and its section together.
+  static uint32_t KeyHash(uint32_t nameHash, uint32_t section);
   std::wstring DecodeBytes(const char* p, size_t len, bool ascii) const;
   void DecodeInto(const char* p, size_t len, bool ascii, std::wstring& out) const;
 
