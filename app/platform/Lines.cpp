@@ -21,23 +21,32 @@ namespace {
 // registers of the processors that have them halve the work of the scan.
 using CleanRun = size_t (*)(const char* d, size_t i, size_t n, uint64_t& carry, size_t& lineEnd);
 
-size_t CleanRunSse2(const char* d, size_t i, size_t n, uint64_t& carry, size_t& lineEnd) {
+// One 64-byte block: a bit per byte for its CRs, its LFs and its NULs.
+struct Block64 {
+  uint64_t crs, lfs, nuls;
+};
+
+Block64 MasksSse2(const char* p) {
   const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  auto bits = [](const __m128i& v, const __m128i& c) {
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+  auto bits = [&](const __m128i& x) {
+    auto one = [&](const __m128i& v) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x))));
+    };
+    return one(a) | one(b) << 16 | one(c) << 32 | one(e) << 48;
   };
+  return {bits(cr), bits(lf), bits(zero)};
+}
+
+size_t CleanRunSse2(const char* d, size_t i, size_t n, uint64_t& carry, size_t& lineEnd) {
   for (; i + 64 <= n; i += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
-    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 48));
-    const uint64_t crs = bits(a, cr) | bits(b, cr) << 16 | bits(c, cr) << 32 | bits(e, cr) << 48;
-    const uint64_t lfs = bits(a, lf) | bits(b, lf) << 16 | bits(c, lf) << 32 | bits(e, lf) << 48;
-    const __m128i nuls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(e, zero)));
-    if (_mm_movemask_epi8(nuls) != 0 || lfs != ((crs << 1) | carry)) return i;
-    carry = crs >> 63;
-    if (lfs != 0) lineEnd = i + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+    const Block64 m = MasksSse2(d + i);
+    if (m.nuls != 0 || m.lfs != ((m.crs << 1) | carry)) return i;
+    carry = m.crs >> 63;
+    if (m.lfs != 0) lineEnd = i + 64 - static_cast<size_t>(__builtin_clzll(m.lfs));
   }
   return i;
 }
@@ -269,10 +278,8 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
   // 64 bytes at a time, one bit per byte. Runs of blocks whose every CR is followed by its LF and
   // that hold no other CR, LF or NUL pass through (`cleanRun`); only where their last line ends is
   // noted. A CR that ends such a block waits for the next one, whose first byte must be its LF
-  // (`carry`); when that block is not clean, the CR is settled first (`deferred`).
-  auto bits = [&](const __m128i& v, const __m128i& c) {
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
-  };
+  // (`carry`); when that block is not clean, the CR is settled first (`deferred`). The 16-byte
+  // steps below take what is left.
   uint64_t carry = 0;
   bool deferred = false;
   const CleanRun cleanRun = ChosenCleanRun();
@@ -288,29 +295,12 @@ void TextNormalizer::Bytes(std::string_view bytes, ByteSink& out) {
       i = clean;
       if (i + 64 > n) break;
     }
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
-    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 48));
-    const uint64_t crs = bits(a, cr) | bits(b, cr) << 16 | bits(c, cr) << 32 | bits(e, cr) << 48;
-    const uint64_t lfs = bits(a, lf) | bits(b, lf) << 16 | bits(c, lf) << 32 | bits(e, lf) << 48;
-    const __m128i nuls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(e, zero)));
-    const uint64_t bad = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(nuls))) |
-                         (lfs ^ ((crs << 1) | carry));
-    carry = crs >> 63;
-    if (__builtin_expect(bad == 0, 1)) {
-      if (lfs != 0) {
-        skip = lastEnd = i + 64 - static_cast<size_t>(__builtin_clzll(lfs));
-        ended = true;
-      }
-      deferred = carry != 0;
-      continue;
-    }
+    // A block that is not clean: each of its CRs, LFs and NULs in turn.
+    const Block64 m = MasksSse2(d + i);
+    carry = m.crs >> 63;
     if (deferred) special(i - 1);  // a CR: never the end of the text
     deferred = false;
-    const uint64_t nul = bits(a, zero) | bits(b, zero) << 16 | bits(c, zero) << 32 | bits(e, zero) << 48;
-    for (uint64_t mask = nul | crs | lfs; mask != 0; mask &= mask - 1)
+    for (uint64_t mask = m.nuls | m.crs | m.lfs; mask != 0; mask &= mask - 1)
       if (!special(i + static_cast<size_t>(__builtin_ctzll(mask)))) return;
   }
   if (deferred) special(i - 1);
