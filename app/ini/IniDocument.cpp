@@ -259,14 +259,13 @@ void Document::Grow(std::vector<Slot>& table, size_t& used) {
   used = live;
 }
 
-void Document::AddSectionSlot(uint32_t s) {
-  FoldInto(std::wstring_view(names_).substr(sections_[s].nameAt, sections_[s].nameLen), scratch_);
-  const uint32_t h = Hash(scratch_);
-  Grow(sectionSlots_, sectionsIndexed_);
-  const size_t mask = sectionSlots_.size() - 1;
+template <class SameName>
+void Document::InsertSlot(std::vector<Slot>& table, size_t& used, Slot entry, SameName same) {
+  Grow(table, used);
+  const size_t mask = table.size() - 1;
   size_t free = SIZE_MAX;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const Slot& slot = sectionSlots_[i];
+  for (size_t i = entry.hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = table[i];
     if (slot.section == kEmpty) {
       if (free == SIZE_MAX) free = i;
       break;
@@ -275,16 +274,22 @@ void Document::AddSectionSlot(uint32_t s) {
       if (free == SIZE_MAX) free = i;
       continue;
     }
-    if (slot.hash != h) continue;
+    if (slot.hash == entry.hash && same(slot)) return;  // the first of that name stays the one found
+  }
+  if (table[free].section == kEmpty) ++used;
+  table[free] = entry;
+}
+
+void Document::AddSectionSlot(uint32_t s) {
+  FoldInto(std::wstring_view(names_).substr(sections_[s].nameAt, sections_[s].nameLen), scratch_);
+  InsertSlot(sectionSlots_, sectionsIndexed_, Slot{Hash(scratch_), s, 0}, [this](const Slot& slot) {
     const Section& other = sections_[slot.section];
     const std::wstring_view name = std::wstring_view(names_).substr(other.nameAt, other.nameLen);
-    if (name.size() != scratch_.size()) continue;
+    if (name.size() != scratch_.size()) return false;
     size_t j = 0;
     while (j < name.size() && FoldChar(name[j]) == scratch_[j]) ++j;
-    if (j == name.size()) return;  // the first section of that name stays the one found
-  }
-  if (sectionSlots_[free].section == kEmpty) ++sectionsIndexed_;
-  sectionSlots_[free] = Slot{h, s, 0};
+    return j == name.size();
+  });
 }
 
 long Document::FindSection(std::wstring_view section) const {
@@ -392,26 +397,11 @@ uint32_t Document::KeyHash(uint32_t nameHash, uint32_t section) {
 }
 
 void Document::IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t nameHash) const {
-  const uint32_t h = KeyHash(nameHash, s);
-  Grow(keySlots_, keysIndexed_);
-  const size_t mask = keySlots_.size() - 1;
-  size_t free = SIZE_MAX;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const Slot& slot = keySlots_[i];
-    if (slot.section == kEmpty) {
-      if (free == SIZE_MAX) free = i;
-      break;
-    }
-    if (slot.section == kDeleted) {
-      if (free == SIZE_MAX) free = i;
-      continue;
-    }
-    if (slot.hash != h || slot.section != s) continue;
+  InsertSlot(keySlots_, keysIndexed_, Slot{KeyHash(nameHash, s), s, line}, [&](const Slot& slot) {
+    if (slot.section != s) return false;
     FoldedName(sections_[s].lines[slot.line], scratch_);
-    if (scratch_ == folded) return;  // the first key of that name stays the one found
-  }
-  if (keySlots_[free].section == kEmpty) ++keysIndexed_;
-  keySlots_[free] = Slot{h, s, line};
+    return scratch_ == folded;
+  });
 }
 
 void Document::UnindexKey(uint32_t s, uint32_t line, uint32_t nameHash) {

@@ -147,6 +147,10 @@ class Document {
   void IndexKey(uint32_t s, uint32_t line, const std::wstring& folded, uint32_t hash) const;
   void UnindexKey(uint32_t s, uint32_t line, uint32_t hash);
   static void Grow(std::vector<Slot>& table, size_t& used);
+  // Puts `entry` into the open-addressed table, unless `same` finds a slot of its hash that holds
+  // the same name: the first of duplicate names stays the one found.
+  template <class SameName>
+  static void InsertSlot(std::vector<Slot>& table, size_t& used, Slot entry, SameName same);
 
   bool EncodeText(std::wstring_view text, std::string& out) const;
   std::string LineEnd() const;
