@@ -600,6 +600,76 @@ void Document::Reload(std::string bytes) {
   serialised_ = false;
 }
 
+bool Document::ReplaceValue(Line& l, const std::string& encValue) {
+  const char* p = LineBytes(l);
+  if (std::string_view(p + l.valueAt, l.len - l.valueAt) == encValue) return false;
+  std::string content(p, l.valueAt);
+  content += encValue;
+  const std::string end(p + l.len, l.endLen);
+  Line fresh = NewLine(content, false);
+  edited_ += end;
+  fresh.endLen = static_cast<uint32_t>(end.size());
+  l = fresh;
+  return true;
+}
+
+std::vector<Document::Entry> Document::Entries() const {
+  std::vector<Entry> out;
+  for (size_t i = 1; i < sections_.size(); ++i) {
+    Section& s = sections_[i];
+    if (!s.live) continue;
+    ParseSection(s);
+    const std::wstring name(std::wstring_view(names_).substr(s.nameAt, s.nameLen));
+    for (size_t j = 0; j < s.lines.size(); ++j) {
+      const Line& l = s.lines[j];
+      if (l.kind != Kind::Key) continue;
+      const char* p = LineBytes(l);
+      out.push_back({{static_cast<uint32_t>(i), static_cast<uint32_t>(j)},
+                     name,
+                     DecodeBytes(p + l.nameAt, l.nameLen, l.ascii),
+                     DecodeBytes(p + l.valAt, l.valLen, unit_ == 1 && AllAscii(p + l.valAt, l.valLen))});
+    }
+  }
+  return out;
+}
+
+EditError Document::SetAt(KeyAt at, std::wstring_view value) {
+  if (HasLineBreak(value)) return EditError::LineBreak;
+  std::string encValue;
+  if (!EncodeText(value, encValue)) return EditError::Unencodable;
+  if (at.section >= sections_.size() || !sections_[at.section].live) return EditError::None;
+  Section& s = sections_[at.section];
+  ParseSection(s);
+  if (at.line >= s.lines.size() || s.lines[at.line].kind != Kind::Key) return EditError::None;
+  if (ReplaceValue(s.lines[at.line], encValue)) Changed();
+  return EditError::None;
+}
+
+EditError Document::RenameSection(std::wstring_view section, std::wstring_view newName, bool& found) {
+  found = false;
+  if (HasLineBreak(newName)) return EditError::LineBreak;
+  const long f = FindSection(section);
+  if (f < 0) return EditError::None;
+  found = true;
+  Section& s = sections_[f];
+  ParseSection(s);
+  Line& header = s.lines.front();
+  const std::wstring old = DecodeBytes(LineBytes(header), header.len, false);
+  const size_t open = old.find(L'['), close = old.find(L']');
+  std::wstring text = old.substr(0, open) + L"[" + std::wstring(TrimArgument(newName)) + L"]" +
+                      (close == std::wstring::npos ? std::wstring() : old.substr(close + 1));
+  std::string content;
+  if (!EncodeText(text, content)) return EditError::Unencodable;
+  const std::string end(LineBytes(header) + header.len, header.endLen);
+  Line fresh = NewLine(content, false);
+  edited_ += end;
+  fresh.endLen = static_cast<uint32_t>(end.size());
+  header = fresh;
+  Changed();
+  Reload(bytes());  // the section's name and its place in the index change with it
+  return EditError::None;
+}
+
 EditError Document::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return EditError::LineBreak;
   section = TrimArgument(section);
@@ -613,17 +683,7 @@ EditError Document::Set(std::wstring_view section, std::wstring_view key, std::w
     Section& s = sections_[found];
     const long k = FindKey(static_cast<uint32_t>(found), key);
     if (k >= 0) {
-      Line& l = s.lines[k];
-      const char* p = LineBytes(l);
-      if (std::string_view(p + l.valueAt, l.len - l.valueAt) == encValue) return EditError::None;
-      std::string content(p, l.valueAt);
-      content += encValue;
-      const std::string end(p + l.len, l.endLen);
-      Line fresh = NewLine(content, false);
-      edited_ += end;
-      fresh.endLen = static_cast<uint32_t>(end.size());
-      l = fresh;
-      Changed();
+      if (ReplaceValue(s.lines[k], encValue)) Changed();
       return EditError::None;
     }
     if (!EncodeText(key, entry) || !EncodeText(L"=", entry)) return EditError::Unencodable;

@@ -73,12 +73,29 @@ class Document {
   std::vector<std::wstring> KeyValues(std::wstring_view section) const;
   bool HasSection(std::wstring_view section) const;
 
+  // Where one key line stands; it keeps standing there until an edit adds or removes lines.
+  struct KeyAt {
+    uint32_t section = 0, line = 0;
+  };
+  struct Entry {
+    KeyAt at;
+    std::wstring section, key, value;  // value unquoted, as Get() reads it
+  };
+  // Every key line of every section in file order, repeated sections and keys included (the lines
+  // before the first header, which nothing reads, left out).
+  std::vector<Entry> Entries() const;
+
   // Edits in place. An existing key keeps its spelling and place and only its value changes; a
   // new key goes after the last key of its section, a new section to the end.
   EditError Set(std::wstring_view section, std::wstring_view key, std::wstring_view value);
   // False when there was no such key or section (nothing changes then).
   bool Remove(std::wstring_view section, std::wstring_view key);
   bool Erase(std::wstring_view section);
+  // The value of that very line, as Set changes the first key of a name.
+  EditError SetAt(KeyAt at, std::wstring_view value);
+  // The header of the first section of that name takes the new name; blanks before its "[" and
+  // whatever stands after its "]" stay. `found` tells whether there was such a section.
+  EditError RenameSection(std::wstring_view section, std::wstring_view newName, bool& found);
 
   // After the edited text has been written: the document becomes a fresh load of that text, so
   // that it holds the file's bytes once and no edited lines.
@@ -157,6 +174,8 @@ class Document {
   // A line written by an edit: its bytes go to edited_.
   Line NewLine(const std::string& content, bool withEnd) const;
   void GiveLineEnd(Line& l);
+  // The line with its value replaced by the encoded one; false when it held that value already.
+  bool ReplaceValue(Line& l, const std::string& encValue);
   void Changed();
   // Serialises the text and loads it again: for the rare edit whose line would read as a header.
   void Reload(std::string bytes);
