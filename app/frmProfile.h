@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "creation/NameCheck.h"
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
 #include "settings/CustomSettings.h"
@@ -124,6 +125,17 @@ class TfrmProfile : public ui::Form {
   // Greys the File menu's profile commands unless the selector names a registered profile.
   void OfferProfileCommands();
   void Shortcut1Click();
+
+  // What others hold of a profile (registry/): the settings files of every other registered
+  // profile (both editions) and of the default install, which may point into its folder; the
+  // desktop's shortcuts that start the browser with it.
+  struct SettingsFileOf {
+    std::wstring name, path;  // name "Opera" for the default install
+  };
+  std::vector<SettingsFileOf> SettingsFilesBesides(const std::wstring& name);
+  std::vector<std::wstring> ShortcutsStarting(const ProfilePlace& place);
+  // A settings file as a document: empty when it does not exist; throws when it cannot be read.
+  static ini::Document LoadDocument(const std::wstring& path);
 
   // A deleted profile's own files outside its folder (registry/): the desktop shortcuts that start
   // the browser with its settings file and its own button file; read before its folder goes.

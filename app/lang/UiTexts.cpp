@@ -259,6 +259,14 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0189", L"Profile deleted! Its folder is in the Recycle-Bin.", TextUse::ListEntry, L"messages", 59},
     {L"Messages", L"0190", L"These of its files went to the Recycle-Bin with it:", TextUse::ListEntry, L"messages", 60},
     {L"Messages", L"0191", L"These of its files could not be moved to the Recycle-Bin and are still there:", TextUse::ListEntry, L"messages", 61},
+    {L"Messages", L"0192", L"A desktop shortcut of the new name is there already and starts something else:", TextUse::ListEntry, L"messages", 62},
+    {L"Messages", L"0193", L"changing the settings files of the profiles that use its folder", TextUse::ListEntry, L"messages", 63},
+    {L"Messages", L"0194", L"Other profiles use files or folders inside the folder of the profile \"", TextUse::ListEntry, L"messages", 64},
+    {L"Messages", L"0195", L"\":", TextUse::ListEntry, L"messages", 65},
+    {L"Messages", L"0196", L"Yes moves each of them into the folder of the first profile that uses it, and then deletes the profile. No deletes nothing.", TextUse::ListEntry, L"messages", 66},
+    {L"Messages", L"0197", L"These of its files and folders now belong to the profiles that use them:", TextUse::ListEntry, L"messages", 67},
+    {L"Messages", L"0198", L"The files and folders that other profiles use could not be handed over, so nothing was deleted.", TextUse::ListEntry, L"messages", 68},
+    {L"Messages", L"0240", L"\".", TextUse::ListEntry, L"messages", 110},
 };
 
 struct FieldSlot {

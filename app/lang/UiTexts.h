@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
+inline constexpr size_t kMessageCount = 111;    // Messages/0130 to 0240
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -112,6 +112,14 @@ enum Message : size_t {
   kMsgDeletedToBin = 59,      // 0189, in place of 0141
   kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
   kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
+  kMsgShortcutOfNewName = 62, // 0192
+  kMsgRenameStepOthers = 63, // 0193
+  kMsgSharedLead = 64,      // 0194
+  kMsgSharedTail = 65,      // 0195
+  kMsgSharedAsk = 66,       // 0196
+  kMsgHandedOver = 67,      // 0197
+  kMsgHandOverFailed = 68,  // 0198
+  kMsgNameTakenTail = 110,  // 0240
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

@@ -44,6 +44,26 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
+std::wstring LongPath(const std::wstring& path) {
+  std::wstring head = path, tail;
+  while (head.size() > 3) {
+    DWORD n = GetLongPathNameW(head.c_str(), nullptr, 0);
+    if (n) {
+      std::wstring out(n, L'\0');
+      n = GetLongPathNameW(head.c_str(), &out[0], n);
+      if (n && n < out.size()) {
+        out.resize(n);
+        return out + tail;
+      }
+    }
+    const size_t slash = head.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash < 3) break;
+    tail = head.substr(slash) + tail;
+    head.resize(slash);
+  }
+  return path;
+}
+
 bool RecycleBinAvailable(const std::wstring& path) {
   SHQUERYRBINFO info{};
   info.cbSize = sizeof info;

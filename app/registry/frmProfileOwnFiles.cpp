@@ -28,30 +28,7 @@ std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
   const std::wstring settings[] = {place.profileDir + L"\\Opera6.ini", place.profileDir + L"\\Opera.ini"};
 
   // Every shortcut of the desktop that starts the browser with the profile's settings file.
-  try {
-    const std::wstring desktopDir = shell::DesktopFolder();
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((desktopDir + L"\\*.lnk").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::wstring link = desktopDir + L"\\" + fd.cFileName;
-        try {
-          const shell::Shortcut shortcut = shell::LoadShortcut(link);
-          for (const std::wstring& file : settings)
-            if (registry::StartsProfile(shortcut, place.browserDir, file)) {
-              own.push_back(link);
-              break;
-            }
-        } catch (const Error&) {
-          // A shortcut that cannot be read is not the profile's.
-        }
-      } while (FindNextFileW(h, &fd));
-      FindClose(h);
-    }
-  } catch (const Error&) {
-    // No desktop, no shortcut.
-  }
+  own = ShortcutsStarting(place);
 
   // Its own button file, unless another profile or the default install names it too.
   std::vector<registry::ButtonFileName> others;

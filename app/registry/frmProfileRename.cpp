@@ -1,5 +1,6 @@
-// Renaming a profile: its folder, the files named after it, its settings file, its button file and
-// list, its registry entry and its desktop shortcut, all or nothing.
+// Renaming a profile: its folder, the files named after it, its settings file, the other profiles'
+// values into its folder, its button file and list, its registry entry and the desktop shortcuts
+// that start it, all or nothing.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -8,7 +9,6 @@
 #include "creation/NameCheck.h"
 #include "frmProfile.h"
 #include "platform/CodePage.h"
-#include "platform/Copy.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -18,6 +18,7 @@
 #include "registry/ProfileFiles.h"
 #include "registry/Registry.h"
 #include "registry/Rename.h"
+#include "registry/RunningProfiles.h"
 #include "registry/frmRename.h"
 
 namespace kestrune {
@@ -29,20 +30,18 @@ std::wstring ParentOf(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-std::wstring NameOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+// A file's text as the browser's files are kept: ANSI, or UTF-16LE after its mark.
+bool IsUtf16(const std::string& bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
 }
 
-// A file's text as the browser's files are kept: ANSI, or UTF-16LE after its mark.
 std::wstring Decode(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  if (IsUtf16(bytes)) return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   return AnsiCharset().Decode(bytes);
 }
 
 std::string Encode(const std::wstring& text, const std::string& like, const std::wstring& path) {
-  if (like.size() >= 2 && static_cast<unsigned char>(like[0]) == 0xFF && static_cast<unsigned char>(like[1]) == 0xFE)
+  if (IsUtf16(like))
     return like.substr(0, 2) + std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
   std::string out;
   if (!AnsiCharset().Encode(text, out)) throw UnableToWrite(path);
@@ -51,6 +50,51 @@ std::string Encode(const std::wstring& text, const std::string& like, const std:
 
 void Move(const std::wstring& from, const std::wstring& to) {
   if (!files::MoveReplacing(from, to)) throw Error(desktop::SystemMessage(GetLastError()));
+}
+
+bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }
+
+// A path of the new name is taken when something is there that is not the old one under another
+// letter case.
+bool Taken(const std::wstring& newPath, const std::wstring& oldPath) {
+  return Exists(newPath) && !registry::SameName(newPath, oldPath);
+}
+
+void Write(const std::wstring& path, const ini::Document& doc) { files::ReplaceAtomically(path, doc.Pieces()); }
+
+// A command line's argument written back so that the system splits it as it was.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+    } else {
+      if (c == L'"') out.append(slashes + 1, L'\\');
+      slashes = 0;
+    }
+    out += c;
+  }
+  out.append(slashes, L'\\');
+  return out + L"\"";
+}
+
+// The shortcut starting the renamed profile: the argument that names the old settings file names
+// the new one, every other argument stays; a working folder inside the old folder moves with it.
+shell::Shortcut Renamed(const shell::Shortcut& link, const registry::RenamePlan& plan, const std::wstring& oldSettings,
+                        const std::wstring& newSettings) {
+  shell::Shortcut out = link;
+  const std::wstring base = link.workingDir.empty() ? plan.base : link.workingDir;
+  std::vector<std::wstring> args = registry::SplitCommandLine(L"\"\" " + link.arguments);
+  out.arguments.clear();
+  for (size_t i = 1; i < args.size(); ++i) {
+    const bool settings = registry::SamePath(args[i], oldSettings, base);
+    out.arguments += (i > 1 ? L" " : L"") + (settings ? L"\"" + newSettings + L"\"" : Quoted(args[i]));
+  }
+  if (const auto place = registry::PointsInside(link.workingDir, plan.oldDir, plan.base, desktop::LongPath))
+    out.workingDir = registry::MovedValue(*place, plan.newDir, plan.base);
+  return out;
 }
 
 // The steps done so far, each with what puts it back.
@@ -64,7 +108,7 @@ class Undo {
       try {
         it->second();
       } catch (...) {
-        failed.push_back(it->first);
+        if (std::find(failed.begin(), failed.end(), it->first) == failed.end()) failed.push_back(it->first);
       }
     }
     steps_.clear();
@@ -91,65 +135,80 @@ void TfrmProfile::btnRenameClick() {
     return;
   }
 
+  registry::RenamePlan plan;
+  plan.oldName = oldName;
+  plan.oldDir = place.profileDir;
+  plan.base = place.browserDir;
+  const ini::Document oldSettingsDoc = LoadDocument(place.settingsFile);
+  plan.buttonDir = oldSettingsDoc.Get(L"User Prefs", L"Button Directory", L"");
+  const bool ownButtons = !plan.buttonDir.empty() &&
+                          registry::SameName(oldSettingsDoc.Get(L"User Prefs", L"Button Set", L""), registry::OwnButtonFile(oldName)) &&
+                          desktop::FileExists(plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName));
+  const std::wstring desktopDir = shell::DesktopFolder();
+  const std::vector<std::wstring> links = ShortcutsStarting(place);
+  std::vector<std::wstring> registered = ComboName().Items();
+  registered.erase(std::remove_if(registered.begin(), registered.end(),
+                                  [&](const std::wstring& n) { return n == registry::kDefaultInstallName || n == oldName; }),
+                   registered.end());
+
+  // Everything that would stop the rename is found while the dialog is open, so that a refused
+  // name can be typed again.
+  auto refusal = [&](const std::wstring& newName) -> std::wstring {
+    if (newName == oldName) return {};
+    if (newName.empty()) return Message(130);
+    if (newName == L"Opera") return Message(131);
+    if (newName == L"Opera 6") return Message(132);
+    if (std::find(registered.begin(), registered.end(), newName) != registered.end() ||
+        creation::DiffersOnlyInCase(registered, newName, AnsiCharset()))
+      return Message(133) + newName + Message(240);
+    if (const creation::NameProblem problem = creation::CheckName(newName, AnsiCharset()); problem != creation::NameProblem::None)
+      return Message(NameProblemMessage(problem));
+    creation::NameFolders folders;
+    folders.browserDir = ParentOf(ParentOf(place.profileDir));
+    folders.buttonDir = plan.buttonDir;
+    folders.desktopDir = desktopDir;
+    if (!creation::PathsFit(newName, folders)) return Message(168);
+    const std::wstring newDir = ParentOf(place.profileDir) + L"\\" + newName;
+    if (Taken(newDir, plan.oldDir)) return Message(188) + L" " + DisplayPath(newDir);
+    const std::wstring buttons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
+    if (ownButtons && Taken(buttons, plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName)))
+      return Message(188) + L" " + DisplayPath(buttons);
+    // A file named after the new name beside one named after the old would be someone else's.
+    for (const wchar_t* ext : {L".adr", L".win"}) {
+      const std::wstring from = plan.oldDir + L"\\" + oldName + ext, to = plan.oldDir + L"\\" + newName + ext;
+      if (desktop::FileExists(from) && Taken(to, from)) return Message(188) + L" " + DisplayPath(to);
+    }
+    const std::wstring link = desktopDir + L"\\" + newName + L".lnk";
+    if (desktop::FileExists(link) && std::none_of(links.begin(), links.end(), [&](const std::wstring& l) {
+          return registry::SameName(l, link);
+        }))
+      return Message(192) + L" " + DisplayPath(link);
+    return {};
+  };
+
   std::optional<std::wstring> asked;
   {
     TfrmRename dialog(*this);
-    asked = dialog.Execute(oldName);
+    asked = dialog.Execute(oldName, refusal);
   }
-  if (!asked) return;
+  if (!asked || *asked == oldName) return;
+  // The browser may have been started while the dialog was open; the disk may have changed too.
+  if (RefusedWhileRunning(oldName)) return;
+  if (const std::wstring reason = refusal(*asked); !reason.empty()) return warn(reason);
+
   const std::wstring newName = *asked;
-
-  // Creation's name check.
-  if (newName.empty()) return warn(Message(130));
-  if (newName == L"Opera") return warn(Message(131));
-  if (newName == L"Opera 6") return warn(Message(132));
-  std::vector<std::wstring> registered = ComboName().Items();
-  registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
-  if (std::find(registered.begin(), registered.end(), newName) != registered.end() ||
-      creation::DiffersOnlyInCase(registered, newName, AnsiCharset()))
-    return warn(Message(133) + L" " + newName);
-  if (const creation::NameProblem problem = creation::CheckName(newName, AnsiCharset());
-      problem != creation::NameProblem::None)
-    return warn(Message(NameProblemMessage(problem)));
-
-  registry::RenamePlan plan{oldName, newName, place.profileDir, ParentOf(place.profileDir) + L"\\" + newName, L""};
+  plan.newName = newName;
+  plan.newDir = ParentOf(place.profileDir) + L"\\" + newName;
+  for (const wchar_t* ext : {L".adr", L".win"})
+    if (desktop::FileExists(plan.oldDir + L"\\" + oldName + ext)) plan.renamedFiles.push_back(ext);
+  std::vector<std::wstring> ownSettings;
+  for (const wchar_t* file : {L"\\Opera6.ini", L"\\Opera.ini"})
+    if (desktop::FileExists(plan.oldDir + file)) ownSettings.push_back(file);
   const std::wstring oldSettings = place.settingsFile;
-  const std::wstring newSettings = plan.newDir + L"\\" + NameOf(oldSettings);
-  std::string settingsBytes;
-  if (desktop::FileExists(oldSettings) && !files::ReadAll(oldSettings, settingsBytes)) throw Error(L"Cannot open file " + oldSettings);
-  const std::vector<registry::IniEntry> entries = registry::EntriesOf(Decode(settingsBytes));
-  for (const registry::IniEntry& e : entries)
-    if (registry::SameName(e.section, L"User Prefs") && registry::SameName(e.key, L"Button Directory")) plan.buttonDir = e.value;
-  const std::vector<registry::IniEdit> edits = registry::SettingsEdits(entries, plan);
-  bool ownButtons = false;
-  for (const registry::IniEdit& e : edits) ownButtons = ownButtons || registry::SameName(e.key, L"Button Set");
+  const std::wstring newSettings = plan.newDir + place.settingsFile.substr(plan.oldDir.size());
   const std::wstring oldButtons = plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName);
   const std::wstring newButtons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
-  ownButtons = ownButtons && !plan.buttonDir.empty() && desktop::FileExists(oldButtons);
-
-  // The new name's paths must fit and be free.
-  creation::NameFolders folders;
-  folders.browserDir = ParentOf(ParentOf(place.profileDir));
-  folders.buttonDir = plan.buttonDir;
-  const std::wstring desktopDir = shell::DesktopFolder();
-  folders.desktopDir = desktopDir;
-  if (!creation::PathsFit(newName, folders)) return warn(Message(168));
-  for (const std::wstring& taken : {plan.newDir, ownButtons ? newButtons : std::wstring()})
-    if (!taken.empty() && (desktop::FolderExists(taken) || desktop::FileExists(taken))) return warn(Message(188) + L" " + DisplayPath(taken));
-
   const std::wstring registryFile = installDir + L"Profiles.ini";
-  std::string registryBytes;
-  if (!files::ReadAll(registryFile, registryBytes)) throw Error(L"Cannot open file " + registryFile);
-  const std::wstring renamedRegistry = registry::RenameRegistryEntry(Decode(registryBytes), plan);
-  const std::wstring oldLink = desktopDir + L"\\" + oldName + L".lnk", newLink = desktopDir + L"\\" + newName + L".lnk";
-  bool moveLink = false;
-  if (desktop::FileExists(oldLink)) {
-    try {
-      moveLink = registry::StartsProfile(shell::LoadShortcut(oldLink), place.browserDir, oldSettings);
-    } catch (const Error&) {
-      // A shortcut that cannot be read is not the profile's.
-    }
-  }
 
   Undo undo;
   std::wstring step;
@@ -159,20 +218,34 @@ void TfrmProfile::btnRenameClick() {
     undo.Add(step, [&] { Move(plan.newDir, plan.oldDir); });
 
     step = Message(178);
-    for (const wchar_t* ext : {L".adr", L".win"}) {
+    for (const std::wstring& ext : plan.renamedFiles) {
       const std::wstring from = plan.newDir + L"\\" + oldName + ext, to = plan.newDir + L"\\" + newName + ext;
-      if (!desktop::FileExists(from) || desktop::FileExists(to)) continue;
       Move(from, to);
       undo.Add(step, [from, to] { Move(to, from); });
     }
 
     step = Message(179);
-    if (!edits.empty()) {
-      IniFile ini(newSettings);
-      ini.Gather();
-      for (const registry::IniEdit& e : edits) ini.WriteString(e.section, e.key, e.value);
-      ini.Commit();
-      undo.Add(step, [&] { files::ReplaceAtomically(newSettings, settingsBytes); });
+    for (const std::wstring& file : ownSettings) {
+      const std::wstring path = plan.newDir + file;
+      ini::Document doc = LoadDocument(path);
+      const std::string before = doc.bytes();
+      if (!registry::RenameSettings(doc, plan, desktop::LongPath)) throw UnableToWrite(path);
+      if (!doc.changed()) continue;
+      Write(path, doc);
+      undo.Add(step, [path, before] { files::ReplaceAtomically(path, before); });
+    }
+
+    step = Message(193);
+    for (const SettingsFileOf& other : SettingsFilesBesides(oldName)) {
+      ini::Document doc = LoadDocument(other.path);
+      const std::string before = doc.bytes();
+      bool unwritable = false;
+      if (!registry::FollowFolder(doc, plan, desktop::LongPath, unwritable)) {
+        if (unwritable) throw UnableToWrite(other.path);
+        continue;
+      }
+      Write(other.path, doc);
+      undo.Add(step, [path = other.path, before] { files::ReplaceAtomically(path, before); });
     }
 
     step = Message(180);
@@ -184,7 +257,8 @@ void TfrmProfile::btnRenameClick() {
     step = Message(181);
     const std::wstring list = plan.newDir + L"\\button.dat";
     std::string listBytes;
-    if (desktop::FileExists(list) && files::ReadAll(list, listBytes)) {
+    if (desktop::FileExists(list)) {
+      if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list));
       std::vector<std::wstring> lines;
       const std::wstring text = Decode(listBytes);
       for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -193,7 +267,7 @@ void TfrmProfile::btnRenameClick() {
         lines.push_back(text.substr(start, end - start));
         if (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
       }
-      if (registry::RenameButtonList(lines, plan)) {
+      if (registry::RenameButtonList(lines, plan, desktop::LongPath)) {
         std::wstring out;
         for (const std::wstring& line : lines) out += line + L"\r\n";
         files::ReplaceAtomically(list, Encode(out, listBytes, list), files::Durability::Lazy);
@@ -202,26 +276,29 @@ void TfrmProfile::btnRenameClick() {
     }
 
     step = Message(182);
-    if (!renamedRegistry.empty()) {
-      files::ReplaceAtomically(registryFile, Encode(renamedRegistry, registryBytes, registryFile));
-      undo.Add(step, [&] { files::ReplaceAtomically(registryFile, registryBytes); });
+    {
+      ini::Document doc = LoadDocument(registryFile);
+      const std::string before = doc.bytes();
+      if (!registry::RenameRegistryEntry(doc, plan)) throw UnableToWrite(registryFile);
+      Write(registryFile, doc);
+      undo.Add(step, [&, before] { files::ReplaceAtomically(registryFile, before); });
     }
 
+    // Every shortcut that starts the profile starts it under its new name; the one named after it
+    // takes the new name.
     step = Message(183);
-    if (moveLink) {
-      std::string oldLinkBytes, newLinkBytes;
-      files::ReadAll(oldLink, oldLinkBytes);
-      const bool hadNewLink = files::ReadAll(newLink, newLinkBytes);
-      undo.Add(step, [=] {
-        if (hadNewLink)
-          files::WriteNewFile(newLink, newLinkBytes);
-        else
-          DeleteFileW(newLink.c_str());
-        if (!desktop::FileExists(oldLink)) files::WriteNewFile(oldLink, oldLinkBytes);
-      });
-      shell::SaveShortcut(newLink, registry::ShortcutFor(place.browserDir, newSettings));
-      if (files::testing::OperationFails(oldLink) || !DeleteFileW(oldLink.c_str()))
-        throw Error(desktop::SystemMessage(GetLastError()));
+    for (const std::wstring& link : links) {
+      const shell::Shortcut old = shell::LoadShortcut(link);
+      std::string oldBytes;
+      if (!files::ReadAll(link, oldBytes)) throw Error(L"Cannot open file " + DisplayPath(link));
+      const bool named = registry::SameName(link, desktopDir + L"\\" + oldName + L".lnk");
+      const std::wstring target = named ? desktopDir + L"\\" + newName + L".lnk" : link;
+      if (target != link) {
+        Move(link, target);
+        undo.Add(step, [link, target] { Move(target, link); });
+      }
+      undo.Add(step, [target, oldBytes] { files::ReplaceAtomically(target, oldBytes); });
+      shell::SaveShortcut(target, Renamed(old, plan, oldSettings, newSettings));
     }
   } catch (const std::exception& e) {
     const std::wstring reason = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).text() : std::wstring();
@@ -238,9 +315,7 @@ void TfrmProfile::btnRenameClick() {
   }
 
   services().Message(hwnd(), Message(186) + newName + Message(187), ui::MsgKind::Information, ui::MsgButtons::Ok);
-  AddToCombo();
-  ComboName().SetText(newName);
-  ComboChanger();
+  AddToCombo(newName);
 }
 
 void TfrmProfile::Rename1Click() {

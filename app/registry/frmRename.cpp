@@ -31,8 +31,9 @@ TfrmRename::TfrmRename(TfrmProfile& main) : ui::Form(main.services()), main_(mai
   SetCancelButton((*this)[L"Button2"]);
 }
 
-std::optional<std::wstring> TfrmRename::Execute(const std::wstring& name) {
+std::optional<std::wstring> TfrmRename::Execute(const std::wstring& name, Refusal refuse) {
   name_ = name;
+  refuse_ = std::move(refuse);
   if (ShowModal() != IDOK) return std::nullopt;
   return (*this)[L"EditNewName"].Caption();
 }
@@ -59,7 +60,17 @@ void TfrmRename::FormShow() {
   SendMessageW(field.hwnd(), EM_SETSEL, 0, -1);
 }
 
-void TfrmRename::Button1Click() { SetModalResult(IDOK); }
+void TfrmRename::Button1Click() {
+  ui::Control& field = (*this)[L"EditNewName"];
+  const std::wstring reason = refuse_ ? refuse_(field.Caption()) : std::wstring();
+  if (reason.empty()) {
+    SetModalResult(IDOK);
+    return;
+  }
+  services().Message(hwnd(), reason, ui::MsgKind::Warning, ui::MsgButtons::Ok);
+  SetFocus(field.hwnd());
+  SendMessageW(field.hwnd(), EM_SETSEL, 0, -1);
+}
 
 void TfrmRename::Button2Click() { SetModalResult(IDCANCEL); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The rename dialog: one field for the profile's new name, OK and Cancel. Made for each rename.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,12 @@ class TfrmRename : public ui::Form {
  public:
   explicit TfrmRename(TfrmProfile& main);
 
-  // Shows the dialog modally with `name` in the field, chosen; the field's text after OK, nothing
-  // after Cancel (or Esc, or the close box).
-  std::optional<std::wstring> Execute(const std::wstring& name);
+  // Why a typed name cannot be taken (shown in a box over the dialog), or empty when it can.
+  using Refusal = std::function<std::wstring(const std::wstring& typed)>;
+  // Shows the dialog modally with `name` in the field, chosen; the field's text after an OK that
+  // `refuse` lets through, nothing after Cancel (or Esc, or the close box). A refused name keeps
+  // the dialog open with its text chosen again, so that the next keys replace it.
+  std::optional<std::wstring> Execute(const std::wstring& name, Refusal refuse = {});
 
   void FormShow();
   void Button1Click();
@@ -28,6 +32,7 @@ class TfrmRename : public ui::Form {
  private:
   TfrmProfile& main_;
   std::wstring name_;
+  Refusal refuse_;
 };
 
 // The dialog's layout: client area 250 by 84, centred over the main window.

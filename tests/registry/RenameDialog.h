@@ -4,15 +4,24 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrune::testing {
 
 struct RenameAnswer {
   std::wstring name;            // typed over the field's text
   std::wstring button = L"OK";  // the caption of the button pressed
+  // A refused name keeps the dialog open: these are typed and pressed next, in turn; after them,
+  // Cancel.
+  std::vector<std::pair<std::wstring, std::wstring>> then;
   // What was seen.
   bool shown = false;
   std::wstring title, label, field;
+  int stayedOpen = 0;              // times the dialog was still there after a button
+  std::wstring fieldAfterRefusal;  // its text then, and whether all of it was chosen
+  bool chosenAfterRefusal = false;
+  int answers = 0;
 };
 
 inline RenameAnswer*& PendingRename() {
@@ -26,7 +35,7 @@ inline std::wstring TextOf(HWND h) {
   return text;
 }
 
-inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR id, DWORD) {
+inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR, DWORD) {
   RenameAnswer* a = PendingRename();
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM lp) -> BOOL {
@@ -35,15 +44,32 @@ inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR id, DWORD) {
     return FALSE;
   }, reinterpret_cast<LPARAM>(&dialog));
   if (!a || !dialog) return;
-  KillTimer(nullptr, id);
-  a->shown = true;
-  a->title = TextOf(dialog);
   HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-  a->label = TextOf(FindWindowExW(dialog, nullptr, L"Static", nullptr));
-  a->field = TextOf(edit);
-  SetWindowTextW(edit, a->name.c_str());
+  std::wstring name = a->name, button = a->button;
+  if (a->answers == 0) {
+    a->shown = true;
+    a->title = TextOf(dialog);
+    a->label = TextOf(FindWindowExW(dialog, nullptr, L"Static", nullptr));
+    a->field = TextOf(edit);
+  } else {
+    ++a->stayedOpen;
+    a->fieldAfterRefusal = TextOf(edit);
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    a->chosenAfterRefusal = from == 0 && to == a->fieldAfterRefusal.size() && GetFocus() == edit;
+    const size_t next = static_cast<size_t>(a->answers - 1);
+    if (next < a->then.size()) {
+      name = a->then[next].first;
+      button = a->then[next].second;
+    } else {
+      name = a->fieldAfterRefusal;
+      button = L"&Cancel";
+    }
+  }
+  ++a->answers;
+  SetWindowTextW(edit, name.c_str());
   for (HWND b = FindWindowExW(dialog, nullptr, L"Button", nullptr); b; b = FindWindowExW(dialog, b, L"Button", nullptr))
-    if (TextOf(b) == a->button) {
+    if (TextOf(b) == button) {
       SendMessageW(b, BM_CLICK, 0, 0);
       return;
     }
@@ -53,6 +79,7 @@ inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR id, DWORD) {
 // Arms the answer for the next dialog until the returned timer is stopped; `answer` must outlive it.
 inline UINT_PTR AnswerNextRename(RenameAnswer& answer) {
   answer.shown = false;
+  answer.answers = answer.stayedOpen = 0;
   PendingRename() = &answer;
   return SetTimer(nullptr, 0, 10, AnswerRename);
 }

@@ -44,7 +44,9 @@ class RenameTest : public MainWindowTest {
     Write(L"Profiles\\Home\\Home.win", std::string("\x01\x02\0win", 6));
     Write(L"Profiles\\Home\\Mail\\inbox.mbs", "From: a\r\n");
     Write(L"Profiles\\Home\\button.dat", "2\r\n" + b + "\\Buttons\\standard.ini\r\n" + b + "\\Buttons\\Home_buttons.ini\r\n");
-    Write(L"Profiles\\Home2\\Opera6.ini", "[User Prefs]\r\nOPERA DIRECTORY=" + b + "\\Profiles\\Home2\r\n");
+    // Home2 shares Home's mail.
+    Write(L"Profiles\\Home2\\Opera6.ini", "[User Prefs]\r\nOPERA DIRECTORY=" + b + "\\Profiles\\Home2\r\n[Mail]\r\nMail Root Directory=" +
+                                             b + "\\Profiles\\Home\\Mail\r\n");
     Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=2\r\nNum1=Home2\r\nNum2=Home\r\n[Home2]\r\nOpera Path=" +
                                b + "\r\nProfile Path=" + b + "\\Profiles\\Home2\r\n[Home]\r\nOpera Path=" + b +
                                "\r\nProfile Path=" + b + "\\Profiles\\Home\r\n[Control]\r\nFont=Tahoma\r\n");
@@ -135,7 +137,12 @@ TEST_F(RenameTest, EverythingFollowsTheNewName) {
   EXPECT_EQ(Value(settings, L"User Prefs", L"CACHE DIRECTORY4"), browserDir + L"\\Profiles\\Home2\\Cache4");
   EXPECT_EQ(Value(settings, L"Mail", L"Mail Root Directory"), work + L"Mail");
   EXPECT_EQ(Value(settings, L"User Prefs", L"Button Set"), L"Work_buttons.ini");
-  EXPECT_EQ(Read(L"Profiles\\Home2\\Opera6.ini"), home2);
+  EXPECT_EQ(Value(settings, L"User Prefs", L"Title"), L"Opera - Work");
+  // The profile that shares its mail follows it, and nothing else of its file changes.
+  std::string followed = home2;
+  const std::string shared = "Profiles\\Home\\Mail";
+  followed.replace(followed.find(shared), shared.size(), "Profiles\\Work\\Mail");
+  EXPECT_EQ(Read(L"Profiles\\Home2\\Opera6.ini"), followed);
   // Its button file and its button list.
   EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=0;1;10001;2\r\n");
   EXPECT_EQ(GetFileAttributesW((dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -154,6 +161,7 @@ TEST_F(RenameTest, EverythingFollowsTheNewName) {
   const std::vector<std::wstring> items = win->ComboName().Items();
   EXPECT_EQ(items, (std::vector<std::wstring>{L"Home2", L"Work", L"Opera"}));
   EXPECT_EQ(win->ComboName().Text(), L"Work");
+  EXPECT_EQ(win->ComboName().ItemIndex(), 1);
 
   // File > Rename Profile does the same.
   win->ComboName().SetText(L"Work");
@@ -184,9 +192,9 @@ TEST_F(RenameTest, NamesCreationRefusesAreRefusedAndNothingChanges) {
       {L"Home", L"Work", L"&Cancel", true, nullptr},
       {L"Home", L"", L"OK", true, L"You must enter a Profile name."},
       {L"Home", L"Opera 6", L"OK", true, L"You may not use the name Opera 6."},
-      {L"Home", L"Home2", L"OK", true, L"You have already created a profile with the name \" Home2"},
-      {L"Home", L"hOME2", L"OK", true, L"You have already created a profile with the name \" hOME2"},
-      {L"Home", L"Home", L"OK", true, L"You have already created a profile with the name \" Home"},
+      {L"Home", L"Home2", L"OK", true, L"You have already created a profile with the name \"Home2\"."},
+      {L"Home", L"hOME2", L"OK", true, L"You have already created a profile with the name \"hOME2\"."},
+      {L"Home", L"Home", L"OK", true, nullptr},  // the same name: nothing to do
       {L"Home", L"a\\b", L"OK", true, nullptr},
   };
   for (const Case& c : cases) {
@@ -202,14 +210,32 @@ TEST_F(RenameTest, NamesCreationRefusesAreRefusedAndNothingChanges) {
     } else {
       EXPECT_TRUE(services.shown.empty());
     }
+    // A refused name keeps the dialog open, the text chosen for the next keys.
+    const bool refused = c.dialog && !services.shown.empty();
+    EXPECT_EQ(answer.stayedOpen, refused ? 1 : 0);
+    if (refused) {
+      EXPECT_EQ(answer.fieldAfterRefusal, c.typed);
+      EXPECT_TRUE(answer.chosenAfterRefusal);
+    }
     EXPECT_TRUE(Snapshot() == before);
   }
-  // A folder of the new name left behind by an unregistered profile.
+  // A folder of the new name left behind by an unregistered profile; then another name is typed
+  // into the dialog that stayed open.
   CreateDirectoryW((dir + L"Profiles\\Stray").c_str(), nullptr);
-  Rename(L"Home", L"Stray");
-  ASSERT_EQ(services.shown.size(), 1u);
+  win->ComboName().SetText(L"Home");
+  services.shown.clear();
+  RenameAnswer answer;
+  answer.name = L"Stray";
+  answer.then = {{L"Work", L"OK"}};
+  const UINT_PTR timer = AnswerNextRename(answer);
+  Click(L"btnRename");
+  StopAnswering(timer);
+  ASSERT_EQ(services.shown.size(), 2u);
   EXPECT_EQ(services.shown[0].text, L"A folder or file of the new name is there already: " + browserDir + L"\\Profiles\\Stray");
-  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Home\\Opera6.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(services.shown[1].text, L"The profile has been renamed to \"Work\".");
+  EXPECT_EQ(answer.stayedOpen, 1);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Work\\Opera6.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Stray").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Every file operation of a rename fails once in turn: each failure names its step and leaves
@@ -241,7 +267,9 @@ TEST_F(RenameTest, AFailedStepPutsEverythingBack) {
   }
   EXPECT_TRUE(renamed);
   const std::vector<std::wstring> expected = {L"moving its folder", L"renaming its bookmarks and window setup files",
-                                              L"changing its settings file", L"renaming its button file",
+                                              L"changing its settings file",
+                                              L"changing the settings files of the profiles that use its folder",
+                                              L"renaming its button file",
                                               L"changing its button list", L"changing Profiles.ini",
                                               L"replacing its desktop shortcut"};
   EXPECT_EQ(steps, expected);
