@@ -12,6 +12,7 @@
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
+#include "platform/Undo.h"
 #include "settings/CustomSettings.h"
 #include "toolbar/ButtonFile.h"
 #include "ui/Form.h"
@@ -140,6 +141,11 @@ class TfrmProfile : public ui::Form {
   // A deleted profile's own files outside its folder (registry/): the desktop shortcuts that start
   // the browser with its settings file and its own button file; read before its folder goes.
   std::vector<std::wstring> OwnFilesOf(const std::wstring& name);
+  // Hands over what other profiles use inside the folder of the profile `name` before it is
+  // deleted: asks (No, the default, stops the deletion), moves each item to its first user and
+  // points every user at it. False when the user said No or the hand-over failed (everything put
+  // back, the user told). `undo` puts it back should the folder stay; `report` tells what went where.
+  bool HandOverShared(const std::wstring& name, const std::wstring& folder, Undo& undo, std::vector<std::wstring>& report);
   // The success message of a deletion, naming the files that went to the recycle bin with it.
   std::wstring DeletedMessage(const std::vector<std::wstring>& recycled);
   // The error that names the own files that stayed where they are.

@@ -61,7 +61,7 @@ void TfrmProfile::btnDeleteClick() {
   bool deleted = false;
   // The profile's own files outside its folder, and those of them that went with it; only a folder
   // that went to the recycle bin takes them along.
-  std::vector<std::wstring> ownFiles, recycled;
+  std::vector<std::wstring> ownFiles, recycled, handOverReport;
   bool recycledFolder = false;
   {
     IniScope registry(registryIni, registryPath);
@@ -96,22 +96,37 @@ void TfrmProfile::btnDeleteClick() {
       // The entry goes first, in one write, and comes back when the folder stays; so a registered
       // profile always has its folder (a failure or a crash in between leaves at worst an
       // unregistered folder, which File > Update registers again).
-      ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
-      std::string before;
-      if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
-      registry->Gather();
-      registry->EraseSection(name);
-      registry::RemoveDeletedProfile(*registry, name);
-      registry->Commit();
-      deleted = DeleteFolder(path);
-      if (!deleted) files::ReplaceAtomically(registryPath, before);
+      // What other profiles use inside it goes to them first; it comes back when the folder stays.
+      Undo handedOver;
+      if (!HandOverShared(name, path, handedOver, handOverReport)) return;
+      try {
+        ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
+        std::string before;
+        if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
+        registry->Gather();
+        registry->EraseSection(name);
+        registry::RemoveDeletedProfile(*registry, name);
+        registry->Commit();
+        deleted = DeleteFolder(path);
+        if (!deleted) files::ReplaceAtomically(registryPath, before);
+      } catch (...) {
+        handedOver.Run();
+        throw;
+      }
+      if (!deleted) {
+        handedOver.Run();
+        handOverReport.clear();
+      }
       recycledFolder = deleted;
       if (deleted) recycled = desktop::RecycleFiles(ownFiles);
     }
     if (deleted && !recycledFolder) {
       services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
     } else if (deleted) {
-      services().Message(hwnd(), DeletedMessage(recycled), ui::MsgKind::Information, ui::MsgButtons::Ok);
+      std::wstring text = DeletedMessage(recycled);
+      if (!handOverReport.empty()) text += L"\n" + Message(197);
+      for (const std::wstring& line : handOverReport) text += L"\n" + line;
+      services().Message(hwnd(), text, ui::MsgKind::Information, ui::MsgButtons::Ok);
       if (recycled.size() < ownFiles.size())
         services().Message(hwnd(), OwnFilesLeftMessage(ownFiles, recycled), ui::MsgKind::Error, ui::MsgButtons::Ok);
     } else

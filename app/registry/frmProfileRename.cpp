@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Shortcut.h"
+#include "platform/Undo.h"
 #include "registry/Deletion.h"
 #include "registry/ProfileFiles.h"
 #include "registry/Registry.h"
@@ -96,28 +97,6 @@ shell::Shortcut Renamed(const shell::Shortcut& link, const registry::RenamePlan&
     out.workingDir = registry::MovedValue(*place, plan.newDir, plan.base);
   return out;
 }
-
-// The steps done so far, each with what puts it back.
-class Undo {
- public:
-  void Add(std::wstring step, std::function<void()> back) { steps_.push_back({std::move(step), std::move(back)}); }
-  // Puts back what was done, latest first; the steps that could not be put back.
-  std::vector<std::wstring> Run() {
-    std::vector<std::wstring> failed;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-      try {
-        it->second();
-      } catch (...) {
-        if (std::find(failed.begin(), failed.end(), it->first) == failed.end()) failed.push_back(it->first);
-      }
-    }
-    steps_.clear();
-    return failed;
-  }
-
- private:
-  std::vector<std::pair<std::wstring, std::function<void()>>> steps_;
-};
 
 }  // namespace
 
