@@ -171,6 +171,12 @@ class TfrmProfile : public ui::Form {
   // The profile chosen under Copy From; nothing for the default install. Throws when its settings
   // file is gone.
   std::optional<ProfilePlace> CopyFromProfile();
+  // After Copy All from a profile: the values of the new settings file that still point into the
+  // profile's folder `fromDir` point to the same place in `toDir`, and the files they name are
+  // copied there (folders are made empty); the keys creation wrote itself (`written`) stay.
+  void FollowCopiedProfile(const std::wstring& settingsFile, const std::wstring& fromDir, const std::wstring& toDir,
+                           const std::wstring& browserDir,
+                           const std::vector<std::pair<std::wstring, std::wstring>>& written);
   // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
   bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 

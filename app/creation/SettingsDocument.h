@@ -4,6 +4,8 @@
 // accessor's own gathering; a file it could not write fails at the first edit.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "creation/SettingsTables.h"
 #include "ini/IniFile.h"
@@ -21,7 +23,10 @@ class SettingsDocument final : public SettingsFile {
   std::vector<std::wstring> Keys(const std::wstring& section) const override { return ini_.ReadSection(section); }
   void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value) override {
     ini_.WriteString(section, key, value);
+    written_.push_back({section, key});
   }
+  // The section and key of every write so far, in order.
+  const std::vector<std::pair<std::wstring, std::wstring>>& Written() const { return written_; }
   void EraseSection(const std::wstring& section) override { ini_.EraseSection(section); }
   void DeleteKey(const std::wstring& section, const std::wstring& key) override { ini_.DeleteKey(section, key); }
 
@@ -34,6 +39,7 @@ class SettingsDocument final : public SettingsFile {
 
  private:
   IniFile ini_;
+  std::vector<std::pair<std::wstring, std::wstring>> written_;
 };
 
 }  // namespace kestrune::creation

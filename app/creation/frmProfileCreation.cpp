@@ -310,6 +310,10 @@ void TfrmProfile::btnApplyClick() {
       throw;
     }
     target.Save();
+    // What the copy kept of the profile's own folder follows into the new one; what the choices
+    // wrote (a shared mail folder, the same bookmarks) stays as chosen.
+    if (copyAll && copyFrom)
+      FollowCopiedProfile(paths.settingsFile, copyFrom->profileDir, paths.profileDir, source.browserDir, target.Written());
   }
 
   // The desktop shortcut starts the browser on the new settings file, quoted as one argument.

@@ -103,5 +103,38 @@ TEST_F(CopyFromTest, CopyAllStartsFromTheChosenProfilesWholeFile) {
   EXPECT_EQ(Key(settings, L"USER PREFS", L"Title"), L"Opera - All");
 }
 
+// What the whole file keeps of the profile's own folder follows into the new one: the files named
+// are copied, folders start empty; what the choices made shared stays shared.
+TEST_F(CopyFromTest, CopyAllTakesTheProfilesOwnFilesAlong) {
+  Open();
+  MakeHome();
+  const std::wstring home = Profile(L"Home");
+  CreateDirectoryW((home + L"Downloads").c_str(), nullptr);
+  testfiles::WriteBytes(home + L"Downloads\\big.zip", "zip");
+  testfiles::WriteBytes(home + L"vlink4.dat", std::string("visited\0links", 13));
+  IniFile ini(home + L"Opera6.ini");
+  ini.WriteString(L"USER PREFS", L"Download Directory", home + L"Downloads\\");
+  ini.WriteString(L"USER PREFS", L"Visited Links File", home + L"vlink4.dat");
+  ini.WriteString(L"User Prefs", L"Missing File", home + L"gone.txt");
+  Choose(L"Home");
+  SendMessageW((*win)[L"RdCopyAll"].hwnd(), BM_CLICK, 0, 0);
+  SendMessageW((*win)[L"RdUseSame"].hwnd(), BM_CLICK, 0, 0);
+  Create(L"All");
+  ASSERT_EQ(services.shown.size(), 1u);
+  ASSERT_EQ(services.shown[0].kind, ui::MsgKind::Information) << Narrow(services.shown[0].text);
+  const std::wstring all = Profile(L"All"), settings = all + L"Opera6.ini";
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"Download Directory"), all + L"Downloads\\");
+  EXPECT_NE(GetFileAttributesW((all + L"Downloads").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(GetFileAttributesW((all + L"Downloads\\big.zip").c_str()), INVALID_FILE_ATTRIBUTES) << "a folder starts empty";
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"Visited Links File"), all + L"vlink4.dat");
+  EXPECT_EQ(Read(L"Profiles\\All\\vlink4.dat"), std::string("visited\0links", 13));
+  EXPECT_EQ(Key(settings, L"User Prefs", L"Missing File"), all + L"gone.txt");
+  // Chosen to be shared.
+  EXPECT_EQ(Key(settings, L"USER PREFS", L"Hot List File Ver2"), home + L"Home.adr");
+  // Nothing of Home's own changed.
+  EXPECT_EQ(Read(L"Profiles\\Home\\vlink4.dat"), std::string("visited\0links", 13));
+  EXPECT_EQ(Key(home + L"Opera6.ini", L"USER PREFS", L"Download Directory"), home + L"Downloads\\");
+}
+
 }  // namespace
 }  // namespace kestrune::testing
