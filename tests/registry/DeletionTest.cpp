@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ShellConfirmation.h"
 #include "Trash.h"
@@ -542,6 +543,97 @@ TEST_F(DeletionTest, RefusalsLeaveEveryFolderInPlace) {
     EXPECT_EQ(win->ComboName().Text(), c.typed);
     win.reset();
   }
+}
+
+// Kid and Pal use files and folders inside Home. Deleting Home asks first; on Yes each goes to
+// its first user, every user follows it, and then the folder goes. No, a No in the shell's
+// confirmation and a failed move all leave every file as it was.
+class HandOverTest : public DeletionTest {
+ protected:
+  void SetUp() override {
+    DeletionTest::SetUp();
+    for (const wchar_t* name : {L"Home", L"Kid", L"Pal"}) MakeProfile(name);
+    const std::string home = Narrow(Folder(L"Home"));
+    testfiles::WriteBytes(Folder(L"Home") + L"\\Contacts.adr", "Opera Hotlist version 2.0\r\n#CONTACT\r\n\tNAME=Ann\r\n");
+    testfiles::WriteBytes(Folder(L"Pal") + L"\\Contacts.adr", "Pal's own contacts");
+    testfiles::WriteBytes(Folder(L"Kid") + L"\\Opera6.ini",
+                          "[User Prefs]\r\nHot List File Ver2=" + home + "\\Home.adr\r\n[Mail]\r\nMail Root Directory=" + home + "\\Mail\r\n");
+    testfiles::WriteBytes(Folder(L"Pal") + L"\\Opera6.ini",
+                          "[User Prefs]\r\nHot List File Ver2=" + home + "\\HOME.ADR\r\n[MailBox]\r\nAddressFile=Profiles\\Home\\Contacts.adr\r\n");
+    Write(L"Profiles.ini", Registry({L"Home", L"Kid", L"Pal"}, dir));
+  }
+  std::map<std::wstring, std::string> Everything() const {
+    std::map<std::wstring, std::string> all;
+    for (const wchar_t* name : {L"Home", L"Kid", L"Pal"})
+      for (const auto& [path, bytes] : Tree(Folder(name) + L"\\")) all[std::wstring(name) + L"\\" + path] = bytes;
+    all[L"Profiles.ini"] = RegistryBytes();
+    return all;
+  }
+};
+
+TEST_F(HandOverTest, SharedFilesGoToTheirUsersBeforeTheFolderGoes) {
+  const auto before = Everything();
+  const std::string adr = Read(L"Profiles\\Home\\Home.adr"), contacts = Read(L"Profiles\\Home\\Contacts.adr"),
+                    inbox = Read(L"Profiles\\Home\\Mail\\inbox.mbs");
+  Open();
+
+  // No: nothing is deleted, and the shell is not asked.
+  services.answers = {IDNO};
+  Delete(L"Home", IDYES);
+  EXPECT_FALSE(confirmed);
+  ASSERT_EQ(services.shown.size(), 1u);
+  const std::wstring home = Folder(L"Home");
+  EXPECT_EQ(services.shown[0].text,
+            L"Other profiles use files or folders inside the folder of the profile \"Home\":\n"
+            L"Kid: Home.adr, Mail\nPal: Home.adr, Contacts.adr\n\n"
+            L"Yes moves each of them into the folder of the first profile that uses it, and then deletes the profile. No deletes nothing.");
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Confirm);
+  EXPECT_EQ(services.shown[0].buttons, ui::MsgButtons::YesNoDefaultNo);
+  EXPECT_TRUE(Everything() == before);
+
+  // Yes, then No in the shell's confirmation: what was handed over comes back.
+  services.answers = {IDYES};
+  Delete(L"Home", IDNO);
+  EXPECT_TRUE(confirmed);
+  ASSERT_EQ(services.shown.size(), 2u);
+  EXPECT_EQ(services.shown[1].text, kNotDeleted);
+  EXPECT_TRUE(Everything() == before);
+
+  // A move that fails puts back what went before it.
+  for (unsigned long long n : {1ull, 2ull, 4ull}) {
+    SCOPED_TRACE(n);
+    services.answers = {IDYES};
+    files::testing::FailOperation(n);
+    Delete(L"Home", IDYES);
+    files::testing::FailOperation(0);
+    EXPECT_FALSE(confirmed);
+    ASSERT_EQ(services.shown.size(), 2u);
+    EXPECT_EQ(services.shown[1].text.rfind(L"The files and folders that other profiles use could not be handed over, so nothing was deleted.\n", 0), 0u)
+        << Narrow(services.shown[1].text);
+    EXPECT_TRUE(Everything() == before);
+  }
+
+  // Yes and Yes.
+  services.answers = {IDYES};
+  Delete(L"Home", IDYES);
+  ASSERT_EQ(services.shown.size(), 2u);
+  const std::wstring kid = Folder(L"Kid"), pal = Folder(L"Pal");
+  EXPECT_EQ(services.shown[1].text, std::wstring(kDeleted) + L"\n"
+                                    L"These of its files and folders now belong to the profiles that use them:\n" +
+                                    home + L"\\Home.adr \x2192 " + kid + L"\\Home.adr (Kid, Pal)\n" +
+                                    home + L"\\Mail \x2192 " + kid + L"\\Mail (Home) (Kid)\n" +
+                                    home + L"\\Contacts.adr \x2192 " + pal + L"\\Contacts (Home).adr (Pal)");
+  EXPECT_TRUE(trash.Find(home).has_value());
+  EXPECT_EQ(Read(L"Profiles\\Kid\\Home.adr"), adr);
+  EXPECT_EQ(Read(L"Profiles\\Kid\\Mail (Home)\\inbox.mbs"), inbox);  // Kid has a mail folder of its own
+  EXPECT_EQ(Read(L"Profiles\\Pal\\Contacts (Home).adr"), contacts);
+  EXPECT_EQ(Read(L"Profiles\\Pal\\Contacts.adr"), "Pal's own contacts");
+  const std::string k = Narrow(kid), p = Narrow(pal);
+  EXPECT_EQ(Read(L"Profiles\\Kid\\Opera6.ini"),
+            "[User Prefs]\r\nHot List File Ver2=" + k + "\\Home.adr\r\n[Mail]\r\nMail Root Directory=" + k + "\\Mail (Home)\r\n");
+  EXPECT_EQ(Read(L"Profiles\\Pal\\Opera6.ini"),
+            "[User Prefs]\r\nHot List File Ver2=" + k + "\\Home.adr\r\n[MailBox]\r\nAddressFile=Profiles\\Pal\\Contacts (Home).adr\r\n");
+  EXPECT_EQ(win->ComboName().Items(), (Names{L"Kid", L"Pal", L"Opera"}));
 }
 
 // Deletion under another user's HOME, which ctest gives these tests in runs of their own
