@@ -49,8 +49,22 @@ std::string Encode(const std::wstring& text, const std::string& like, const std:
   return out;
 }
 
-void Move(const std::wstring& from, const std::wstring& to) {
+void MoveOnce(const std::wstring& from, const std::wstring& to) {
   if (!files::MoveReplacing(from, to)) throw Error(desktop::SystemMessage(GetLastError()));
+}
+
+// A name that changes in letter case alone is the same name to the file system, which would leave
+// it as it was: it goes through a name of its own.
+void Move(const std::wstring& from, const std::wstring& to) {
+  if (from == to || !registry::SameName(from, to)) return MoveOnce(from, to);
+  const std::wstring aside = from + L".renaming";
+  MoveOnce(from, aside);
+  try {
+    MoveOnce(aside, to);
+  } catch (...) {
+    files::MoveReplacing(aside, from);
+    throw;
+  }
 }
 
 bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }

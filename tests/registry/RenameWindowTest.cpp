@@ -238,6 +238,73 @@ TEST_F(RenameTest, NamesCreationRefusesAreRefusedAndNothingChanges) {
   EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Stray").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The name on the disk, in the letter case the file system keeps.
+std::wstring DiskName(const std::wstring& path) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(path.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return L"<missing>";
+  FindClose(h);
+  return fd.cFileName;
+}
+
+// Shortcuts of the new name that start something else, and files of the new name in the folder,
+// stop the rename before anything moves; every shortcut that starts the profile follows it with
+// its other arguments; a rename in letter case alone goes through.
+TEST_F(RenameTest, ShortcutsAndFilesOfTheNewNameAndLetterCase) {
+  Open();
+  const std::wstring settings = dir + L"Profiles\\Home\\Opera6.ini";
+  shell::SaveShortcut(Link(L"Work"), {L"C:\\windows\\notepad.exe", L"notes.txt", L"C:\\windows"});
+  const std::string handMade = testfiles::ReadBytes(Link(L"Work"));
+  Write(L"Profiles\\Home\\Work.adr", "someone else's bookmarks");
+  const auto before = Snapshot();
+
+  RenameAnswer answer = Rename(L"Home", L"Work");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, L"A folder or file of the new name is there already: " + dir + L"Profiles\\Home\\Work.adr");
+  EXPECT_EQ(answer.stayedOpen, 1);
+  DeleteFileW((dir + L"Profiles\\Home\\Work.adr").c_str());
+  answer = Rename(L"Home", L"Work");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text,
+            L"A desktop shortcut of the new name is there already and starts something else: " + Link(L"Work"));
+  EXPECT_EQ(testfiles::ReadBytes(Link(L"Work")), handMade);
+  auto now = Snapshot();
+  now.erase(Link(L"Work"));
+  auto expected = before;
+  expected.erase(Link(L"Work"));
+  expected.erase(dir + L"Profiles\\Home\\Work.adr");
+  EXPECT_TRUE(now == expected);
+  DeleteFileW(Link(L"Work").c_str());
+
+  // Two shortcuts start Home, with arguments of their own.
+  shell::SaveShortcut(Link(L"Home"), {browserDir + L"\\Opera.exe", L"\"" + settings + L"\" http://start.example/", browserDir});
+  const std::wstring mail = desktop + L"\\Home mail.lnk";
+  shell::SaveShortcut(mail, {browserDir + L"\\Opera.exe", L"-mail \"" + settings + L"\" \"a b\"", dir + L"Profiles\\Home"});
+  Rename(L"Home", L"Work");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information) << Narrow(services.shown[0].text);
+  const std::wstring renamed = dir + L"Profiles\\Work\\Opera6.ini";
+  EXPECT_EQ(GetFileAttributesW(Link(L"Home").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(shell::LoadShortcut(Link(L"Work")).arguments, L"\"" + renamed + L"\" http://start.example/");
+  const shell::Shortcut other = shell::LoadShortcut(mail);
+  EXPECT_EQ(other.arguments, L"-mail \"" + renamed + L"\" \"a b\"");
+  EXPECT_EQ(other.workingDir, dir + L"Profiles\\Work");
+  DeleteFileW(mail.c_str());
+
+  // Work to WORK.
+  Rename(L"Work", L"WORK");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, L"The profile has been renamed to \"WORK\".");
+  EXPECT_EQ(DiskName(dir + L"Profiles\\Work"), L"WORK");
+  EXPECT_EQ(DiskName(dir + L"Profiles\\WORK\\WORK.adr"), L"WORK.adr");
+  EXPECT_EQ(DiskName(dir + L"Buttons\\WORK_buttons.ini"), L"WORK_buttons.ini");
+  EXPECT_EQ(DiskName(Link(L"WORK")), L"WORK.lnk");
+  EXPECT_EQ(Value(dir + L"Profiles.ini", L"Profiles", L"Num2"), L"WORK");
+  EXPECT_EQ(Value(dir + L"Profiles\\WORK\\Opera6.ini", L"User Prefs", L"Title"), L"Opera - WORK");
+  EXPECT_EQ(win->ComboName().Items(), (std::vector<std::wstring>{L"Home2", L"WORK", L"Opera"}));
+  EXPECT_EQ(win->ComboName().ItemIndex(), 1);
+}
+
 // Every file operation of a rename fails once in turn: each failure names its step and leaves
 // every file as it was, until the rename gets through.
 TEST_F(RenameTest, AFailedStepPutsEverythingBack) {
