@@ -22,17 +22,26 @@ bool Numbered(const std::wstring& key) {
 
 std::wstring OwnButtonFile(const std::wstring& name) { return name + L"_buttons.ini"; }
 
+namespace {
+
+// A value into the old folder, moved into the new one; one that names a file renamed with the
+// profile names it by its new name.
+std::wstring Moved(PlaceInside place, const RenamePlan& plan) {
+  const std::wstring path = PathOf(place, plan.oldDir);
+  for (const std::wstring& ext : plan.renamedFiles)
+    if (SamePath(path, plan.oldDir + L"\\" + plan.oldName + ext, plan.base)) {
+      const std::wstring name = plan.newName + ext;
+      place.rest = place.form == PlaceInside::Form::Url ? L"/" + UrlEscaped(name) : L"\\" + name;
+    }
+  return MovedValue(place, plan.newDir, plan.base);
+}
+
+}  // namespace
+
 bool RenameSettings(ini::Document& doc, const RenamePlan& plan, const LongPathOf& longPath) {
-  for (const Reference& r : ReferencesInto(doc, plan.oldDir, plan.base, longPath)) {
-    PlaceInside place = r.place;
-    const std::wstring path = PathOf(place, plan.oldDir);
-    for (const std::wstring& ext : plan.renamedFiles)
-      if (SamePath(path, plan.oldDir + L"\\" + plan.oldName + ext, plan.base)) {
-        const std::wstring name = plan.newName + ext;
-        place.rest = place.form == PlaceInside::Form::Url ? L"/" + UrlEscaped(name) : L"\\" + name;
-      }
-    if (doc.SetAt(r.entry.at, MovedValue(place, plan.newDir, plan.base)) != ini::EditError::None) return false;
-  }
+  bool unwritable = false;
+  FollowFolder(doc, plan, longPath, unwritable);
+  if (unwritable) return false;
   for (const ini::Document::Entry& e : doc.Entries()) {
     if (!SameText(e.section, L"User Prefs")) continue;
     std::wstring value;
@@ -47,7 +56,9 @@ bool RenameSettings(ini::Document& doc, const RenamePlan& plan, const LongPathOf
 
 bool FollowFolder(ini::Document& doc, const RenamePlan& plan, const LongPathOf& longPath, bool& unwritable) {
   const std::vector<Reference> refs = ReferencesInto(doc, plan.oldDir, plan.base, longPath);
-  unwritable = !MoveReferences(doc, refs, plan.newDir, plan.base);
+  unwritable = false;
+  for (const Reference& r : refs)
+    if (doc.SetAt(r.entry.at, Moved(r.place, plan)) != ini::EditError::None) unwritable = true;
   return !refs.empty() && !unwritable;
 }
 

@@ -31,7 +31,7 @@ std::wstring OwnButtonFile(const std::wstring& name);
 bool RenameSettings(ini::Document& doc, const RenamePlan& plan, const LongPathOf& longPath);
 
 // Another profile's or the default install's settings file: its values into the old folder follow
-// the folder. True when one changed (false also when a value cannot be written: `unwritable` says).
+// the folder, and name the renamed files by their new names. True when one changed (false also when a value cannot be written: `unwritable` says).
 bool FollowFolder(ini::Document& doc, const RenamePlan& plan, const LongPathOf& longPath, bool& unwritable);
 
 // The lines of its button list with the own button file's line (and any line into the old folder)

@@ -100,6 +100,25 @@ class EndToEnd : public ::testing::Test {
     Settle(s.main);
   }
 
+  // Home, then Kid copied from Home sharing its bookmarks and contacts ("Use Same" twice).
+  void MakeSharingProfiles() {
+    Page('P');
+    Choose(L"Home");
+    Button(L"Apply");
+    Expect(L"Information");
+    kestrune::testfiles::WriteBytes(s.dir + L"Profiles\\Home\\Home.adr", "Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Home's\r\n");
+    kestrune::testfiles::WriteBytes(s.dir + L"Profiles\\Home\\Contacts.adr", "Opera Hotlist version 2.0\r\n#CONTACT\r\n\tNAME=Ann\r\n");
+    Front();
+    Chord(VK_MENU, 'O');
+    Press(VK_DOWN);
+    Settle(s.main);
+    Option(L"Use Same", 0);
+    Option(L"Use Same", 1);
+    Choose(L"Kid");
+    Button(L"Apply");
+    Expect(L"Information");
+  }
+
   Session s{L"e2e"};
   std::vector<std::wstring> said;
 };
@@ -535,6 +554,91 @@ TEST_F(EndToEnd, CopyingFromAnotherProfile) {
   EXPECT_EQ(s.Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=0;1;10001;7\r\n");
   ASSERT_TRUE(s.Stop());
   for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
+}
+
+// Kid shares Home's bookmarks and contacts. Home renamed: Kid's keys follow. Home deleted
+// instead: Kid is handed the files, with the same bytes.
+TEST_F(EndToEnd, WhatProfilesShareFollowsARename) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  MakeSharingProfiles();
+  const std::string dir(s.dir.begin(), s.dir.end());
+  std::string kid = s.Read(L"Profiles\\Kid\\Opera6.ini");
+  ASSERT_TRUE(Has(kid, "Hot List File Ver2=" + dir + "Profiles\\Home\\Home.adr\r\n")) << kid;
+  ASSERT_TRUE(Has(kid, "AddressFile=" + dir + "Profiles\\Home\\Contacts.adr\r\n")) << kid;
+  const std::string adr = s.Read(L"Profiles\\Home\\Home.adr"), contacts = s.Read(L"Profiles\\Home\\Contacts.adr");
+
+  // A refused name keeps the dialog; the next name typed goes through.
+  Choose(L"Home");
+  Button(L"&Rename");
+  HWND dialog = WaitTop(s.pid(), L"KestruneForm", L"Rename Profile");
+  ASSERT_NE(dialog, nullptr);
+  Type(L"Kid");
+  Press(VK_RETURN);
+  const Box refused = Expect(L"Warning");
+  EXPECT_EQ(refused.text, L"You have already created a profile with the name \"Kid\".");
+  ASSERT_TRUE(IsWindowVisible(dialog)) << "the dialog closed on a refused name";
+  EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Kid");
+  Type(L"Haus");  // the text is chosen: typing replaces it
+  EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Haus");
+  Press(VK_RETURN);
+  const Box done = Expect(L"Information");
+  EXPECT_EQ(done.text, L"The profile has been renamed to \"Haus\".");
+  kid = s.Read(L"Profiles\\Kid\\Opera6.ini");
+  EXPECT_TRUE(Has(kid, "Hot List File Ver2=" + dir + "Profiles\\Haus\\Haus.adr\r\n")) << kid;
+  EXPECT_TRUE(Has(kid, "AddressFile=" + dir + "Profiles\\Haus\\Contacts.adr\r\n")) << kid;
+  EXPECT_FALSE(Has(kid, "Profiles\\Home")) << kid;
+  EXPECT_EQ(s.Read(L"Profiles\\Haus\\Haus.adr"), adr);
+  EXPECT_EQ(s.Read(L"Profiles\\Haus\\Contacts.adr"), contacts);
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Haus");
+
+  // In letter case alone.
+  Button(L"&Rename");
+  ASSERT_NE(WaitTop(s.pid(), L"KestruneForm", L"Rename Profile"), nullptr);
+  Type(L"HAUS");
+  Press(VK_RETURN);
+  EXPECT_EQ(Expect(L"Information").text, L"The profile has been renamed to \"HAUS\".");
+  kid = s.Read(L"Profiles\\Kid\\Opera6.ini");
+  EXPECT_TRUE(Has(kid, "Hot List File Ver2=" + dir + "Profiles\\HAUS\\HAUS.adr\r\n")) << kid;
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "[HAUS]\r\n"));
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Haus.lnk", L"\\HAUS.lnk", L"\\Kid.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
+}
+
+TEST_F(EndToEnd, WhatProfilesShareIsHandedOverBeforeADeletion) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  MakeSharingProfiles();
+  const std::string dir(s.dir.begin(), s.dir.end());
+  const std::string adr = s.Read(L"Profiles\\Home\\Home.adr"), contacts = s.Read(L"Profiles\\Home\\Contacts.adr");
+  Choose(L"Home");
+  Button(L"&Delete");
+  const Box asked = WaitBox(s.pid(), L"Confirm");
+  ASSERT_NE(asked.hwnd, nullptr);
+  EXPECT_NE(asked.text.find(L"\nKid: Home.adr, Contacts.adr\n"), std::wstring::npos) << Narrow(asked.text);
+  Shoot(asked.hwnd, L"e2e-hand-over");
+  EXPECT_TRUE(Answer(asked, L"&Yes"));
+  WaitFor([&]() -> HWND { return IsWindow(asked.hwnd) && IsWindowVisible(asked.hwnd) ? nullptr : s.main; });
+  Box confirm = WaitBox(s.pid(), nullptr);
+  ASSERT_NE(confirm.hwnd, nullptr);
+  EXPECT_TRUE(Answer(confirm, L"&Yes") || Answer(confirm, L"Yes"));
+  const Box done = Expect(L"Information");
+  EXPECT_NE(done.text.find(L"These of its files and folders now belong to the profiles that use them:"), std::wstring::npos)
+      << Narrow(done.text);
+  EXPECT_TRUE(trash.Find(s.dir + L"Profiles\\Home").has_value());
+  EXPECT_EQ(s.Read(L"Profiles\\Kid\\Home.adr"), adr);
+  // Kid had a contact list of its own: the handed-over one is named after Home.
+  const std::string kid = s.Read(L"Profiles\\Kid\\Opera6.ini");
+  EXPECT_TRUE(Has(kid, "Hot List File Ver2=" + dir + "Profiles\\Kid\\Home.adr\r\n")) << kid;
+  const size_t at = kid.find("AddressFile=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string file = kid.substr(at + 12, kid.find("\r\n", at) - at - 12);
+  EXPECT_EQ(ReadBytes(std::wstring(file.begin(), file.end())), contacts) << file;
+  EXPECT_FALSE(Has(kid, "Profiles\\Home\\")) << kid;
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Kid.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
 }
 
 }  // namespace

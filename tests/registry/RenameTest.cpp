@@ -78,8 +78,8 @@ TEST(Rename, AnotherProfilesValuesFollowTheFolder) {
   bool unwritable = true;
   EXPECT_TRUE(FollowFolder(doc, Plan(), nullptr, unwritable));
   EXPECT_FALSE(unwritable);
-  // The other profile's own bookmarks keep the name they have: they are its file, not the renamed one's.
-  EXPECT_EQ(doc.bytes(), "[User Prefs]\r\nHot List File Ver2=C:\\Opera\\Profiles\\Work\\Home.adr\r\n"
+  // Home's bookmarks, which it shares, are Work.adr now.
+  EXPECT_EQ(doc.bytes(), "[User Prefs]\r\nHot List File Ver2=C:\\Opera\\Profiles\\Work\\Work.adr\r\n"
                          "Hot List File Ver2=C:\\Opera\\Profiles\\Kid\\Kid.adr\r\n"
                          "[Mail]\r\nMail Root Directory=C:\\Opera\\Profiles\\Work\\mail\r\n");
   ini::Document untouched(std::string("[User Prefs]\r\nHot List File Ver2=C:\\Opera\\Profiles\\Home2\\a.adr\r\n"),
