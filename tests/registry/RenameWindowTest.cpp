@@ -333,6 +333,15 @@ TEST_F(RenameTest, AFailedStepPutsEverythingBack) {
     EXPECT_EQ(win->ComboName().Items(), (std::vector<std::wstring>{L"Home2", L"Home", L"Opera"}));
   }
   EXPECT_TRUE(renamed);
+  // A button list that cannot be read is not skipped: the rename fails and is put back.
+  files::testing::SetReadFault([](const std::wstring& path) { return path.find(L"button.dat") != std::wstring::npos; });
+  Rename(L"Work", L"Home");
+  files::testing::SetReadFault(nullptr);
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text.rfind(L"The profile could not be renamed. This step failed: changing its button list\n", 0), 0u)
+      << Narrow(services.shown[0].text);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Work\\Work.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((dir + L"Profiles\\Home").c_str()), INVALID_FILE_ATTRIBUTES);
   const std::vector<std::wstring> expected = {L"moving its folder", L"renaming its bookmarks and window setup files",
                                               L"changing its settings file",
                                               L"changing the settings files of the profiles that use its folder",
