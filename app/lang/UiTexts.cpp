@@ -259,6 +259,9 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0189", L"Profile deleted! Its folder is in the Recycle-Bin.", TextUse::ListEntry, L"messages", 59},
     {L"Messages", L"0190", L"These of its files went to the Recycle-Bin with it:", TextUse::ListEntry, L"messages", 60},
     {L"Messages", L"0191", L"These of its files could not be moved to the Recycle-Bin and are still there:", TextUse::ListEntry, L"messages", 61},
+    {L"Messages", L"0230", L"already registered", TextUse::ListEntry, L"messages", 100},
+    {L"Messages", L"0231", L"no settings, bookmarks or mail", TextUse::ListEntry, L"messages", 101},
+    {L"Messages", L"0232", L"name cannot be used", TextUse::ListEntry, L"messages", 102},
 };
 
 struct FieldSlot {

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
+inline constexpr size_t kMessageCount = 103;    // Messages/0130 to 0232
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -112,6 +112,10 @@ enum Message : size_t {
   kMsgDeletedToBin = 59,      // 0189, in place of 0141
   kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
   kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
+  // 0230 to 0232: the notes beside the update dialog's entries that it leaves unticked.
+  kMsgUpdateNoteRegistered = 100,   // 0230
+  kMsgUpdateNoteNotAProfile = 101,  // 0231
+  kMsgUpdateNoteNameRefused = 102,  // 0232
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
