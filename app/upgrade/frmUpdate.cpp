@@ -21,15 +21,16 @@ using ui::Kind;
 const ui::FormLayout& UpdateFormLayout() {
   // Layout pixels: the explanation on the left, the profile folders with their notes on the
   // right, the buttons below the list. Tab goes from the list to Update to Cancel.
+  // No wider than the main window, so that it stands centred over it.
   static const ui::FormLayout layout{L"frmUpdate",
-                                     540,
+                                     500,
                                      249,
                                      ui::kFixedDialog,
                                      {
-                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 208, 200},
-                                         {Kind::CheckList, L"Memo1", nullptr, 224, 8, 308, 200},
-                                         {Kind::Button, L"btnUpdate", nullptr, 376, 216, 75, 25, L"&Update"},
-                                         {Kind::Button, L"btnCancel", nullptr, 457, 216, 75, 25, L"&Cancel"},
+                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 192, 200},
+                                         {Kind::CheckList, L"Memo1", nullptr, 208, 8, 284, 200},
+                                         {Kind::Button, L"btnUpdate", nullptr, 336, 216, 75, 25, L"&Update"},
+                                         {Kind::Button, L"btnCancel", nullptr, 417, 216, 75, 25, L"&Cancel"},
                                      },
                                      {},
                                      true};
