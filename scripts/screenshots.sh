@@ -18,7 +18,7 @@ trap kestrune_wineserver_stop EXIT
 run() {  # test program, filter
   (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$1" --gtest_filter="$2" >/dev/null)
 }
-run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAllTicked:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
+run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAndTicksThoseThatNeedTheUpgrade:UpgradeTest.ButtonsHoldTheirCaptionsInEveryFont'
 run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
 # Every page at 8 and 12 points, in English and German (page-<page>[-de]-<size>pt.png).
 run app_tests.exe 'MainWindowTest.EveryCaptionFitsAtEveryFontSizeInEveryLanguage'

@@ -267,6 +267,9 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0197", L"These of its files and folders now belong to the profiles that use them:", TextUse::ListEntry, L"messages", 67},
     {L"Messages", L"0198", L"The files and folders that other profiles use could not be handed over, so nothing was deleted.", TextUse::ListEntry, L"messages", 68},
     {L"Messages", L"0240", L"\".", TextUse::ListEntry, L"messages", 110},
+    {L"Messages", L"0230", L"already registered", TextUse::ListEntry, L"messages", 100},
+    {L"Messages", L"0231", L"no settings, bookmarks or mail", TextUse::ListEntry, L"messages", 101},
+    {L"Messages", L"0232", L"name cannot be used", TextUse::ListEntry, L"messages", 102},
 };
 
 struct FieldSlot {

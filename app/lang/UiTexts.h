@@ -120,6 +120,10 @@ enum Message : size_t {
   kMsgHandedOver = 67,      // 0197
   kMsgHandOverFailed = 68,  // 0198
   kMsgNameTakenTail = 110,  // 0240
+  // 0230 to 0232: the notes beside the update dialog's entries that it leaves unticked.
+  kMsgUpdateNoteRegistered = 100,   // 0230
+  kMsgUpdateNoteNotAProfile = 101,  // 0231
+  kMsgUpdateNoteNameRefused = 102,  // 0232
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

@@ -33,6 +33,24 @@ std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder) {
   return names;
 }
 
+std::vector<FolderEntry> FolderEntries(const std::wstring& folder) {
+  std::vector<FolderEntry> entries;
+  std::wstring pattern = folder;
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    entries.push_back({name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return entries;
+}
+
 std::wstring FullPath(const std::wstring& path) {
   if (path.empty()) return {};
   DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

@@ -12,6 +12,16 @@ bool FolderExists(const std::wstring& path);
 // "." and "..", files, and hidden or system folders left out. A missing folder gives none.
 std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder);
 
+// One thing directly inside a folder.
+struct FolderEntry {
+  std::wstring name;
+  bool folder = false;
+  bool hidden = false;  // hidden or system
+};
+// Everything directly inside `folder` but "." and "..", in the order the file system lists them.
+// A missing folder gives none.
+std::vector<FolderEntry> FolderEntries(const std::wstring& folder);
+
 // The path as the system resolves it (relative parts, "..", "/" and trailing dots and blanks
 // gone); empty when it cannot be resolved.
 std::wstring FullPath(const std::wstring& path);

@@ -454,26 +454,43 @@ CheckList::CheckList(HWND hwnd, std::wstring name) : Control(hwnd, std::move(nam
   column.mask = LVCF_WIDTH;
   column.cx = 100;
   SendMessageW(hwnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  column.cx = 0;
+  SendMessageW(hwnd, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
   FitColumn();
 }
 
-void CheckList::Clear() { SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0); }
+void CheckList::Clear() {
+  SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0);
+  itemWidth_ = noteWidth_ = 0;
+  ApplyWidths();
+}
 
-void CheckList::Add(const std::wstring& text) {
+void CheckList::Add(const std::wstring& text, const std::wstring& note) {
   std::wstring copy = text;
   LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = Count();
   item.pszText = &copy[0];
-  SendMessageW(hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  FitColumn();
+  const int index = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  if (!note.empty()) {
+    std::wstring noteCopy = note;
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = &noteCopy[0];
+    SendMessageW(hwnd(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+  }
+  // Measured once each, so that filling the list stays linear.
+  itemWidth_ = std::max(itemWidth_, TextWidth(text));
+  if (!note.empty()) noteWidth_ = std::max(noteWidth_, TextWidth(note));
+  ApplyWidths();
 }
 
-std::wstring CheckList::Item(int index) const {
+std::wstring CheckList::Text(int index, int column) const {
   // The list view gives no length; grow the buffer until the text fits.
   for (size_t size = 256;; size *= 2) {
     std::wstring text(size, L'\0');
     LVITEMW item{};
+    item.iSubItem = column;
     item.pszText = &text[0];
     item.cchTextMax = static_cast<int>(size);
     const LRESULT n = SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
@@ -482,6 +499,13 @@ std::wstring CheckList::Item(int index) const {
       return text;
     }
   }
+}
+
+// A text's width in the list's font with the margins the list view draws around a cell's text.
+int CheckList::TextWidth(const std::wstring& text) const {
+  const int width =
+      static_cast<int>(SendMessageW(hwnd(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  return width + 2 * GetSystemMetrics(SM_CXEDGE) + 12;
 }
 
 bool CheckList::Checked(int index) const {
@@ -504,12 +528,54 @@ void CheckList::SetCurrent(int index) {
 }
 
 void CheckList::FitColumn() {
-  RECT r;
-  GetClientRect(hwnd(), &r);
-  SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 0, r.right - r.left);
+  itemWidth_ = noteWidth_ = 0;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    itemWidth_ = std::max(itemWidth_, TextWidth(Item(i)));
+    const std::wstring note = Note(i);
+    if (!note.empty()) noteWidth_ = std::max(noteWidth_, TextWidth(note));
+  }
+  ApplyWidths();
 }
 
-bool CheckList::Notify(NMHDR* header, LRESULT& /*result*/) {
+void CheckList::ApplyWidths() {
+  RECT r;
+  GetClientRect(hwnd(), &r);
+  const int client = r.right - r.left;
+  if (!noteWidth_) {
+    SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 0, client);
+    SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 1, 0);
+    return;
+  }
+  // The check box stands in the first column, before the entry's text.
+  int box = 0;
+  if (HIMAGELIST states = reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd(), LVM_GETIMAGELIST, LVSIL_STATE, 0))) {
+    int w = 0, h = 0;
+    if (ImageList_GetIconSize(states, &w, &h)) box = w;
+  }
+  // The notes keep their room; the entries take what they need of the rest, and all of it when
+  // nothing is left over.
+  const int items = std::max(std::min(box + itemWidth_, client - noteWidth_), std::min(box + itemWidth_, client / 2));
+  SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 0, items);
+  SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, 1, std::max(noteWidth_, client - items));
+}
+
+bool CheckList::Notify(NMHDR* header, LRESULT& result) {
+  if (header->code == NM_CUSTOMDRAW) {
+    // The notes in the grey of text that is not the point, unless their row is selected.
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    switch (draw->nmcd.dwDrawStage) {
+      case CDDS_PREPAINT: result = CDRF_NOTIFYITEMDRAW; return true;
+      case CDDS_ITEMPREPAINT: result = CDRF_NOTIFYSUBITEMDRAW; return true;
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        const bool selected =
+            SendMessageW(hwnd(), LVM_GETITEMSTATE, draw->nmcd.dwItemSpec, LVIS_SELECTED) & LVIS_SELECTED;
+        draw->clrText = draw->iSubItem == 1 && !selected ? GetSysColor(COLOR_GRAYTEXT) : CLR_DEFAULT;
+        result = CDRF_DODEFAULT;
+        return true;
+      }
+      default: return false;
+    }
+  }
   if (header->code != LVN_ITEMCHANGED) return false;
   const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
   if ((change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK) && OnChange)

@@ -235,22 +235,31 @@ class UpDown : public Control {
   static LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
 
-// A list of entries with a check box each: a report-style list view with one column and no
-// header. Space and a click on the box tick and untick; OnChange follows every change of a tick.
+// A list of entries with a check box each: a report-style list view with no header, one column
+// for the entries and one for their notes, shown greyed beside them. Space and a click on the box
+// tick and untick; OnChange follows every change of a tick.
 class CheckList : public Control {
  public:
   CheckList(HWND hwnd, std::wstring name);
   void Clear();
-  void Add(const std::wstring& text);
+  void Add(const std::wstring& text, const std::wstring& note = {});
   int Count() const { return static_cast<int>(SendMessageW(hwnd(), LVM_GETITEMCOUNT, 0, 0)); }
-  std::wstring Item(int index) const;
+  std::wstring Item(int index) const { return Text(index, 0); }
+  std::wstring Note(int index) const { return Text(index, 1); }
   bool Checked(int index) const;
   void SetChecked(int index, bool checked);
   // The entry that the arrow keys and the space bar start from, shown selected.
   void SetCurrent(int index);
-  // Makes the one column as wide as the list, after a change of entries or of the font.
+  // Sizes the columns after a change of entries or of the font: the entries as wide as the widest
+  // of them, the notes over the rest of the list; without notes, the entries over all of it.
   void FitColumn();
   bool Notify(NMHDR* header, LRESULT& result) override;
+
+ private:
+  std::wstring Text(int index, int column) const;
+  int TextWidth(const std::wstring& text) const;
+  void ApplyWidths();
+  int itemWidth_ = 0, noteWidth_ = 0;  // of the widest entry and note, margins included
 };
 
 // A tab control with one page window per tab.

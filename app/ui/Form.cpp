@@ -1292,6 +1292,16 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit field hands Tab on to its parent, as in a dialog: the focus moves to
+      // the next (or, wp set, the previous) control that Tab stops at, or to the one given.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(self, GetFocus(), wp != 0);
+      if (Control* c = FindByHwnd(target))
+        FocusControl(*c);
+      else if (target)
+        SetFocus(target);
+      return 0;
+    }
     case WM_MENUSELECT:
       MenuHint(LOWORD(wp), HIWORD(wp), reinterpret_cast<HMENU>(lp));
       return 0;

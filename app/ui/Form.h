@@ -114,6 +114,9 @@ class Form {
 
   // The control that has the focus when the window first becomes active.
   void SetActiveControl(Control& control) { activeControl_ = &control; }
+  // The next activation gives the focus to the active control again, as the first one did (a
+  // dialog shown anew starts where it started).
+  void ForgetFocus() { lastFocus_ = nullptr; }
   // Gives the control the keyboard focus with its text selected, as the dialog manager does.
   void FocusControl(Control& control);
 

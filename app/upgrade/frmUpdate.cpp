@@ -12,23 +12,25 @@
 #include "platform/Folders.h"
 #include "registry/Deletion.h"
 #include "registry/Registry.h"
+#include "upgrade/Offer.h"
 
 namespace kestrune {
 
 using ui::Kind;
 
 const ui::FormLayout& UpdateFormLayout() {
-  // Layout pixels: the explanation on the left, the profile folders on the right, the buttons
-  // below the list.
+  // Layout pixels: the explanation on the left, the profile folders with their notes on the
+  // right, the buttons below the list. Tab goes from the list to Update to Cancel.
+  // No wider than the main window, so that it stands centred over it.
   static const ui::FormLayout layout{L"frmUpdate",
-                                     440,
+                                     500,
                                      249,
                                      ui::kFixedDialog,
                                      {
-                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 208, 200},
-                                         {Kind::CheckList, L"Memo1", nullptr, 224, 8, 208, 200},
-                                         {Kind::Button, L"btnUpdate", nullptr, 276, 216, 75, 25, L"&Update"},
-                                         {Kind::Button, L"btnCancel", nullptr, 357, 216, 75, 25, L"&Cancel"},
+                                         {Kind::Memo, L"Label1", nullptr, 8, 8, 192, 200},
+                                         {Kind::CheckList, L"Memo1", nullptr, 208, 8, 284, 200},
+                                         {Kind::Button, L"btnUpdate", nullptr, 336, 216, 75, 25, L"&Update"},
+                                         {Kind::Button, L"btnCancel", nullptr, 417, 216, 75, 25, L"&Cancel"},
                                      },
                                      {},
                                      true};
@@ -80,6 +82,11 @@ TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(mai
   (*this)[L"btnCancel"].OnClick = [this] { btnCancelClick(); };
   SetDefaultButton((*this)[L"btnUpdate"]);
   SetCancelButton((*this)[L"btnCancel"]);
+  // The explanation is read, not worked in: Tab passes it by (a click still scrolls it, and Tab
+  // leaves it again). The list has the focus whenever the dialog opens.
+  HWND explanation = (*this)[L"Label1"].hwnd();
+  SetWindowLongW(explanation, GWL_STYLE, GetWindowLongW(explanation, GWL_STYLE) & ~WS_TABSTOP);
+  SetActiveControl(Memo1());
 }
 
 int TfrmUpdate::ShowModal() {
@@ -105,13 +112,47 @@ void TfrmUpdate::FormShow() {
   SetFont(main_.Font());
   FitButtons();
 
+  ForgetFocus();
+
+  // Ticked are the folders that need the upgrade; the others are listed with the reason, and the
+  // user may still tick them.
+  std::unordered_set<std::wstring> registered;
+  for (const std::wstring& name : registry::ProfileNames(IniFile(main_.installDir + L"Profiles.ini"), false))
+    registered.insert(registry::FoldedName(name));
   ui::CheckList& list = Memo1();
   list.Clear();
-  for (const std::wstring& name : desktop::VisibleSubfolders(main_.installDir + L"Profiles")) list.Add(name);
-  for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, true);
+  const std::wstring profiles = main_.installDir + L"Profiles\\";
+  for (const desktop::FolderEntry& entry : desktop::FolderEntries(profiles)) {
+    if (!entry.folder) continue;
+    upgrade::FolderFacts facts;
+    facts.hidden = entry.hidden;
+    facts.registered = registered.count(registry::FoldedName(entry.name)) != 0;
+    facts.usableName = UsableName(entry.name);
+    if (!entry.hidden)  // what a hidden folder holds is never looked at
+      for (const desktop::FolderEntry& item : desktop::FolderEntries(profiles + entry.name))
+        facts.items.push_back({item.name, item.folder});
+    const upgrade::Offer offer = upgrade::OfferFolder(facts);
+    if (!offer.listed) continue;
+    list.Add(entry.name, NoteText(offer.note));
+    list.SetChecked(list.Count() - 1, offer.ticked);
+  }
   if (list.Count() > 0) list.SetCurrent(0);
   list.FitColumn();
   if (list.Count() > 0) update.SetEnabled(true);
+}
+
+bool TfrmUpdate::UsableName(const std::wstring& name) {
+  return creation::IsUsableName(name, AnsiCharset()) && name != registry::kDefaultInstallName;
+}
+
+std::wstring TfrmUpdate::NoteText(upgrade::Note note) const {
+  switch (note) {
+    case upgrade::Note::Registered: return main_.Message(230);
+    case upgrade::Note::NotAProfile: return main_.Message(231);
+    case upgrade::Note::NameRefused: return main_.Message(232);
+    case upgrade::Note::None: break;
+  }
+  return {};
 }
 
 void TfrmUpdate::btnUpdateClick() {
@@ -130,6 +171,7 @@ void TfrmUpdate::btnUpdateClick() {
     std::wstring name;
     bool done;
     bool noBrowser;
+    std::wstring refusal;  // why the name was refused, empty for none
   };
   std::vector<Outcome> outcomes;
   auto report = [&] {
@@ -139,8 +181,9 @@ void TfrmUpdate::btnUpdateClick() {
         services().Message(hwnd(), main_.Message(153) + o.name + main_.Message(154), ui::MsgKind::Information,
                            ui::MsgButtons::Ok);
       else
-        services().Message(hwnd(), main_.Message(153) + o.name + main_.Message(155), ui::MsgKind::Error,
-                           ui::MsgButtons::Ok);
+        services().Message(hwnd(),
+                           main_.Message(153) + o.name + main_.Message(155) + (o.refusal.empty() ? L"" : L"\n" + o.refusal),
+                           ui::MsgKind::Error, ui::MsgButtons::Ok);
     }
   };
   ui::CheckList& list = Memo1();
@@ -149,8 +192,9 @@ void TfrmUpdate::btnUpdateClick() {
       if (!list.Checked(i)) continue;
       const std::wstring name = list.Item(i);
       run.noBrowser = false;
+      run.refusal.clear();
       const bool done = CopyEssential(name);
-      outcomes.push_back({name, done, run.noBrowser});
+      outcomes.push_back({name, done, run.noBrowser, run.refusal});
     }
   } catch (...) {
     run_ = nullptr;
@@ -174,8 +218,14 @@ void TfrmUpdate::FormClose() {
 bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   // A folder whose name could not be a profile's (one named "General" would share the program's
   // own section of Profiles.ini, "Opera" is the default install's entry) is listed but never
-  // written to.
-  if (!creation::IsUsableName(name, AnsiCharset()) || name == registry::kDefaultInstallName) return false;
+  // written to; its box tells the name check's reason.
+  if (!UsableName(name)) {
+    if (run_) {
+      const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
+      run_->refusal = main_.Message(problem == creation::NameProblem::None ? 131 : NameProblemMessage(problem));
+    }
+    return false;
+  }
   if (!desktop::FileExists(main_.mainIniPath)) return false;
   // The default install is read once per run.
   if (!run_ || !run_->haveSource) {

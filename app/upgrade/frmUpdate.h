@@ -7,6 +7,7 @@
 
 #include "creation/SettingsTables.h"
 #include "ui/Form.h"
+#include "upgrade/Offer.h"
 
 namespace kestrune {
 
@@ -39,6 +40,10 @@ class TfrmUpdate : public ui::Form {
 
  private:
   void FitButtons();
+  // A folder name the upgrade takes as a profile's: the name check's and not the default install's.
+  static bool UsableName(const std::wstring& name);
+  // The note beside an entry that is not ticked at the start.
+  std::wstring NoteText(upgrade::Note note) const;
 
   // One run of the Update button: the registry read once and written once.
   struct Run {
@@ -46,6 +51,7 @@ class TfrmUpdate : public ui::Form {
     std::unordered_set<std::wstring> registered;  // folded names of the registered profiles
     bool haveSource = false;                      // source_ holds the default install's values
     bool noBrowser = false;                       // the last profile failed for want of the browser
+    std::wstring refusal = {};                    // why the last profile's name was refused
   };
 
   TfrmProfile& main_;

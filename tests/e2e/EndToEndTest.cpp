@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <commctrl.h>
+
+#include <map>
 
 #include "Driver.h"
 #include "StandIn.h"
@@ -193,16 +196,18 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
   EXPECT_TRUE(Has(buttons, ";10009;3")) << buttons;
   EXPECT_TRUE(Has(s.Read(work + L"Opera6.ini"), "Button Set=Work Two_buttons.ini"));
 
-  // File > Update: the stray profile is completed and registered.
+  // File > Update: the stray profile is completed and registered; the registered one is left
+  // unticked.
   Menu('F', 'U');
   HWND update = WaitTop(s.pid(), L"KestruneForm", L"Kestrune Update");
   ASSERT_NE(update, nullptr);
-  Shoot(update, L"e2e-update");
+  const std::string registered = s.Read(work + L"Opera6.ini");
   MouseClick(Control(update, L"Button", L"&Update"));
-  // One box per listed folder, in the order the file system lists them.
-  for (int i = 0; i < 2; ++i) Expect(L"Information");
-  if (said.size() >= 2 && said[said.size() - 2] > said.back()) std::swap(said[said.size() - 2], said.back());
+  Expect(L"Information");
+  EXPECT_EQ(WaitBox(s.pid(), nullptr, 500).hwnd, nullptr) << "a second profile was updated";
   EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "Num2=Stray"));
+  EXPECT_EQ(s.Read(work + L"Opera.ini"), "<missing>");
+  EXPECT_EQ(s.Read(work + L"Opera6.ini"), registered);
   EXPECT_TRUE(Has(s.Read(L"Profiles\\Stray\\Opera.ini"), "Update Version=Kestrune 3.11"));
 
   // Delete the stray profile through the shell's confirmation.
@@ -254,10 +259,112 @@ TEST_F(EndToEnd, OneRunThroughEveryTabAndDialog) {
       L"Changes to Profile \"Work Two\" successful.",
       L"Changes to Button File Saved.",
       L"Profile \"Stray\" update successful.",
-      L"Profile \"Work Two\" update successful.",
       L"Profile deleted! Its folder is in the Recycle-Bin.",
   };
   EXPECT_EQ(said, expected);
+}
+
+// The window that has the keyboard focus in the program's thread.
+HWND FocusIn(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Every file below a folder with its bytes, by path relative to it.
+void FilesBelow(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      FilesBelow(folder + name + L"\\", prefix + name + L"\\", out);
+    else
+      out[prefix + name] = ReadBytes(folder + name);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+// File > Update by the keyboard alone over a registered profile, a folder of notes and an
+// earlier edition's profile: only the last is ticked, completed and registered.
+TEST_F(EndToEnd, UpdateOffersOnlyTheEarlierEditionsFolderByKeyboard) {
+  Session u{L"e2e-update"};
+  ASSERT_TRUE(u.laidOut);
+  CreateDirectoryW((u.dir + L"Profiles").c_str(), nullptr);
+  const std::wstring notes = u.dir + L"Profiles\\Notes\\", old = u.dir + L"Profiles\\Tallowick Travel\\";
+  CreateDirectoryW(notes.c_str(), nullptr);
+  CreateDirectoryW((notes + L"Ideas").c_str(), nullptr);
+  kestrune::testfiles::WriteBytes(notes + L"shopping.txt", "Bread, tea.\r\n");
+  CreateDirectoryW(old.c_str(), nullptr);
+  kestrune::testfiles::WriteBytes(old + L"Opera.ini", "[User Prefs]\r\nTitle=Travel\r\n");
+  kestrune::testfiles::WriteBytes(old + L"Travel.adr", "Opera Hotlist version 2.0\r\n");
+  ASSERT_NE(u.Start(), nullptr);
+
+  // A profile of this edition, made with the keyboard: registered.
+  Type(L"Home");
+  Settle(u.main);
+  ASSERT_EQ(Text(Control(u.main, L"ComboBox", L"")), L"Home");
+  Press(VK_RETURN);
+  Box made = WaitBox(u.pid(), L"Information");
+  ASSERT_NE(made.hwnd, nullptr);
+  Press(VK_RETURN);
+  WaitFor([&]() -> HWND { return IsWindow(made.hwnd) && IsWindowVisible(made.hwnd) ? nullptr : u.main; });
+  std::map<std::wstring, std::string> home;
+  FilesBelow(u.dir + L"Profiles\\Home\\", L"", home);
+  ASSERT_EQ(home.count(L"Opera6.ini"), 1u);
+  const std::string registry = u.Read(L"Profiles.ini");
+  ASSERT_TRUE(Has(registry, "Num1=Home"));
+
+  // File > Update... by its letters.
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == u.main ? u.main : nullptr; });
+  Chord(VK_MENU, 'F');
+  WaitTop(u.pid(), L"#32768", nullptr, 1500);
+  Sleep(200);
+  Press('U');
+  HWND update = WaitTop(u.pid(), L"KestruneForm", L"Kestrune Update");
+  ASSERT_NE(update, nullptr);
+  WaitFor([&]() -> HWND { return GetForegroundWindow() == update ? update : nullptr; });
+  Settle(update);
+  HWND list = Control(update, L"SysListView32", L"");
+  HWND button = Control(update, L"Button", L"&Update");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(FocusIn(update), list) << "the dialog opens with the focus on the list";
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  int ticked = 0;
+  for (int i = 0; i < 3; ++i)
+    ticked += ((SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12) == 2;
+  EXPECT_EQ(ticked, 1);
+  Shoot(update, L"e2e-update");
+  Press(VK_TAB);
+  Settle(update);
+  EXPECT_EQ(FocusIn(update), button) << "Tab goes from the list to Update";
+  Press(VK_RETURN);
+
+  Box done = WaitBox(u.pid(), L"Information");
+  EXPECT_EQ(done.text, L"Profile \"Tallowick Travel\" update successful.");
+  Press(VK_RETURN);
+  WaitFor([&]() -> HWND { return IsWindow(done.hwnd) && IsWindowVisible(done.hwnd) ? nullptr : u.main; });
+  EXPECT_EQ(WaitBox(u.pid(), nullptr, 500).hwnd, nullptr) << "another folder was updated";
+  EXPECT_NE(WaitFor([&]() -> HWND { return IsWindowVisible(update) ? nullptr : u.main; }, 3000), nullptr)
+      << "the dialog did not close";
+  ASSERT_TRUE(u.Stop());
+
+  const std::string upgraded = ReadBytes(old + L"Opera.ini");
+  EXPECT_TRUE(Has(upgraded, "Title=Travel"));
+  EXPECT_TRUE(Has(upgraded, "Update Version=Kestrune 3.11"));
+  const std::string after = u.Read(L"Profiles.ini");
+  EXPECT_TRUE(Has(after, "Num2=Tallowick Travel"));
+  EXPECT_TRUE(Has(after, "[Tallowick Travel]"));
+  EXPECT_FALSE(Has(after, "Notes")) << "the notes folder was registered";
+  std::map<std::wstring, std::string> notesAfter, homeAfter;
+  FilesBelow(notes, L"", notesAfter);
+  EXPECT_EQ(notesAfter, (std::map<std::wstring, std::string>{{L"shopping.txt", "Bread, tea.\r\n"}}))
+      << "the notes folder got a settings file";
+  FilesBelow(u.dir + L"Profiles\\Home\\", L"", homeAfter);
+  EXPECT_EQ(homeAfter, home) << "the registered profile's files changed";
+  DeleteFileW((DesktopFolder() + L"\\Home.lnk").c_str());
 }
 
 // The keyboard alone: letters typed after a page switch name a profile, Enter creates it, Esc

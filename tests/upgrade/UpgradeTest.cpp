@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
+#include "Keyboard.h"
 #include "Screenshot.h"
 #include "about/Contact.h"
 #include "app/MainWindowFixture.h"
@@ -48,6 +50,12 @@ class UpgradeTest : public MainWindowTest {
     CreateDirectoryW(Folder(name).c_str(), nullptr);
     if (operaIni) testfiles::WriteBytes(Folder(name) + L"\\Opera.ini", operaIni);
   }
+  // A profile folder of an earlier edition that holds nothing but its mail: ticked at the start,
+  // without a settings file.
+  void MakeMailFolder(const std::wstring& name) {
+    MakeFolder(name);
+    CreateDirectoryW((Folder(name) + L"\\Mail").c_str(), nullptr);
+  }
   std::string ProfileIni(const std::wstring& name) const { return testfiles::ReadBytes(Folder(name) + L"\\Opera.ini"); }
   std::wstring Value(const std::wstring& name, const wchar_t* section, const wchar_t* key) const {
     return IniFile(Folder(name) + L"\\Opera.ini").ReadString(section, key, L"<absent>");
@@ -72,6 +80,9 @@ class UpgradeTest : public MainWindowTest {
     for (int i = 0; i < dialog.Memo1().Count(); ++i) names.push_back(dialog.Memo1().Item(i));
     return names;
   }
+  void TickAll(TfrmUpdate& dialog) {
+    for (int i = 0; i < dialog.Memo1().Count(); ++i) dialog.Memo1().SetChecked(i, true);
+  }
   // The boxes shown, as "kind:text".
   Names Boxes() const {
     Names out;
@@ -93,24 +104,50 @@ class UpgradeTest : public MainWindowTest {
   std::string source;
 };
 
-TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
-  MakeFolder(L"Alpha");
-  MakeFolder(L"Beta");
-  MakeFolder(L"Tallowick Travel");
-  CreateDirectoryW((Folder(L"Alpha") + L"\\Mail").c_str(), nullptr);  // nested: never an entry
-  MakeFolder(L"Hidden");
+// Ticked at the start are the folders that hold a profile and are not registered; the others
+// are listed unticked with the reason beside them.
+TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAndTicksThoseThatNeedTheUpgrade) {
+  MakeFolder(L"Alpha", "[User Prefs]\r\n");  // an earlier edition's settings file
+  MakeMailFolder(L"Beta");
+  CreateDirectoryW((Folder(L"Beta") + L"\\Mail\\Inbox").c_str(), nullptr);  // nested: never an entry
+  MakeFolder(L"Tallowick Travel");  // the user's own notes
+  testfiles::WriteBytes(Folder(L"Tallowick Travel") + L"\\notes.txt", "Pack the map.\r\n");
+  MakeFolder(L"Home");
+  testfiles::WriteBytes(Folder(L"Home") + L"\\Opera6.ini", "[User Prefs]\r\n");
+  testfiles::WriteBytes(Folder(L"Home") + L"\\Home.adr", "Opera Hotlist version 2.0\r\n");
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=home\r\n");  // registered, letter case aside
+  MakeFolder(L"Hidden", "[User Prefs]\r\n");
   SetFileAttributesW(Folder(L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  MakeFolder(L"System");
+  MakeFolder(L"System", "[User Prefs]\r\n");
   SetFileAttributesW(Folder(L"System").c_str(), FILE_ATTRIBUTE_SYSTEM);
   testfiles::WriteBytes(Folder(L"file.txt"), "not a folder");
   TfrmUpdate& dialog = ShowDialog();
 
-  Names listed = Listed(dialog);
-  std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (Names{L"Alpha", L"Beta", L"Tallowick Travel"}));
+  std::vector<std::tuple<std::wstring, bool, std::wstring>> entries;  // name, ticked, note
+  for (int i = 0; i < dialog.Memo1().Count(); ++i)
+    entries.emplace_back(dialog.Memo1().Item(i), dialog.Memo1().Checked(i), dialog.Memo1().Note(i));
+  std::sort(entries.begin(), entries.end());
+  const decltype(entries) expected = {
+      {L"Alpha", true, L""},
+      {L"Beta", true, L""},
+      {L"Home", false, L"already registered"},
+      {L"Tallowick Travel", false, L"no settings, bookmarks or mail"},
+  };
+  EXPECT_EQ(entries, expected);
   SaveScreenshot(dialog.hwnd(), L"update-dialog");
-  for (int i = 0; i < dialog.Memo1().Count(); ++i) EXPECT_TRUE(dialog.Memo1().Checked(i)) << i;
   EXPECT_TRUE(dialog[L"btnUpdate"].Enabled());
+
+  // The notes stand beside the names, whole, inside the list.
+  RECT list;
+  GetClientRect(dialog.Memo1().hwnd(), &list);
+  const int names = static_cast<int>(SendMessageW(dialog.Memo1().hwnd(), LVM_GETCOLUMNWIDTH, 0, 0));
+  const int notes = static_cast<int>(SendMessageW(dialog.Memo1().hwnd(), LVM_GETCOLUMNWIDTH, 1, 0));
+  const int widest = static_cast<int>(SendMessageW(dialog.Memo1().hwnd(), LVM_GETSTRINGWIDTHW, 0,
+                                                   reinterpret_cast<LPARAM>(L"no settings, bookmarks or mail")));
+  EXPECT_GT(names, static_cast<int>(SendMessageW(dialog.Memo1().hwnd(), LVM_GETSTRINGWIDTHW, 0,
+                                                 reinterpret_cast<LPARAM>(L"Tallowick Travel"))));
+  EXPECT_GT(notes, widest);
+  EXPECT_LE(names + notes, list.right) << "a note runs out of the list";
 
   EXPECT_EQ(dialog.Caption(), L"Kestrune Update");
   EXPECT_EQ(dialog[L"btnCancel"].Caption(), L"&Cancel");
@@ -126,9 +163,67 @@ TEST_F(UpgradeTest, ListsTheVisibleDirectSubfoldersAllTicked) {
   EXPECT_TRUE(dialog.ShowHints()) << "the dialog shows its hints whatever the main window's switch";
 
   // The list is a real check list: a user's untick reads back.
-  dialog.Memo1().SetChecked(0, false);
-  EXPECT_FALSE(dialog.Memo1().Checked(0));
-  EXPECT_TRUE(dialog.Memo1().Checked(1));
+  const bool first = dialog.Memo1().Checked(0), second = dialog.Memo1().Checked(1);
+  dialog.Memo1().SetChecked(0, !first);
+  EXPECT_EQ(dialog.Memo1().Checked(0), !first);
+  EXPECT_EQ(dialog.Memo1().Checked(1), second);
+}
+
+// The keyboard alone: the list has the focus whenever the dialog opens, Tab goes from it to Update
+// to Cancel and back, the explanation is passed by (and let go again when clicked into), and Space
+// ticks the focused entry.
+TEST_F(UpgradeTest, TheKeyboardStartsInTheListAndTabWalksListUpdateCancel) {
+  MakeFolder(L"Alpha", "[User Prefs]\r\n");
+  MakeFolder(L"Beta");
+  TfrmUpdate& dialog = ShowDialog();
+  const HWND list = dialog.Memo1().hwnd(), update = dialog[L"btnUpdate"].hwnd(),
+             cancel = dialog[L"btnCancel"].hwnd(), explanation = dialog[L"Label1"].hwnd();
+  EXPECT_FALSE(GetWindowLongW(explanation, GWL_STYLE) & WS_TABSTOP);
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing ? "shown again after the focus was on Cancel" : "first showing");
+    Settle();
+    EXPECT_EQ(Focused(), list);
+    std::vector<HWND> walk;
+    for (int i = 0; i < 4; ++i) {
+      Press({VK_TAB});
+      walk.push_back(Focused());
+    }
+    EXPECT_EQ(walk, (std::vector<HWND>{update, cancel, list, update}));
+    Press({VK_SHIFT, VK_TAB});
+    Press({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(Focused(), cancel) << "Shift+Tab goes back round";
+    // Left with the focus on Cancel, then shown anew, as the main window does.
+    ShowWindow(dialog.hwnd(), SW_HIDE);
+    dialog.FormClose();
+    SetForegroundWindow(win->hwnd());
+    Settle();
+    dialog.Show();
+  }
+  Settle();
+
+  // Space ticks the entry with the focus, and only that one.
+  const Names listed = Listed(dialog);
+  const int beta = listed[0] == L"Beta" ? 0 : 1;
+  ASSERT_FALSE(dialog.Memo1().Checked(beta));
+  ASSERT_TRUE(dialog.Memo1().Checked(1 - beta));
+  if (beta == 1) Press({VK_DOWN});
+  Press({VK_SPACE});
+  EXPECT_TRUE(dialog.Memo1().Checked(beta));
+  EXPECT_TRUE(dialog.Memo1().Checked(1 - beta));
+  EXPECT_EQ(Focused(), list);
+  EXPECT_TRUE(services.shown.empty()) << "Space pressed a button";
+
+  // A click into the explanation takes the focus there, to read and scroll; Tab leaves it.
+  PostMessageW(explanation, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(explanation, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  Settle();
+  ASSERT_EQ(Focused(), explanation);
+  Press({VK_TAB});
+  EXPECT_EQ(Focused(), list);
+  SetFocus(explanation);
+  Press({VK_SHIFT, VK_TAB});
+  EXPECT_EQ(Focused(), cancel);
+  EXPECT_EQ(Read(L"Profiles.ini"), "<missing>") << "no key started the upgrade";
 }
 
 // The buttons hold their captions, English and German, from the smallest to the largest font the
@@ -217,7 +312,7 @@ TEST_F(UpgradeTest, CancelEscAndTheCloseBoxWriteNothing) {
 }
 
 TEST_F(UpgradeTest, AFolderWithoutOperaIniGetsOnlyTheTableKeysAndIsRegistered) {
-  MakeFolder(L"Old");
+  MakeMailFolder(L"Old");
   Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=1\r\nNum1=Home\r\n");
   TfrmUpdate& dialog = ShowDialog();
   PressUpdate(dialog);
@@ -248,7 +343,8 @@ TEST_F(UpgradeTest, AFolderWithoutOperaIniGetsOnlyTheTableKeysAndIsRegistered) {
   EXPECT_EQ(registry.ReadString(L"General", L"Updated", L""), L"6") << "the upgrade leaves the mark alone";
 }
 
-// What each kind of folder becomes, one ticked entry per case.
+// What each kind of folder becomes, one entry per case, ticked by the user where the dialog does
+// not tick it.
 TEST_F(UpgradeTest, EachFolderIsCompletedAndRegisteredAtMostOnce) {
   struct Case {
     const char* what;
@@ -257,18 +353,26 @@ TEST_F(UpgradeTest, EachFolderIsCompletedAndRegisteredAtMostOnce) {
     bool registered;     // "Work" is in Profiles.ini
     bool entered;        // the upgrade adds the folder's name
     bool written;        // Opera.ini is written
+    const wchar_t* refusal = nullptr;  // why the box says the name was refused (the name check's text)
   };
+  const std::wstring ownSection =
+      L"This name cannot be used for a profile: General, Profiles, Control and NULL are names Kestrune keeps for itself.";
   const Case cases[] = {
       {"a folder made by this edition keeps its own file", L"New", "[User Prefs]\r\nTitle=Opera - New\r\n", false,
        true, true},
       {"a registered name is completed only", L"Work", nullptr, true, false, true},
       {"a registered name in another case is completed only", L"WORK", nullptr, true, false, true},
       // Success is told only for a registered profile; "Opera" is the default install's entry.
-      {"the default install's name is refused", L"Opera", nullptr, false, false, false},
+      {"the default install's name is refused", L"Opera", "[User Prefs]\r\n", false, false, false,
+       L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit "
+       L"it if you wish in the \"Customize Opera\" tab."},
       {"a name creation allows, the default install's in another case, is registered", L"opera", nullptr, false,
        true, true},
-      {"a name the program keeps for itself is refused", L"General", nullptr, false, false, false},
-      {"the registry's skip mark is refused", L"NULL", nullptr, false, false, false},
+      {"a name the program keeps for itself is refused", L"General", "[User Prefs]\r\n", false, false, false,
+       ownSection.c_str()},
+      {"the registry's skip mark is refused", L"NULL", nullptr, false, false, false, ownSection.c_str()},
+      {"a name with a leading blank is refused", L" Old", "[User Prefs]\r\n", false, false, false,
+       L"This name cannot be used for a profile: it starts with a blank or ends with a blank or a dot."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,8 +384,14 @@ TEST_F(UpgradeTest, EachFolderIsCompletedAndRegisteredAtMostOnce) {
     Write(L"Profiles.ini", registry);
     TfrmUpdate& dialog = ShowDialog();
     ASSERT_EQ(Listed(dialog), Names{c.name});
+    // Only an unregistered folder with a settings file is ticked; a refused name never is.
+    EXPECT_EQ(dialog.Memo1().Checked(0), c.opera6 && !c.refusal);
+    if (c.refusal) {
+      EXPECT_EQ(dialog.Memo1().Note(0), L"name cannot be used");
+    }
+    TickAll(dialog);
     PressUpdate(dialog);
-    EXPECT_EQ(Boxes(), Names{c.written ? Done(c.name) : Failed(c.name)});
+    EXPECT_EQ(Boxes(), Names{c.written ? Done(c.name) : Failed(c.name) + (c.refusal ? L"\n" + std::wstring(c.refusal) : L"")});
     EXPECT_EQ(Value(c.name, L"INSTALL", L"MAINDIR"), c.written ? browserDir : L"<absent>");
     if (c.opera6) {
       EXPECT_EQ(testfiles::ReadBytes(Folder(c.name) + L"\\Opera6.ini"), c.opera6) << "byte for byte";
@@ -322,6 +432,7 @@ TEST_F(UpgradeTest, FillAndSetRulesOnAProfileWithValues) {
     src.insert(src.find("[User Prefs]\r\n") + 14, c.sourceExtra);
     Write(L"Opera6.ini", src);
     MakeFolder(L"Old", (std::string("[User Prefs]\r\n") + (c.before ? c.before : "") + "\r\n").c_str());
+    DeleteFileW((dir + L"Profiles.ini").c_str());  // not registered by the case before: ticked
     TfrmUpdate& dialog = ShowDialog();
     PressUpdate(dialog);
     EXPECT_EQ(Value(L"Old", L"USER PREFS", c.key), c.after);
@@ -345,6 +456,16 @@ TEST_F(UpgradeTest, UpgradingTwiceChangesOnlyTheSetRows) {
   win->AddToCombo();  // as File > Update does when the dialog closes
   dialog.Show();
   ui::PumpMessages();
+  // Registered now, the profile is offered but no longer ticked; the user ticks it.
+  ASSERT_EQ(Listed(dialog), Names{L"Old"});
+  EXPECT_FALSE(dialog.Memo1().Checked(0));
+  EXPECT_EQ(dialog.Memo1().Note(0), L"already registered");
+  PressUpdate(dialog);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Value(L"Old", L"USER PREFS", L"Base Skin Image"), L"skin.zip") << "rewritten without a tick";
+  dialog.Show();
+  ui::PumpMessages();
+  TickAll(dialog);
   PressUpdate(dialog);
   Names second = IniFile(Folder(L"Old") + L"\\Opera.ini").ReadSectionValues(L"User Prefs");
   Names changed;
@@ -356,9 +477,9 @@ TEST_F(UpgradeTest, UpgradingTwiceChangesOnlyTheSetRows) {
 }
 
 TEST_F(UpgradeTest, OnlyTickedEntriesAreTouched) {
-  MakeFolder(L"Alpha");
-  MakeFolder(L"Beta");
-  MakeFolder(L"Gamma");
+  MakeMailFolder(L"Alpha");
+  MakeMailFolder(L"Beta");
+  MakeMailFolder(L"Gamma");
   Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=0\r\n");
   TfrmUpdate& dialog = ShowDialog();
   const Names listed = Listed(dialog);
@@ -387,7 +508,7 @@ TEST_F(UpgradeTest, OnlyTickedEntriesAreTouched) {
 }
 
 TEST_F(UpgradeTest, WithoutTheBrowserEveryTickedEntryFails) {
-  for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"}) MakeFolder(name);
+  for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"}) MakeMailFolder(name);
   struct Case {
     const char* what;
     bool settings;  // the default install's settings file exists
@@ -470,7 +591,7 @@ TEST_F(UpgradeTest, FileUpdateAndTheFirstRunProposalRefillTheSelector) {
   };
   for (const Case& c : {Case{"File > Update", false}, Case{"first-run proposal answered OK", true}}) {
     SCOPED_TRACE(c.what);
-    MakeFolder(L"Old");
+    MakeMailFolder(L"Old");
     Write(L"Profiles.ini", std::string("[General]\r\nUpdated=") + (c.firstRun ? "3" : "6") + "\r\n");
     services.shown.clear();
     services.answers = {IDOK};
