@@ -682,8 +682,12 @@ TEST_F(EndToEnd, WhatProfilesShareFollowsARename) {
   ASSERT_NE(dialog, nullptr);
   Type(L"Kid");
   Press(VK_RETURN);
-  const Box refused = Expect(L"Warning");
+  const Box refused = WaitBox(s.pid(), L"Warning");
+  ASSERT_NE(refused.hwnd, nullptr);
   EXPECT_EQ(refused.text, L"You have already created a profile with the name \"Kid\".");
+  Shoot(refused.hwnd, L"e2e-rename-refused");
+  EXPECT_TRUE(Answer(refused, L"OK"));
+  WaitFor([&]() -> HWND { return IsWindow(refused.hwnd) && IsWindowVisible(refused.hwnd) ? nullptr : dialog; });
   ASSERT_TRUE(IsWindowVisible(dialog)) << "the dialog closed on a refused name";
   EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Kid");
   Type(L"Haus");  // the text is chosen: typing replaces it
