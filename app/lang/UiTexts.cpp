@@ -259,6 +259,13 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0189", L"Profile deleted! Its folder is in the Recycle-Bin.", TextUse::ListEntry, L"messages", 59},
     {L"Messages", L"0190", L"These of its files went to the Recycle-Bin with it:", TextUse::ListEntry, L"messages", 60},
     {L"Messages", L"0191", L"These of its files could not be moved to the Recycle-Bin and are still there:", TextUse::ListEntry, L"messages", 61},
+    {L"Messages", L"0240", L"\".", TextUse::ListEntry, L"messages", 110},
+    {L"Messages", L"0241", L"Warning", TextUse::ListEntry, L"messages", 111},
+    {L"Messages", L"0242", L"Error", TextUse::ListEntry, L"messages", 112},
+    {L"Messages", L"0243", L"Information", TextUse::ListEntry, L"messages", 113},
+    {L"Messages", L"0244", L"Confirm", TextUse::ListEntry, L"messages", 114},
+    {L"Messages", L"0245", L"There is a desktop shortcut \"", TextUse::ListEntry, L"messages", 115},
+    {L"Messages", L"0246", L"\" already, and it does not start this profile. Send it to the Recycle-Bin and make the profile's shortcut in its place?", TextUse::ListEntry, L"messages", 116},
 };
 
 struct FieldSlot {

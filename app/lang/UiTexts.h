@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 62;     // Messages/0130 to 0191
+inline constexpr size_t kMessageCount = 117;    // Messages/0130 to 0246; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -112,6 +112,13 @@ enum Message : size_t {
   kMsgDeletedToBin = 59,      // 0189, in place of 0141
   kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
   kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
+  kMsgNameTakenTail = 110,    // 0240, follows the name after kMsgNameTakenLead
+  kMsgTitleWarning = 111,     // 0241 to 0244: the titles of the message boxes
+  kMsgTitleError = 112,
+  kMsgTitleInformation = 113,
+  kMsgTitleConfirm = 114,
+  kMsgShortcutTakenLead = 115,  // 0245, ends with a double quote
+  kMsgShortcutTakenTail = 116,  // 0246, starts with one
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
