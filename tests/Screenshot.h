@@ -64,8 +64,9 @@ inline void SaveScreenshot(HWND window, const std::wstring& name) {
   CloseHandle(out);
 }
 
-// What the screen shows of a window, after it has painted: its client area, or with `frame` the
-// whole window, title bar included. Pixels as 0x00BBGGRR, top row first.
+// What the screen shows of a window once the messages waiting are handled (nothing is drawn
+// again for it): its client area, or with `frame` the whole window, title bar included. Pixels as
+// 0x00BBGGRR, top row first.
 struct Capture {
   int width = 0, height = 0;
   std::vector<COLORREF> pixels;
@@ -74,7 +75,6 @@ struct Capture {
 };
 
 inline Capture CaptureWindow(HWND window, bool frame = false) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   for (DWORD start = GetTickCount(); GetTickCount() - start < 300;) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -112,6 +112,9 @@ void TfrmProfile::Fonts1Click() {
     registry->WriteString(L"Control", L"Size", std::to_wstring(font.size));
   }
   Bolden();
+  // The controls moved and grew under the dialog; what they covered before is painted again only
+  // when the whole window is.
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TfrmProfile::HideHints1Click() { SetHintsShown(false); }
