@@ -299,6 +299,9 @@ TEST_F(FontsAndHints, ThePageIsDrawnWholeAfterTheFontDialog) {
     SCOPED_TRACE(c.what);
     Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\nActive Tab=tabProfiles\r\n");
     TfrmProfile& w = Open();
+    // No hint may come up over the page between the two pictures.
+    w.SetShowHints(false);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     w.PageControl1().SetActivePage(w[L"tabProfiles"]);
     SetForegroundWindow(w.hwnd());
     CaptureWindow(w.hwnd());  // painted

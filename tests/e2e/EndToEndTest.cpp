@@ -419,6 +419,7 @@ TEST_F(EndToEnd, AHandMadeShortcutOfTheNameIsReplacedOnlyOnYes) {
   Button(L"Apply");
   Expect(L"Information");
   const std::wstring link = DesktopFolder() + L"\\Home.lnk";
+  trash.RemoveFile(link);  // left by other tests of this HOME
   kestrune::shell::SaveShortcut(link, {L"C:\\windows\\notepad.exe", L"home.txt", L"C:\\windows"});
   const std::string handMade = ReadBytes(link);
 

@@ -79,6 +79,7 @@ TEST_F(ProfileShortcut, AnotherShortcutOfTheNameIsReplacedOnlyWhenTheUserSaysSo)
       {"not a shortcut, No", true, IDNO},
       {"not a shortcut, Yes", true, IDYES},
   };
+  trash.RemoveFile(Link(L"Work"));  // left by other tests of this HOME
   Open();
   win->ComboName().SetText(L"Work");
   for (const Case& c : cases) {
