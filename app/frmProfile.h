@@ -221,6 +221,9 @@ class TfrmProfile : public ui::Form {
   void btnRemoveClick();
   void btnAddClick();
   void btnApplyBtnsClick();
+  // Sizes the lists' columns for their titles in the present font: Space After shows its title
+  // whole, the button names take the rest.
+  void FitButtonColumns();
   // The full set and the simple set.
   ui::ListView& ListView1() const { return Get<ui::ListView>(L"ListView1"); }
   ui::ListView& ListView2() const { return Get<ui::ListView>(L"ListView2"); }

@@ -74,6 +74,24 @@ inline std::vector<std::string> CutCaptions(HWND top) {
       }
       continue;
     }
+    if (kind == L"SysHeader32") {
+      // A list's column titles: the header draws each between a margin on either side and cuts
+      // the rest to "...". A column narrower than its margins is one kept out of sight.
+      const int margin = static_cast<int>(SendMessageW(h, HDM_GETBITMAPMARGIN, 0, 0));
+      for (int i = 0, count = static_cast<int>(SendMessageW(h, HDM_GETITEMCOUNT, 0, 0)); i < count; ++i) {
+        wchar_t title[256] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = title;
+        item.cchTextMax = 256;
+        SendMessageW(h, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        if (item.cxy <= 2 * margin) continue;
+        text = title;
+        const CaptionMeasure m = MeasureCaption(h, text, item.cxy);
+        if (m.line.cx > item.cxy - 2 * margin) note("column title", m.line.cx, item.cxy - 2 * margin);
+      }
+      continue;
+    }
     if (text.empty()) continue;
     // Whole inside its parent.
     RECT r, parent;

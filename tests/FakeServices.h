@@ -14,12 +14,13 @@ struct Shown {
   std::wstring text;
   ui::MsgKind kind;
   ui::MsgButtons buttons;
+  std::wstring title;  // as the real box would show it, from the titles the main window set
 };
 
 class FakeServices : public ui::Services {
  public:
   int Message(HWND, const std::wstring& text, ui::MsgKind kind, ui::MsgButtons buttons) override {
-    shown.push_back({text, kind, buttons});
+    shown.push_back({text, kind, buttons, Title(kind)});
     if (onMessage) onMessage(shown.back());
     if (answers.empty())
       return buttons == ui::MsgButtons::YesNo ? IDYES : buttons == ui::MsgButtons::YesNoDefaultNo ? IDNO : IDOK;

@@ -64,4 +64,56 @@ inline void SaveScreenshot(HWND window, const std::wstring& name) {
   CloseHandle(out);
 }
 
+// What the screen shows of a window once the messages waiting are handled (nothing is drawn
+// again for it): its client area, or with `frame` the whole window, title bar included. Pixels as
+// 0x00BBGGRR, top row first.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  bool operator==(const Capture& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+};
+
+inline Capture CaptureWindow(HWND window, bool frame = false) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 300;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(20);
+  }
+  RECT r;
+  if (frame) {
+    GetWindowRect(window, &r);
+  } else {
+    GetClientRect(window, &r);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  }
+  Capture c;
+  c.width = r.right - r.left;
+  c.height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, c.width, c.height);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = c.width;
+  info.biHeight = -c.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  std::vector<DWORD> bgrx(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+  GetDIBits(mem, bmp, 0, static_cast<UINT>(c.height), bgrx.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  c.pixels.reserve(bgrx.size());
+  for (DWORD p : bgrx) c.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  return c;
+}
+
 }  // namespace kestrune::testing

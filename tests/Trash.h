@@ -91,6 +91,16 @@ class Trash {
     return found;
   }
 
+  // Empties the entry of a file `original` again.
+  void RemoveFile(const std::wstring& original) const {
+    while (auto entry = Find(original)) {
+      const std::wstring file = entry->substr(0, entry->size() - 1);
+      const std::wstring name = file.substr(dir_.size() + 6);
+      DeleteFileW(file.c_str());
+      DeleteFileW((dir_ + L"info\\" + name + L".trashinfo").c_str());
+    }
+  }
+
   // Empties the entry of `original` again, so that runs do not pile up.
   void Remove(const std::wstring& original) const {
     while (auto entry = Find(original)) {

@@ -178,7 +178,7 @@ void TfrmProfile::btnApplyClick() {
   std::vector<std::wstring> registered = ComboName().Items();
   registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
   if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
-    return warn(Message(133) + L" " + name);
+    return warn(Message(133) + name + Message(240));
   if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
       problem != creation::NameProblem::None)
     return warn(Message(NameProblemMessage(problem)));

@@ -270,6 +270,12 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0230", L"already registered", TextUse::ListEntry, L"messages", 100},
     {L"Messages", L"0231", L"no settings, bookmarks or mail", TextUse::ListEntry, L"messages", 101},
     {L"Messages", L"0232", L"name cannot be used", TextUse::ListEntry, L"messages", 102},
+    {L"Messages", L"0241", L"Warning", TextUse::ListEntry, L"messages", 111},
+    {L"Messages", L"0242", L"Error", TextUse::ListEntry, L"messages", 112},
+    {L"Messages", L"0243", L"Information", TextUse::ListEntry, L"messages", 113},
+    {L"Messages", L"0244", L"Confirm", TextUse::ListEntry, L"messages", 114},
+    {L"Messages", L"0245", L"There is a desktop shortcut \"", TextUse::ListEntry, L"messages", 115},
+    {L"Messages", L"0246", L"\" already, and it does not start this profile. Send it to the Recycle-Bin and make the profile's shortcut in its place?", TextUse::ListEntry, L"messages", 116},
 };
 
 struct FieldSlot {

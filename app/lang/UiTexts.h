@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 111;    // Messages/0130 to 0240
+inline constexpr size_t kMessageCount = 117;    // Messages/0130 to 0246; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -119,11 +119,17 @@ enum Message : size_t {
   kMsgSharedAsk = 66,       // 0196
   kMsgHandedOver = 67,      // 0197
   kMsgHandOverFailed = 68,  // 0198
-  kMsgNameTakenTail = 110,  // 0240
   // 0230 to 0232: the notes beside the update dialog's entries that it leaves unticked.
   kMsgUpdateNoteRegistered = 100,   // 0230
   kMsgUpdateNoteNotAProfile = 101,  // 0231
   kMsgUpdateNoteNameRefused = 102,  // 0232
+  kMsgNameTakenTail = 110,    // 0240, follows the name after kMsgNameTakenLead
+  kMsgTitleWarning = 111,     // 0241 to 0244: the titles of the message boxes
+  kMsgTitleError = 112,
+  kMsgTitleInformation = 113,
+  kMsgTitleConfirm = 114,
+  kMsgShortcutTakenLead = 115,  // 0245, ends with a double quote
+  kMsgShortcutTakenTail = 116,  // 0246, starts with one
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

@@ -59,6 +59,7 @@ void TfrmProfile::GetLang() {
   updateLines = std::move(texts.updateLines);
   aboutLines = std::move(texts.aboutLines);
   messages = std::move(texts.messages);
+  services().SetTitles({Message(241), Message(242), Message(243), Message(244)});
   Bolden();
 }
 
@@ -95,6 +96,8 @@ void TfrmProfile::Bolden() {
   bold.italic = false;
   for (const wchar_t* name : kBoldLabels)
     if (Has(name)) SetControlFont((*this)[name], bold);
+  // The lists' column titles may have changed, or the font they are measured in.
+  FitButtonColumns();
 }
 
 void TfrmProfile::Fonts1Click() {
@@ -109,6 +112,9 @@ void TfrmProfile::Fonts1Click() {
     registry->WriteString(L"Control", L"Size", std::to_wstring(font.size));
   }
   Bolden();
+  // The controls moved and grew under the dialog; what they covered before is painted again only
+  // when the whole window is.
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TfrmProfile::HideHints1Click() { SetHintsShown(false); }

@@ -4,6 +4,8 @@
 #include "frmProfile.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/RecycleFiles.h"
 #include "platform/Shortcut.h"
 #include "registry/ProfileFiles.h"
 #include "registry/Registry.h"
@@ -42,6 +44,19 @@ void TfrmProfile::OfferProfileCommands() {
     if (HasMenu(item)) SetMenuEnabled(item, offered);
 }
 
+namespace {
+
+// True when the shortcut `link` starts the profile at `place`; one that cannot be read does not.
+bool StartsProfileAt(const std::wstring& link, const TfrmProfile::ProfilePlace& place) {
+  try {
+    return registry::StartsProfile(shell::LoadShortcut(link), place.browserDir, place.settingsFile);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void TfrmProfile::Shortcut1Click() {
   if (!NamesRegisteredProfile()) return;
   const std::wstring name = ComboName().Text();
@@ -55,7 +70,16 @@ void TfrmProfile::Shortcut1Click() {
     services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
-  shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk", registry::ShortcutFor(place.browserDir, place.settingsFile));
+  const std::wstring link = shell::DesktopFolder() + L"\\" + name + L".lnk";
+  // A shortcut of that name that starts something else may be the user's own: it goes only when
+  // they say so, and then to the recycle bin.
+  if (desktop::FileExists(link) && !StartsProfileAt(link, place)) {
+    if (services().Message(hwnd(), Message(245) + name + Message(246), ui::MsgKind::Confirm,
+                           ui::MsgButtons::YesNoDefaultNo) != IDYES)
+      return;
+    if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link);
+  }
+  shell::SaveShortcut(link, registry::ShortcutFor(place.browserDir, place.settingsFile));
   services().Message(hwnd(), Message(173) + name + Message(174), ui::MsgKind::Information, ui::MsgButtons::Ok);
 }
 

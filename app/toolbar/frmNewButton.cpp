@@ -52,6 +52,7 @@ void TfrmNewButton::FormShow() {
   (*this)[L"lblFull"].SetCaption(main_.addToFullCaption);
   (*this)[L"lblSimple"].SetCaption(main_.addToSimpleCaption);
   SetFont(main_.Font());
+  FitWidthToCaption();
   const bool full = main_.activeToolbar == 1;
   radFull().SetChecked(full);
   radSimple().SetChecked(!full);

@@ -1,4 +1,5 @@
 // The Customize Toolbar tab: the two button sets of the selection's button file.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -84,10 +85,10 @@ void Move(ui::ListView& list, int step) {
 std::vector<ui::ControlLayout> ButtonsPageLayout() {
   return {
       {Kind::Label, L"Label7", L"tabButtons", 8, 8, 240, 16, L"Profile Name"},
-      {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 182, 16, L"Full Button Set"},
-      {Kind::ListView, L"ListView1", L"tabButtons", 8, 74, 182, 188},
-      {Kind::Label, L"lblSimple", L"tabButtons", 198, 56, 182, 16, L"Simple Button Set"},
-      {Kind::ListView, L"ListView2", L"tabButtons", 198, 74, 182, 188},
+      {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 186, 16, L"Full Button Set"},
+      {Kind::ListView, L"ListView1", L"tabButtons", 8, 74, 186, 188},
+      {Kind::Label, L"lblSimple", L"tabButtons", 200, 56, 186, 16, L"Simple Button Set"},
+      {Kind::ListView, L"ListView2", L"tabButtons", 200, 74, 186, 188},
       {Kind::Label, L"lblSpace", L"tabButtons", 392, 74, 110, 16, L"Space After"},
       {Kind::SpinEdit, L"spnSpace", L"tabButtons", 392, 92, 50, 21},
       {Kind::Label, L"lblUp", L"tabButtons", 392, 124, 110, 16, L"Up/Down"},
@@ -105,6 +106,7 @@ void TfrmProfile::WireButtonsTab() {
     list->AddColumn(L"Button Name", Scale(135));
     list->AddColumn(L"Space After", Scale(25));
   }
+  FitButtonColumns();
   auto& space = Get<ui::SpinEdit>(L"spnSpace");
   space.SetRange(0, 99);
   space.SetMaxLength(2);
@@ -118,6 +120,21 @@ void TfrmProfile::WireButtonsTab() {
   (*this)[L"btnRemove"].OnClick = [this] { btnRemoveClick(); };
   (*this)[L"btnAdd"].OnClick = [this] { btnAddClick(); };
   (*this)[L"btnApplyBtns"].OnClick = [this] { btnApplyBtnsClick(); };
+}
+
+void TfrmProfile::FitButtonColumns() {
+  if (!Has(L"ListView1")) return;  // the page is made later
+  for (ui::ListView* list : {&ListView1(), &ListView2()}) {
+    RECT client;
+    GetClientRect(list->hwnd(), &client);
+    // Room for the scroll bar that a long list shows, so that the columns never scroll sideways.
+    int room = client.right;
+    if (!(GetWindowLongW(list->hwnd(), GWL_STYLE) & WS_VSCROLL)) room -= GetSystemMetrics(SM_CXVSCROLL);
+    const int space = std::max(ScaleX(25), list->TitleWidth(kSpace));
+    const int number = list->ColumnWidth(kCaption);
+    list->SetColumnWidth(kSpace, space);
+    list->SetColumnWidth(kName, std::max(ScaleX(40), room - number - space));
+  }
 }
 
 // A selection without a settings file shows no buttons: the paths still name the file of the
@@ -195,6 +212,16 @@ void TfrmProfile::btnRemoveClick() {
   if (selected < 0) return;
   list.Delete(selected);
   for (int i = 0, n = list.Count(); i < n; ++i) list.SetText(i, kCaption, toolbar::PositionNumber(static_cast<size_t>(i)));
+  // The row that moved into the removed one's place (the new last one after the last) is chosen,
+  // so that Space After shows a button that is still there.
+  auto& space = Get<ui::SpinEdit>(L"spnSpace");
+  if (list.Count() == 0) {
+    space.SetValue(0);
+    return;
+  }
+  const int next = std::min(selected, list.Count() - 1);
+  list.Select(next);
+  space.SetText(list.Text(next, kSpace));
 }
 
 void TfrmProfile::btnAddClick() {

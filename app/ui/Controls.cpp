@@ -251,6 +251,24 @@ int ListView::ColumnWidth(int column) const {
   return static_cast<int>(SendMessageW(hwnd(), LVM_GETCOLUMNWIDTH, column, 0));
 }
 
+void ListView::SetColumnWidth(int column, int width) {
+  SendMessageW(hwnd(), LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+}
+
+int ListView::TitleWidth(int column) const {
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd(), LVM_GETHEADER, 0, 0));
+  const std::wstring title = ColumnTitle(column);
+  HDC dc = GetDC(header);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(header, dc);
+  // The header keeps this margin on either side of a title and cuts what does not fit between.
+  const int margin = static_cast<int>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0));
+  return extent.cx + 2 * margin;
+}
+
 void ListView::Clear() {
   ++changes_;
   SendMessageW(hwnd(), LVM_DELETEALLITEMS, 0, 0);

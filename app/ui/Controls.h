@@ -174,6 +174,9 @@ class ListView : public Control {
   void SetColumnTitle(int column, const std::wstring& title);
   std::wstring ColumnTitle(int column) const;
   int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);  // device pixels
+  // The width a column needs to show its title whole, in the header's font and margins.
+  int TitleWidth(int column) const;
 
   void Clear();
   // Appends an item carrying `data` for its owner; returns its index.

@@ -476,6 +476,45 @@ std::wstring Form::Caption() const { return desktop::WindowText(hwnd_); }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 
+void Form::FitWidthToCaption() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  const std::wstring title = Caption();
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  DeleteObject(font);
+  // Beside the text: the title's margin at its start and as much again at its end, and with a
+  // system menu its icon and the close button.
+  int needed = extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + Scale(8);
+  if (style_ & WS_SYSMENU) needed += GetSystemMetrics(SM_CXSMICON) + GetSystemMetrics(SM_CXSIZE) + Scale(4);
+  const int design = ScaleX(clientWidth_);
+  const int width = std::max(design, needed);
+  const int shift = (width - design) / 2;
+  for (auto& c : controls_) {
+    if (GetParent(c->hwnd()) != hwnd_) continue;  // on a page, which moves with its page control
+    RECT r;
+    GetWindowRect(c->hwnd(), &r);
+    MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left != c->layout_.left + shift)
+      SetWindowPos(c->hwnd(), nullptr, c->layout_.left + shift, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c->kind() == Kind::SpinEdit)
+      SendMessageW(static_cast<SpinEdit&>(*c).Arrows(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(c->hwnd()), 0);
+  }
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (client.right == width) return;
+  RECT window;
+  GetWindowRect(hwnd_, &window);
+  SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + width - client.right, window.bottom - window.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Form::Show() {
   Guard([&] { OnShow(); });
   if (centered_) CenterOverOwner();

@@ -82,6 +82,9 @@ class Form {
 
   std::wstring Caption() const;
   void SetCaption(const std::wstring& caption);
+  // Makes the window wide enough for its title in the system's caption font, the controls kept
+  // in the middle; never narrower than the layout. Runs again after a change of title or font.
+  void FitWidthToCaption();
 
   void Show();
   // Shows the window modally over its owner until ModalResult is set; returns the result.

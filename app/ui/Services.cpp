@@ -70,13 +70,12 @@ class RealServices final : public Services {
  public:
   int Message(HWND owner, const std::wstring& text, MsgKind kind, MsgButtons buttons) override {
     UINT flags = MB_APPLMODAL;
-    const wchar_t* title = L"";
     switch (kind) {
-      case MsgKind::Warning: flags |= MB_ICONWARNING; title = L"Warning"; break;
-      case MsgKind::Error: flags |= MB_ICONERROR; title = L"Error"; break;
-      case MsgKind::Information: flags |= MB_ICONINFORMATION; title = L"Information"; break;
-      case MsgKind::Confirm: flags |= MB_ICONQUESTION; title = L"Confirm"; break;
-      case MsgKind::AppError: flags |= MB_ICONERROR; title = kAppTitle; break;
+      case MsgKind::Warning: flags |= MB_ICONWARNING; break;
+      case MsgKind::Error: flags |= MB_ICONERROR; break;
+      case MsgKind::Information: flags |= MB_ICONINFORMATION; break;
+      case MsgKind::Confirm: flags |= MB_ICONQUESTION; break;
+      case MsgKind::AppError: flags |= MB_ICONERROR; break;
     }
     switch (buttons) {
       case MsgButtons::Ok: flags |= MB_OK; break;
@@ -84,7 +83,7 @@ class RealServices final : public Services {
       case MsgButtons::YesNo: flags |= MB_YESNO; break;
       case MsgButtons::YesNoDefaultNo: flags |= MB_YESNO | MB_DEFBUTTON2; break;
     }
-    return MessageBoxW(owner, text.c_str(), title, flags);
+    return MessageBoxW(owner, text.c_str(), Title(kind).c_str(), flags);
   }
 
   bool PickFont(HWND owner, FontChoice& font, int minSize, int maxSize) override {
@@ -166,6 +165,17 @@ class RealServices final : public Services {
 };
 
 }  // namespace
+
+std::wstring Services::Title(MsgKind kind) const {
+  switch (kind) {
+    case MsgKind::Warning: return titles_.warning;
+    case MsgKind::Error: return titles_.error;
+    case MsgKind::Information: return titles_.information;
+    case MsgKind::Confirm: return titles_.confirm;
+    case MsgKind::AppError: break;
+  }
+  return kAppTitle;
+}
 
 Services& SystemServices() {
   static RealServices services;

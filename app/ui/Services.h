@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace kestrune::ui {
 
@@ -23,9 +24,18 @@ struct FontChoice {
   }
 };
 
+// The titles of the four kinds of message box, as the language file gives them.
+struct MessageTitles {
+  std::wstring warning = L"Warning", error = L"Error", information = L"Information", confirm = L"Confirm";
+};
+
 class Services {
  public:
   virtual ~Services() = default;
+  // Set by the main window whenever it loads its texts.
+  void SetTitles(MessageTitles titles) { titles_ = std::move(titles); }
+  // The title a box of `kind` shows; the default error handler's box keeps the program's title.
+  std::wstring Title(MsgKind kind) const;
   // Returns IDOK, IDCANCEL, IDYES or IDNO.
   virtual int Message(HWND owner, const std::wstring& text, MsgKind kind, MsgButtons buttons) = 0;
   // False when the user cancels; `font` holds the choice otherwise.
@@ -41,6 +51,9 @@ class Services {
   // The file-open dialog on all files, starting in the folder of `file` when it exists. False when
   // the user cancels; otherwise `file` holds the full path chosen.
   virtual bool PickFile(HWND owner, std::wstring& file) = 0;
+
+ private:
+  MessageTitles titles_;
 };
 
 // The real boxes and dialogs of the system.

@@ -1,5 +1,6 @@
 // The UI texts on the real controls, the font dialog and the hint commands of the main window.
 #include "MainWindowFixture.h"
+#include "Screenshot.h"
 #include "lang/UiTexts.h"
 #include "platform/Desktop.h"
 
@@ -282,6 +283,42 @@ TEST_F(FontsAndHints, RealFontDialogConfirmedUnchangedKeepsTheWindowsFont) {
     EXPECT_EQ(registry.ReadString(L"Control", L"Size", L""), std::to_wstring(c.size));
     EXPECT_EQ(ControlLogFont(w[L"btnExit"]).lfHeight, -HeightOf(w, c.size));
     EXPECT_EQ(FaceShownBy(w[L"btnExit"]), shown);
+    win.reset();
+  }
+}
+
+// After the font dialog the page shown is drawn whole in its new layout, as showing it again
+// draws it: no part of the old layout stays on the screen.
+TEST_F(FontsAndHints, ThePageIsDrawnWholeAfterTheFontDialog) {
+  struct Case {
+    const char* what;
+    bool realDialog;  // confirmed unchanged; else the answer below
+    int size;
+  };
+  for (const Case& c : {Case{"the system's dialog, confirmed unchanged", true, 8}, Case{"a larger font", false, 12}}) {
+    SCOPED_TRACE(c.what);
+    Write(L"Profiles.ini", "[General]\r\nUpdated=6\r\nActive Tab=tabProfiles\r\n");
+    TfrmProfile& w = Open();
+    // No hint may come up over the page between the two pictures.
+    w.SetShowHints(false);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    w.PageControl1().SetActivePage(w[L"tabProfiles"]);
+    SetForegroundWindow(w.hwnd());
+    CaptureWindow(w.hwnd());  // painted
+    services.realFontDialog = c.realDialog;
+    services.fontAnswer = ui::FontChoice{L"MS Sans Serif", c.size, 1, false, false};
+    if (c.realDialog) SetTimer(nullptr, 0, 100, PressFontDialogOk);
+    ChooseMenu(L"Fonts1");
+    const Capture afterDialog = CaptureWindow(w.hwnd());
+    w.PageControl1().SetActivePage(w[L"tabCustom"]);
+    CaptureWindow(w.hwnd());
+    w.PageControl1().SetActivePage(w[L"tabProfiles"]);
+    const Capture shownAgain = CaptureWindow(w.hwnd());
+    ASSERT_EQ(afterDialog.width, shownAgain.width);
+    ASSERT_EQ(afterDialog.height, shownAgain.height);
+    size_t differ = 0;
+    for (size_t i = 0; i < afterDialog.pixels.size(); ++i) differ += afterDialog.pixels[i] != shownAgain.pixels[i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ from the page shown again";
     win.reset();
   }
 }

@@ -314,8 +314,8 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
       {L"", ui::MsgKind::Warning, L"You must enter a Profile name."},
       {L"Opera", ui::MsgKind::Warning, L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit it if you wish in the \"Customize Opera\" tab."},
       {L"Opera 6", ui::MsgKind::Warning, L"You may not use the name Opera 6."},
-      {L"Work", ui::MsgKind::Warning, L"You have already created a profile with the name \" Work"},
-      {L"WORK", ui::MsgKind::Warning, L"You have already created a profile with the name \" WORK"},
+      {L"Work", ui::MsgKind::Warning, L"You have already created a profile with the name \"Work\"."},
+      {L"WORK", ui::MsgKind::Warning, L"You have already created a profile with the name \"WORK\"."},
       {L"..\\..\\Windows", ui::MsgKind::Warning, L"", 156},
       {L"a:b", ui::MsgKind::Warning, L"", 156},
       {L"CON", ui::MsgKind::Warning, L"", 165},
@@ -356,6 +356,33 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
     }
     EXPECT_TRUE(AllFiles() == before) << "files changed";
     EXPECT_EQ(Links(), links);
+  }
+}
+
+// The name stands in quotes and the sentence ends, in both languages; the box's title comes from
+// the language file too.
+TEST_F(CreationTest, ATakenNameIsQuotedInAWholeSentenceUnderTheLanguagesTitle) {
+  Write(L"Profiles.ini", "[Profiles]\r\nProfileCount=1\r\nNum1=Work\r\n[Work]\r\nProfile Path=x\r\n");
+  const std::string german = testfiles::ReadBytes(std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\lang\\Vazozur-de.ini");
+  struct Case {
+    const char* language;
+    std::wstring text, title;
+  };
+  const Case cases[] = {
+      {"English", L"You have already created a profile with the name \"Work\".", L"Warning"},
+      {"German", L"Es gibt bereits ein Profil mit dem Namen \"Work\".", L"Warnung"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (c.title == L"Warnung") Write(L"Vazozur.ini", german);
+    Open();
+    services.shown.clear();
+    Create(L"Work");
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Warning);
+    EXPECT_EQ(services.shown[0].text, c.text);
+    EXPECT_EQ(services.shown[0].title, c.title);
+    win.reset();
   }
 }
 

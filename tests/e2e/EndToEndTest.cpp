@@ -12,6 +12,7 @@
 #include "Driver.h"
 #include "StandIn.h"
 #include "Trash.h"
+#include "platform/Shortcut.h"
 
 namespace {
 
@@ -120,6 +121,30 @@ class EndToEnd : public ::testing::Test {
     Choose(L"Kid");
     Button(L"Apply");
     Expect(L"Information");
+  }
+
+  // Opens the shortcut as a double click opens it: the stand-in browser notes that it was started
+  // with the profile's settings file.
+  void ExpectStartsProfile(const std::wstring& link, const std::wstring& profile) {
+    const std::wstring record = s.dir + L"Opera-started.ini";
+    DeleteFileW(record.c_str());
+    SHELLEXECUTEINFOW sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    sei.lpFile = link.c_str();
+    sei.nShow = SW_SHOWMINNOACTIVE;
+    ASSERT_TRUE(ShellExecuteExW(&sei)) << GetLastError();
+    EXPECT_TRUE(Eventually([&] { return Has(ReadBytes(record), "Argument1="); }, 20000));
+    Sleep(200);  // the last keys
+    if (HWND browser = FindWindowW(nullptr, L"Opera (stand-in)")) PostMessageW(browser, WM_CLOSE, 0, 0);
+    if (sei.hProcess) {
+      if (WaitForSingleObject(sei.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(sei.hProcess, 1);
+      CloseHandle(sei.hProcess);
+    }
+    const std::string started = ReadBytes(record);
+    EXPECT_TRUE(Has(started, "Arguments=1")) << started;
+    const std::wstring settings = s.dir + L"Profiles\\" + profile + L"\\Opera6.ini";
+    EXPECT_TRUE(Has(started, "Argument1=" + std::string(settings.begin(), settings.end()))) << started;
   }
 
   Session s{L"e2e"};
@@ -503,26 +528,51 @@ TEST_F(EndToEnd, TheShortcutMadeAgain) {
   EXPECT_EQ(made.text, L"The desktop shortcut of the profile \"Linked\" has been made.");
   ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  // Opened as a double click opens it.
-  const std::wstring record = s.dir + L"Opera-started.ini";
-  DeleteFileW(record.c_str());
-  SHELLEXECUTEINFOW sei{};
-  sei.cbSize = sizeof sei;
-  sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  sei.lpFile = link.c_str();
-  sei.nShow = SW_SHOWMINNOACTIVE;
-  ASSERT_TRUE(ShellExecuteExW(&sei)) << GetLastError();
-  EXPECT_TRUE(Eventually([&] { return Has(ReadBytes(record), "Argument1="); }, 20000));
-  Sleep(200);  // the last keys
-  if (HWND browser = FindWindowW(nullptr, L"Opera (stand-in)")) PostMessageW(browser, WM_CLOSE, 0, 0);
-  if (sei.hProcess) {
-    if (WaitForSingleObject(sei.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(sei.hProcess, 1);
-    CloseHandle(sei.hProcess);
-  }
-  const std::string started = ReadBytes(record);
-  EXPECT_TRUE(Has(started, "Arguments=1")) << started;
-  const std::wstring settings = s.dir + L"Profiles\\Linked\\Opera6.ini";
-  EXPECT_TRUE(Has(started, "Argument1=" + std::string(settings.begin(), settings.end()))) << started;
+  ExpectStartsProfile(link, L"Linked");
+  ASSERT_TRUE(s.Stop());
+  DeleteFileW(link.c_str());
+}
+
+// A hand-made shortcut of the profile's name that starts another program: No keeps it as it was,
+// Yes sends it to the trash and makes the profile's own.
+TEST_F(EndToEnd, AHandMadeShortcutOfTheNameIsReplacedOnlyOnYes) {
+  const kestrune::testing::Trash trash;
+  ASSERT_TRUE(trash.Available());
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring link = DesktopFolder() + L"\\Home.lnk";
+  trash.RemoveFile(link);  // left by other tests of this HOME
+  kestrune::shell::SaveShortcut(link, {L"C:\\windows\\notepad.exe", L"home.txt", L"C:\\windows"});
+  const std::string handMade = ReadBytes(link);
+
+  Choose(L"Home");
+  Menu('F', 'S');
+  const std::wstring question = L"There is a desktop shortcut \"Home\" already, and it does not start this profile. "
+                                L"Send it to the Recycle-Bin and make the profile's shortcut in its place?";
+  Box asked = WaitBox(s.pid(), L"Confirm");
+  ASSERT_NE(asked.hwnd, nullptr);
+  EXPECT_EQ(asked.text, question);
+  Press(VK_RETURN);  // No is the answer Enter gives
+  WaitFor([&]() -> HWND { return IsWindow(asked.hwnd) && IsWindowVisible(asked.hwnd) ? nullptr : s.main; });
+  Settle(s.main);
+  EXPECT_EQ(ReadBytes(link), handMade) << "No changed the hand-made shortcut";
+  EXPECT_FALSE(trash.Find(link).has_value());
+
+  Menu('F', 'S');
+  asked = WaitBox(s.pid(), L"Confirm");
+  ASSERT_NE(asked.hwnd, nullptr);
+  EXPECT_EQ(asked.text, question);
+  EXPECT_TRUE(Answer(asked, L"&Yes") || Answer(asked, L"Yes"));
+  EXPECT_EQ(Expect(L"Information").text, L"The desktop shortcut of the profile \"Home\" has been made.");
+  const auto trashed = trash.Find(link);
+  ASSERT_TRUE(trashed.has_value()) << "the hand-made shortcut is not in the trash";
+  EXPECT_EQ(ReadBytes(trashed->substr(0, trashed->size() - 1)), handMade);
+  trash.RemoveFile(link);
+  ExpectStartsProfile(link, L"Home");
   ASSERT_TRUE(s.Stop());
   DeleteFileW(link.c_str());
 }

@@ -1,6 +1,7 @@
 // File > Create Desktop Shortcut: a registered profile's shortcut made again, as creation makes it.
 #include <windows.h>
 
+#include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "platform/Shortcut.h"
 
@@ -43,8 +44,8 @@ class ProfileShortcut : public MainWindowTest {
 TEST_F(ProfileShortcut, MadeAgainForARegisteredProfile) {
   Open();
   EXPECT_EQ(win->Menu(L"Shortcut1").caption, L"Create Desktop &Shortcut");
-  // One that starts the wrong file is replaced.
-  shell::SaveShortcut(Link(L"Work"), {L"C:\\elsewhere\\Opera.exe", L"\"C:\\x.ini\"", L"C:\\elsewhere"});
+  // One that starts the profile already is replaced without a question.
+  shell::SaveShortcut(Link(L"Work"), {browserDir + L"\\Opera.exe", L"\"" + dir + L"Profiles\\Work\\Opera6.ini\"", L"C:\\elsewhere"});
   for (const wchar_t* name : {L"Work", L"Old"}) {
     SCOPED_TRACE(Narrow(name));
     win->ComboName().SetText(name);
@@ -59,6 +60,59 @@ TEST_F(ProfileShortcut, MadeAgainForARegisteredProfile) {
     ASSERT_EQ(services.shown.size(), 1u);
     EXPECT_EQ(services.shown[0].text, L"The desktop shortcut of the profile \"" + std::wstring(name) + L"\" has been made.");
     EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+  }
+}
+
+// A shortcut of the name that starts something else, or cannot be read, may be the user's own: it
+// is replaced only when they say Yes, and then goes to the recycle bin.
+TEST_F(ProfileShortcut, AnotherShortcutOfTheNameIsReplacedOnlyWhenTheUserSaysSo) {
+  const Trash trash;
+  ASSERT_TRUE(trash.Available());
+  struct Case {
+    const char* what;
+    bool unreadable;  // else one that starts another program
+    int answer;
+  };
+  const Case cases[] = {
+      {"another program, No", false, IDNO},
+      {"another program, Yes", false, IDYES},
+      {"not a shortcut, No", true, IDNO},
+      {"not a shortcut, Yes", true, IDYES},
+  };
+  trash.RemoveFile(Link(L"Work"));  // left by other tests of this HOME
+  Open();
+  win->ComboName().SetText(L"Work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unreadable)
+      testfiles::WriteBytes(Link(L"Work"), "not a shortcut\r\n");
+    else
+      shell::SaveShortcut(Link(L"Work"), {L"C:\\windows\\notepad.exe", L"notes.txt", L"C:\\windows"});
+    const std::string before = testfiles::ReadBytes(Link(L"Work"));
+    services.shown.clear();
+    services.answers = {c.answer};
+    ChooseMenu(L"Shortcut1");
+    ASSERT_FALSE(services.shown.empty());
+    EXPECT_EQ(services.shown[0].text, L"There is a desktop shortcut \"Work\" already, and it does not start this "
+                                      L"profile. Send it to the Recycle-Bin and make the profile's shortcut in its place?");
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Confirm);
+    EXPECT_EQ(services.shown[0].buttons, ui::MsgButtons::YesNoDefaultNo);
+    const auto trashed = trash.Find(Link(L"Work"));
+    if (c.answer == IDNO) {
+      EXPECT_EQ(services.shown.size(), 1u);
+      EXPECT_EQ(testfiles::ReadBytes(Link(L"Work")), before) << "the user's shortcut changed";
+      EXPECT_FALSE(trashed.has_value());
+    } else {
+      ASSERT_TRUE(trashed.has_value()) << "the old shortcut is not in the trash";
+      const std::wstring file = trashed->substr(0, trashed->size() - 1);
+      EXPECT_EQ(testfiles::ReadBytes(file), before);
+      trash.RemoveFile(Link(L"Work"));
+      const shell::Shortcut made = shell::LoadShortcut(Link(L"Work"));
+      EXPECT_EQ(made.target, browserDir + L"\\Opera.exe");
+      EXPECT_EQ(made.arguments, L"\"" + dir + L"Profiles\\Work\\Opera6.ini\"");
+      ASSERT_EQ(services.shown.size(), 2u);
+      EXPECT_EQ(services.shown[1].text, L"The desktop shortcut of the profile \"Work\" has been made.");
+    }
   }
 }
 

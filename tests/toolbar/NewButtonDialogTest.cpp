@@ -1,6 +1,10 @@
 // The new-button dialog: its frame, what it shows each time, and the two results.
 #include "ToolbarFixture.h"
 
+#include <cstdlib>
+
+#include "Screenshot.h"
+
 namespace kestrune::testing {
 namespace {
 
@@ -50,6 +54,98 @@ TEST_F(ToolbarTest, DialogFrameAndTexts) {
   EXPECT_TRUE(seen);
   EXPECT_FALSE(IsWindowVisible(d.hwnd()));
   EXPECT_TRUE(IsWindowEnabled(w.hwnd()));
+}
+
+// The columns of the title bar that show the title's text: those where a middle row of the bar
+// differs from the bar's own colour at its top row.
+std::vector<int> TitleColumns(HWND window) {
+  const Capture c = CaptureWindow(window, true);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  const int bar = GetSystemMetrics(SM_CYCAPTION);
+  const int left = -frame.left, top = -frame.top - bar;
+  const auto differs = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+               std::abs(GetBValue(a) - GetBValue(b)) > 90;
+  };
+  std::vector<int> columns;
+  for (int x = left; x < c.width - left; ++x) {
+    const COLORREF background = c.At(x, top + 1);
+    for (int y = top + 3; y < top + bar - 3; ++y)
+      if (differs(c.At(x, y), background)) {
+        columns.push_back(x);
+        break;
+      }
+  }
+  return columns;
+}
+
+// The system's caption font for a while, as a larger one of another system would be; the
+// session's own comes back at the end, also when a check fails.
+class CaptionFont {
+ public:
+  explicit CaptionFont(int percent) {
+    saved_.cbSize = sizeof saved_;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved_, &saved_, 0);
+    NONCLIENTMETRICSW larger = saved_;
+    larger.lfCaptionFont.lfHeight = saved_.lfCaptionFont.lfHeight * percent / 100;
+    larger.lfCaptionFont.lfWidth = 0;
+    if (percent != 100) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof larger, &larger, 0);
+    changed_ = percent != 100;
+  }
+  ~CaptionFont() {
+    if (changed_) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, 0);
+  }
+  CaptionFont(const CaptionFont&) = delete;
+  CaptionFont& operator=(const CaptionFont&) = delete;
+
+ private:
+  NONCLIENTMETRICSW saved_{};
+  bool changed_ = false;
+};
+
+// Its title shows whole in the system's caption font, whatever the interface font and the
+// language; the dialog widens for it, its controls kept in the middle.
+TEST_F(ToolbarTest, DialogShowsItsTitleWholeInEnglishAndGerman) {
+  const std::string german = testfiles::ReadBytes(std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\lang\\Vazozur-de.ini");
+  struct Case {
+    const char* language;
+    int size;
+    int captionPercent;  // of the session's caption font
+    const wchar_t* shot;
+  };
+  for (const Case& c : {Case{"English", 8, 100, L"new-button-8pt"}, Case{"English", 12, 100, L"new-button-12pt"},
+                        Case{"German", 8, 100, L"new-button-de-8pt"}, Case{"German", 12, 100, L"new-button-de-12pt"},
+                        Case{"English", 8, 200, nullptr}, Case{"English", 12, 200, nullptr},
+                        Case{"German", 8, 200, nullptr}, Case{"German", 12, 200, nullptr}}) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size) + " points, caption font at " +
+                 std::to_string(c.captionPercent) + "%");
+    CaptionFont captionFont(c.captionPercent);
+    if (std::string(c.language) == "German")
+      Write(L"Vazozur.ini", german);
+    else
+      DeleteFileW((dir + L"Vazozur.ini").c_str());
+    Write(L"Profiles.ini", "[Control]\r\nFont=MS Sans Serif\r\nSize=" + std::to_string(c.size) + "\r\n");
+    TfrmProfile& w = OpenOn(L"Opera");
+    TfrmNewButton& d = *w.frmNewButton();
+    d.Show();
+    ui::PumpMessages();
+    const std::vector<int> columns = TitleColumns(d.hwnd());
+    ASSERT_FALSE(columns.empty()) << "no title drawn";
+    RECT window, client;
+    GetWindowRect(d.hwnd(), &window);
+    GetClientRect(d.hwnd(), &client);
+    const int inner = (window.right - window.left) - ((window.right - window.left) - client.right) / 2;
+    EXPECT_LE(columns.back(), inner - 4) << "the title runs to the frame: cut";
+    EXPECT_GE(client.right, d.ScaleX(165));
+    // The controls stand in the middle of the dialog.
+    const RECT combo = d.CmboButton().BoundsInForm();
+    EXPECT_LE(std::abs(combo.left - (client.right - combo.right)), 2);
+    if (c.shot) SaveScreenshot(d.hwnd(), c.shot);
+    ShowWindow(d.hwnd(), SW_HIDE);
+    win.reset();
+  }
 }
 
 TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {

@@ -26,8 +26,13 @@ TEST_F(ToolbarTest, ListsAreReportViewsOfThreeColumns) {
     EXPECT_EQ(list->ColumnTitle(1), L"Button Name");
     EXPECT_EQ(list->ColumnTitle(2), L"Space After");
     EXPECT_EQ(list->ColumnWidth(0), w.Scale(1));
-    EXPECT_EQ(list->ColumnWidth(1), w.Scale(135));
-    EXPECT_EQ(list->ColumnWidth(2), w.Scale(25));
+    // Space After as wide as its title needs, the names the rest: the columns fill the list beside
+    // a scroll bar and never scroll sideways.
+    EXPECT_EQ(list->ColumnWidth(2), list->TitleWidth(2));
+    RECT client;
+    GetClientRect(list->hwnd(), &client);
+    EXPECT_EQ(list->ColumnWidth(0) + list->ColumnWidth(1) + list->ColumnWidth(2),
+              client.right - GetSystemMetrics(SM_CXVSCROLL));
   }
   EXPECT_EQ(Rows(w.ListView1()), kFull);
   EXPECT_EQ(Rows(w.ListView2()), kSimple);
@@ -211,12 +216,46 @@ TEST_F(ToolbarTest, RemoveTakesTheSelectedButtonOfTheChosenList) {
   EXPECT_TRUE(services.shown.empty());
   EXPECT_EQ(Rows(w.ListView1()), kFull);
 
-  ClickItem(w.ListView1(), 0);
-  Click(L"btnRemove");
-  EXPECT_EQ(Rows(w.ListView1()), (RowList{L"00|Open|3", L"01|Save|5"}));
-  EXPECT_EQ(Rows(w.ListView2()), kSimple);
-  EXPECT_EQ(w.ListView1().Selected(), -1);
+  // After each removal the row that took its place, else the new last one, is chosen and its
+  // space shown; an emptied list shows none.
+  struct Step {
+    ui::ListView* list;
+    int click;  // -1: no click, Remove again
+    RowList rows;
+    int selected;
+    const wchar_t* space;
+  };
+  const Step steps[] = {
+      {&w.ListView1(), 0, {L"00|Open|3", L"01|Save|5"}, 0, L"3"},
+      {&w.ListView1(), -1, {L"00|Save|5"}, 0, L"5"},
+      {&w.ListView2(), 1, {L"00|Back|0"}, 0, L"0"},
+      {&w.ListView2(), -1, {}, -1, L"0"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(&s - steps);
+    if (s.click >= 0) ClickItem(*s.list, s.click);
+    Click(L"btnRemove");
+    EXPECT_EQ(Rows(*s.list), s.rows);
+    EXPECT_EQ(s.list->Selected(), s.selected);
+    EXPECT_EQ(Space().Text(), s.space);
+  }
+  EXPECT_EQ(Rows(w.ListView1()), RowList{L"00|Save|5"});
   EXPECT_TRUE(services.shown.empty());
+}
+
+// The space shown after a removal is that of the chosen row, and a change of it goes there.
+TEST_F(ToolbarTest, SpaceAfterARemovalChangesTheRowThatIsShown) {
+  TfrmProfile& w = OpenOn(L"Opera");
+  ClickItem(w.ListView1(), 1);
+  Click(L"btnRemove");
+  ASSERT_EQ(Space().Text(), L"5");
+  SetWindowTextW(Space().hwnd(), L"9");
+  EXPECT_EQ(Rows(w.ListView1()), (RowList{L"00|New|0", L"01|Save|9"}));
+  Click(L"btnRemove");  // the last row: the one before it is chosen
+  EXPECT_EQ(Rows(w.ListView1()), RowList{L"00|New|0"});
+  SetWindowTextW(Space().hwnd(), L"4");
+  EXPECT_EQ(Rows(w.ListView1()), RowList{L"00|New|4"});
+  EXPECT_EQ(Rows(w.ListView2()), kSimple);
 }
 
 TEST_F(ToolbarTest, AddPutsTheDialogsChoiceAtTheEndOfItsSet) {

@@ -184,6 +184,16 @@ TEST(WindowLayer, RealMessageBoxesCarryTheirKindsTitle) {
     EXPECT_EQ(result, c.answer);
     EXPECT_EQ(g_box.defaultButton, c.defaultButton) << std::wstring(c.title).size();
   }
+  // The titles the main window hands over from the language file; the error handler's stays.
+  SystemServices().SetTitles({L"Warnung", L"Fehler", L"Hinweis", L"Frage"});
+  for (const auto& [kind, title] : {std::pair{MsgKind::Warning, L"Warnung"}, std::pair{MsgKind::Error, L"Fehler"},
+                                    std::pair{MsgKind::Information, L"Hinweis"}, std::pair{MsgKind::Confirm, L"Frage"},
+                                    std::pair{MsgKind::AppError, L"Kestrune"}}) {
+    SetTimer(nullptr, 0, 50, AnswerBox);
+    SystemServices().Message(nullptr, L"text", kind, MsgButtons::Ok);
+    EXPECT_EQ(g_box.title, title);
+  }
+  SystemServices().SetTitles({});
 }
 
 // Two pages with one-line controls of every kind, and a combo box on the form above them.
