@@ -44,6 +44,21 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
+std::wstring LongPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  std::wstring out(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD n = GetLongPathNameW(path.c_str(), &out[0], static_cast<DWORD>(out.size()));
+    if (n == 0) return {};
+    if (n < out.size()) {
+      out.resize(n);
+      return out;
+    }
+    out.resize(n);
+  }
+  return {};
+}
+
 bool RecycleBinAvailable(const std::wstring& path) {
   SHQUERYRBINFO info{};
   info.cbSize = sizeof info;

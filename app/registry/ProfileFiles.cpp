@@ -10,9 +10,8 @@ shell::Shortcut ShortcutFor(const std::wstring& browserDir, const std::wstring& 
 
 bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserDir, const std::wstring& settingsFile) {
   // A shortcut is a command line the shell has not run yet; relative parts start in its folder.
-  ProfileQuery query{browserDir + L"\\Opera.exe", {settingsFile}, false,
-                     shortcut.workingDir.empty() ? browserDir : shortcut.workingDir};
-  return RunsProfile({shortcut.target, L"\"" + shortcut.target + L"\" " + shortcut.arguments}, query);
+  const ProfileQuery query{browserDir + L"\\Opera.exe", {settingsFile}, false, browserDir};
+  return RunsProfile({shortcut.target, L"\"" + shortcut.target + L"\" " + shortcut.arguments, shortcut.workingDir}, query);
 }
 
 std::wstring OwnButtonFileToRecycle(const std::wstring& name, const ButtonFileName& own,

@@ -97,6 +97,7 @@ void TfrmProfile::btnRenameClick() {
     asked = dialog.Execute(oldName);
   }
   if (!asked) return;
+  if (RefusedWhileRunning(oldName)) return;  // the browser may have started while the dialog was open
   const std::wstring newName = *asked;
 
   // Creation's name check.

@@ -3,6 +3,7 @@
 // one of its buttons, noting what the dialog showed.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace kestrune::testing {
@@ -10,6 +11,7 @@ namespace kestrune::testing {
 struct RenameAnswer {
   std::wstring name;            // typed over the field's text
   std::wstring button = L"OK";  // the caption of the button pressed
+  std::function<void()> whileShown;  // runs once the dialog shows, before the answer
   // What was seen.
   bool shown = false;
   std::wstring title, label, field;
@@ -41,6 +43,7 @@ inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR id, DWORD) {
   HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
   a->label = TextOf(FindWindowExW(dialog, nullptr, L"Static", nullptr));
   a->field = TextOf(edit);
+  if (a->whileShown) a->whileShown();
   SetWindowTextW(edit, a->name.c_str());
   for (HWND b = FindWindowExW(dialog, nullptr, L"Button", nullptr); b; b = FindWindowExW(dialog, b, L"Button", nullptr))
     if (TextOf(b) == a->button) {
