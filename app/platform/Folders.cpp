@@ -63,23 +63,18 @@ std::wstring FullPath(const std::wstring& path) {
 }
 
 std::wstring LongPath(const std::wstring& path) {
-  std::wstring head = path, tail;
-  while (head.size() > 3) {
-    DWORD n = GetLongPathNameW(head.c_str(), nullptr, 0);
-    if (n) {
-      std::wstring out(n, L'\0');
-      n = GetLongPathNameW(head.c_str(), &out[0], n);
-      if (n && n < out.size()) {
-        out.resize(n);
-        return out + tail;
-      }
+  if (path.empty()) return {};
+  std::wstring out(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD n = GetLongPathNameW(path.c_str(), &out[0], static_cast<DWORD>(out.size()));
+    if (n == 0) return {};
+    if (n < out.size()) {
+      out.resize(n);
+      return out;
     }
-    const size_t slash = head.find_last_of(L"\\/");
-    if (slash == std::wstring::npos || slash < 3) break;
-    tail = head.substr(slash) + tail;
-    head.resize(slash);
+    out.resize(n);
   }
-  return path;
+  return {};
 }
 
 bool RecycleBinAvailable(const std::wstring& path) {

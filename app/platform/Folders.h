@@ -26,8 +26,8 @@ std::vector<FolderEntry> FolderEntries(const std::wstring& folder);
 // gone); empty when it cannot be resolved.
 std::wstring FullPath(const std::wstring& path);
 
-// The path with its 8.3 names spelt out as the system keeps them: the longest part of it that
-// exists expanded, the rest as given. The path itself when nothing exists or can be expanded.
+// The path with its 8.3 short names ("PROGRA~1") in their long form; empty when the path does not
+// exist or cannot be read.
 std::wstring LongPath(const std::wstring& path);
 
 // Whether the drive of `path` has a recycle bin (under Wine: whether the desktop's trash is there).

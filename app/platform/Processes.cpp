@@ -74,18 +74,29 @@ bool ReadRemote(HANDLE process, const void* at, T& value) {
 }
 
 // The process's parameters block, reached through its environment block (the PEB).
-bool FromParameters(HANDLE process, std::wstring& line) {
+const unsigned char* ParametersOf(HANDLE process) {
   QueryProcess query = Query();
-  if (!query) return false;
+  if (!query) return nullptr;
   PROCESS_BASIC_INFORMATION basic{};
   ULONG got = 0;
-  if (query(process, ProcessBasicInformation, &basic, sizeof basic, &got) < 0 || !basic.PebBaseAddress) return false;
+  if (query(process, ProcessBasicInformation, &basic, sizeof basic, &got) < 0 || !basic.PebBaseAddress) return nullptr;
   const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
   void* parameters = nullptr;
-  if (!ReadRemote(process, peb + offsetof(PEB, ProcessParameters), parameters) || !parameters) return false;
+  if (!ReadRemote(process, peb + offsetof(PEB, ProcessParameters), parameters)) return nullptr;
+  return static_cast<const unsigned char*>(parameters);
+}
+
+// The block's working folder (CurrentDirectory.DosPath) follows the console handle, its flags and
+// the three standard handles, each of a pointer's size.
+constexpr size_t kCurrentDirectoryAt = offsetof(RTL_USER_PROCESS_PARAMETERS, Reserved2) + 5 * sizeof(void*);
+#ifdef _WIN64
+static_assert(kCurrentDirectoryAt == 0x38, "CurrentDirectory of the 64-bit parameters block");
+#endif
+
+// A text of the parameters block: a UNICODE_STRING at `at`, pointing into the process.
+bool ReadText(HANDLE process, const unsigned char* at, std::wstring& line) {
   UNICODE_STRING text{};
-  if (!ReadRemote(process, static_cast<const unsigned char*>(parameters) + offsetof(RTL_USER_PROCESS_PARAMETERS, CommandLine), text))
-    return false;
+  if (!ReadRemote(process, at, text)) return false;
   if (!text.Length) {
     line.clear();
     return true;
@@ -95,6 +106,19 @@ bool FromParameters(HANDLE process, std::wstring& line) {
   if (!ReadProcessMemory(process, text.Buffer, &out[0], text.Length, &read) || read != text.Length) return false;
   line = out;
   return true;
+}
+
+bool FromParameters(HANDLE process, std::wstring& line) {
+  const unsigned char* parameters = ParametersOf(process);
+  return parameters && ReadText(process, parameters + offsetof(RTL_USER_PROCESS_PARAMETERS, CommandLine), line);
+}
+
+// The folder the process runs in, as its parameters block keeps it (with a trailing backslash).
+std::wstring CurrentDirectoryOf(HANDLE process) {
+  const unsigned char* parameters = ParametersOf(process);
+  std::wstring folder;
+  if (!parameters || !ReadText(process, parameters + kCurrentDirectoryAt, folder)) return L"";
+  return folder;
 }
 
 std::wstring ProgramOf(HANDLE process) {
@@ -157,6 +181,7 @@ std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandL
       std::wstring line;
       if ((how == CommandLineRead::Best && FromQuery(process.get(), line)) || FromParameters(process.get(), line))
         program.commandLine = line;
+      program.currentDirectory = CurrentDirectoryOf(process.get());
     }
     found.push_back(program);
   }

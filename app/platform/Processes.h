@@ -8,8 +8,9 @@ namespace kestrune::desktop {
 
 struct RunningProgram {
   unsigned long id = 0;
-  std::wstring program;      // full path of the program file; empty when the system would not say
-  std::wstring commandLine;  // empty when it could not be read
+  std::wstring program;           // full path of the program file; empty when the system would not say
+  std::wstring commandLine;       // empty when it could not be read
+  std::wstring currentDirectory;  // its working folder, from its parameters block; empty when it could not be read
 };
 
 // How a command line is read: from the system's own query where the system has one (Windows 8.1

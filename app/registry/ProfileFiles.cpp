@@ -8,11 +8,11 @@ shell::Shortcut ShortcutFor(const std::wstring& browserDir, const std::wstring& 
   return {browserDir + L"\\Opera.exe", L"\"" + settingsFile + L"\"", browserDir};
 }
 
-bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserDir, const std::wstring& settingsFile) {
+bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserDir, const std::wstring& settingsFile,
+                   const LongPathOf& longPath) {
   // A shortcut is a command line the shell has not run yet; relative parts start in its folder.
-  ProfileQuery query{browserDir + L"\\Opera.exe", {settingsFile}, false,
-                     shortcut.workingDir.empty() ? browserDir : shortcut.workingDir};
-  return RunsProfile({shortcut.target, L"\"" + shortcut.target + L"\" " + shortcut.arguments}, query);
+  const ProfileQuery query{browserDir + L"\\Opera.exe", {settingsFile}, false, browserDir};
+  return RunsProfile({shortcut.target, L"\"" + shortcut.target + L"\" " + shortcut.arguments, shortcut.workingDir}, query, longPath);
 }
 
 std::wstring OwnButtonFileToRecycle(const std::wstring& name, const ButtonFileName& own,

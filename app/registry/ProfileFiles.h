@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Shortcut.h"
+#include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
 
@@ -15,7 +16,8 @@ shell::Shortcut ShortcutFor(const std::wstring& browserDir, const std::wstring& 
 
 // True when the shortcut starts the browser of `browserDir` with `settingsFile` (compared as
 // paths, letter case aside, quotes stripped), as the browser would be found running with it.
-bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserDir, const std::wstring& settingsFile);
+bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserDir, const std::wstring& settingsFile,
+                   const LongPathOf& longPath = {});
 
 // A button file as a profile's settings file names it: its folder and its file name.
 struct ButtonFileName {

@@ -153,7 +153,7 @@ void Expand(Path& p, const LongPathOf& longPath) {
   bool shortName = false;
   for (const Part& part : p.parts) shortName = shortName || part.text.find(L'~') != std::wstring::npos;
   if (!shortName) return;
-  const Path expanded = Absolute(longPath(Joined(p)));
+  const Path expanded = Absolute(LongPathForm(Joined(p), longPath));
   if (expanded.parts.size() != p.parts.size()) return;
   for (size_t i = 0; i < p.parts.size(); ++i) p.parts[i].text = expanded.parts[i].text;
 }

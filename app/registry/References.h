@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "ini/IniDocument.h"
+#include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
 
-// The long form of a path whose parts may be 8.3 names (as GetLongPathNameW gives it, also for
-// a path whose last parts do not exist yet); the path itself where nothing can be expanded.
-using LongPathOf = std::function<std::wstring(const std::wstring&)>;
+// 8.3 names are spelt out through a LongPathOf, as the running-browser guard does.
 
 // How a value names a place inside a folder.
 struct PlaceInside {

@@ -55,7 +55,7 @@ std::wstring RootOf(const std::wstring& p, size_t& rest) {
 
 }  // namespace
 
-std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line, const std::function<bool(const std::wstring&)>& isProgram) {
   std::vector<std::wstring> args;
   size_t i = 0;
   // The program name: no escapes, quotes only around it.
@@ -66,6 +66,15 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
     if (i < line.size()) ++i;
   } else {
     while (i < line.size() && !IsBlank(line[i])) program += line[i++];
+    if (isProgram && !isProgram(program)) {
+      // The system looks no further than a path's length (MAX_PATH).
+      for (size_t end = i + 1; end <= line.size() && end <= 260; ++end)
+        if ((end == line.size() || IsBlank(line[end])) && isProgram(line.substr(0, end))) {
+          program = line.substr(0, end);
+          i = end;
+          break;
+        }
+    }
   }
   args.push_back(program);
   for (;;) {
@@ -103,7 +112,10 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
   return args;
 }
 
-std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) {
+namespace {
+
+// ComparablePath in the path's own letter case.
+std::wstring FullForm(const std::wstring& path, const std::wstring& base) {
   std::wstring p;
   for (wchar_t c : path)
     if (c != L'"') p += c;
@@ -150,25 +162,73 @@ std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) 
 
   std::wstring out = root;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? L"\\" : L"") + parts[i];
-  for (wchar_t& c : out) c = FoldCase(c);
   return out;
 }
+
+std::wstring Folded(std::wstring path) {
+  for (wchar_t& c : path) c = FoldCase(c);
+  return path;
+}
+
+// A full path with its short names in their long form: the whole path's, else that of its longest
+// leading folder that exists (a settings file may not be there yet), with the rest as it was.
+std::wstring LongForm(const std::wstring& full, const LongPathOf& longPath) {
+  if (!longPath || full.empty()) return full;
+  size_t rest = 0;
+  RootOf(full, rest);
+  for (size_t end = full.size(); end > rest;) {
+    const std::wstring found = longPath(full.substr(0, end));
+    if (!found.empty()) return FullForm(found + full.substr(end), L"");
+    end = full.rfind(L'\\', end - 1);
+    if (end == std::wstring::npos) break;
+  }
+  return full;
+}
+
+}  // namespace
+
+std::wstring LongPathForm(const std::wstring& fullPath, const LongPathOf& longPath) { return LongForm(fullPath, longPath); }
+
+std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) { return Folded(FullForm(path, base)); }
 
 bool SamePath(const std::wstring& a, const std::wstring& b, const std::wstring& base) {
   const std::wstring x = ComparablePath(a, base);
   return !x.empty() && x == ComparablePath(b, base);
 }
 
-bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query) {
+bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query, const LongPathOf& longPath) {
   if (process.commandLine.empty() && process.program.empty()) return false;
-  const std::vector<std::wstring> args = SplitCommandLine(process.commandLine);
-  const std::wstring& program = process.program.empty() ? args.front() : process.program;
-  if (!SamePath(program, query.browserProgram, query.base)) return false;
+  // Relative arguments start where the process was started; the browser's shortcuts start it in
+  // its own folder.
+  const std::wstring& folder = process.currentDirectory.empty() ? query.base : process.currentDirectory;
+  auto comparable = [&](const std::wstring& path, const std::wstring& from) {
+    return Folded(LongForm(FullForm(path, from), longPath));
+  };
+  const std::wstring browser = comparable(query.browserProgram, query.base);
+  const std::wstring known = process.program.empty() ? std::wstring() : comparable(process.program, query.base);
+  // A program name of the command line: found from the working folder or the browser folder,
+  // ".exe" added when it has no extension, as the system looks for it.
+  auto names = [&](const std::wstring& name, const std::wstring& program) {
+    if (name.empty()) return false;
+    const size_t dot = name.find_last_of(L".\\/");
+    const bool bare = dot == std::wstring::npos || name[dot] != L'.';
+    for (const std::wstring* from : {&folder, &query.base})
+      for (const std::wstring& candidate : {name, bare ? name + L".exe" : std::wstring()})
+        if (!candidate.empty() && comparable(candidate, *from) == program) return true;
+    return false;
+  };
+  const std::wstring& program = known.empty() ? browser : known;
+  const std::vector<std::wstring> args =
+      SplitCommandLine(process.commandLine, [&](const std::wstring& name) { return names(name, program); });
+  if (known.empty() ? !names(args.front(), browser) : known != browser) return false;
+  std::vector<std::wstring> files;
+  for (const std::wstring& file : query.settingsFiles) files.push_back(comparable(file, query.base));
   bool namesSettings = false;
   for (size_t i = 1; i < args.size(); ++i) {
-    const std::wstring path = ComparablePath(args[i], query.base);
-    for (const std::wstring& file : query.settingsFiles)
-      if (!path.empty() && path == ComparablePath(file, query.base)) return true;
+    if (args[i].empty()) continue;
+    const std::wstring path = comparable(args[i], folder);
+    for (const std::wstring& file : files)
+      if (!file.empty() && path == file) return true;
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, L".INI") == 0) namesSettings = true;
   }
   return query.defaultInstall && !namesSettings;

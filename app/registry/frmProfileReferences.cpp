@@ -41,7 +41,7 @@ std::vector<std::wstring> TfrmProfile::ShortcutsStarting(const ProfilePlace& pla
       try {
         const shell::Shortcut shortcut = shell::LoadShortcut(link);
         for (const std::wstring& file : settings)
-          if (registry::StartsProfile(shortcut, place.browserDir, file)) {
+          if (registry::StartsProfile(shortcut, place.browserDir, file, desktop::LongPath)) {
             links.push_back(link);
             break;
           }

@@ -93,6 +93,7 @@ void TfrmProfile::btnDeleteClick() {
       services().Message(hwnd(), Message(162) + shown + Message(163), ui::MsgKind::Error, ui::MsgButtons::Ok);
       return;
     } else if (own) {
+      if (RefusedWhileRunning(name)) return;  // again, right before anything goes
       // The entry goes first, in one write, and comes back when the folder stays; so a registered
       // profile always has its folder (a failure or a crash in between leaves at worst an
       // unregistered folder, which File > Update registers again).

@@ -2,6 +2,7 @@
 #include "creation/IniSettings.h"
 #include "frmProfile.h"
 #include "platform/Desktop.h"
+#include "platform/Folders.h"
 #include "platform/Processes.h"
 #include "registry/Registry.h"
 #include "registry/RunningProfiles.h"
@@ -34,7 +35,7 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
     }
   }
   for (const desktop::RunningProgram& p : desktop::ProgramsNamed(L"Opera.exe"))
-    if (registry::RunsProfile({p.program, p.commandLine}, query)) return true;
+    if (registry::RunsProfile({p.program, p.commandLine, p.currentDirectory}, query, desktop::LongPath)) return true;
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "frmProfile.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
+#include "platform/Folders.h"
 #include "platform/Error.h"
 #include "platform/RecycleFiles.h"
 #include "platform/Shortcut.h"
@@ -49,7 +50,7 @@ namespace {
 // True when the shortcut `link` starts the profile at `place`; one that cannot be read does not.
 bool StartsProfileAt(const std::wstring& link, const TfrmProfile::ProfilePlace& place) {
   try {
-    return registry::StartsProfile(shell::LoadShortcut(link), place.browserDir, place.settingsFile);
+    return registry::StartsProfile(shell::LoadShortcut(link), place.browserDir, place.settingsFile, desktop::LongPath);
   } catch (const Error&) {
     return false;
   }

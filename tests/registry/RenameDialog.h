@@ -3,6 +3,7 @@
 // one of its buttons, noting what the dialog showed.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ struct RenameAnswer {
   // A refused name keeps the dialog open: these are typed and pressed next, in turn; after them,
   // Cancel.
   std::vector<std::pair<std::wstring, std::wstring>> then;
+  std::function<void()> whileShown;  // runs once the dialog shows, before the answer
   // What was seen.
   bool shown = false;
   std::wstring title, label, field;
@@ -51,6 +53,7 @@ inline void CALLBACK AnswerRename(HWND, UINT, UINT_PTR, DWORD) {
     a->title = TextOf(dialog);
     a->label = TextOf(FindWindowExW(dialog, nullptr, L"Static", nullptr));
     a->field = TextOf(edit);
+    if (a->whileShown) a->whileShown();
   } else {
     ++a->stayedOpen;
     a->fieldAfterRefusal = TextOf(edit);

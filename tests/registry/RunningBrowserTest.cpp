@@ -16,6 +16,9 @@ namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
+const wchar_t kRefused[] = L"\". Close the browser, then try again.";
+const wchar_t kAsk[] = L"\". The browser saves its settings file when it closes and would overwrite these changes. Save them all the same?";
+
 class RunningBrowser : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -41,12 +44,39 @@ class RunningBrowser : public MainWindowTest {
     ASSERT_TRUE(CopyFileW(StandInProgram().c_str(), (dir + L"Opera.exe").c_str(), FALSE));
   }
 
-  // The stand-in started in the browser folder with these arguments after its quoted path.
-  std::unique_ptr<StandInBrowser> Browse(const std::wstring& arguments) {
-    const std::wstring program = dir + L"Opera.exe";
-    auto browser = std::make_unique<StandInBrowser>(program, L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), dir);
+  // The stand-in started with these arguments after its quoted path, in the browser folder unless
+  // another is given; `program` is the browser's as it is named.
+  std::unique_ptr<StandInBrowser> Browse(const std::wstring& arguments, const std::wstring& folder = L"",
+                                         const std::wstring& program = L"") {
+    const std::wstring path = program.empty() ? dir + L"Opera.exe" : program;
+    auto browser = std::make_unique<StandInBrowser>(path, L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments),
+                                                    folder.empty() ? dir : folder);
     EXPECT_TRUE(browser->Started());
     return browser;
+  }
+
+  // Delete and Rename of the selected profile are refused, and nothing changes.
+  void ExpectRefused(const std::wstring& name) {
+    const std::string registry = Read(L"Profiles.ini");
+    Select(name);
+    {
+      ShellConfirmation no(IDNO);  // should the shell ask after all, so that the test does not wait
+      Click(L"btnDelete");
+      EXPECT_FALSE(no.Seen());
+    }
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, Running(name, kRefused));
+    Select(name);
+    RenameAnswer rename;
+    rename.name = L"Other";
+    const UINT_PTR timer = AnswerNextRename(rename);
+    Click(L"btnRename");
+    StopAnswering(timer);
+    EXPECT_FALSE(rename.shown);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, Running(name, kRefused));
+    EXPECT_EQ(Read(L"Profiles.ini"), registry);
+    EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
   }
 
   void Select(const std::wstring& name) {
@@ -64,8 +94,6 @@ class RunningBrowser : public MainWindowTest {
   std::wstring browserDir;
 };
 
-const wchar_t kRefused[] = L"\". Close the browser, then try again.";
-const wchar_t kAsk[] = L"\". The browser saves its settings file when it closes and would overwrite these changes. Save them all the same?";
 
 TEST_F(RunningBrowser, DeleteAndRenameAreRefusedUntilTheBrowserEnds) {
   const Trash trash;
@@ -108,6 +136,55 @@ TEST_F(RunningBrowser, DeleteAndRenameAreRefusedUntilTheBrowserEnds) {
   Click(L"btnDelete");
   ASSERT_EQ(services.shown.size(), 1u);
   EXPECT_EQ(services.shown[0].text, Running(L"Home", kRefused));
+}
+
+TEST_F(RunningBrowser, EveryWayOfStartingTheBrowserWithAProfileIsSeen) {
+  // The test folder's name is longer than 8.3, so it has a short name.
+  std::wstring shortDir(32768, L'\0');
+  shortDir.resize(GetShortPathNameW(dir.c_str(), &shortDir[0], static_cast<DWORD>(shortDir.size())));
+  ASSERT_NE(CompareStringOrdinal(shortDir.c_str(), -1, dir.c_str(), -1, TRUE), CSTR_EQUAL) << Narrow(shortDir);
+  Open();
+  {
+    SCOPED_TRACE("in the profile's folder, relative");
+    auto home = Browse(L"Opera6.ini", dir + L"Profiles\\Home");
+    ExpectRefused(L"Home");
+    // Not the default install's file, which lies beside the browser under that name.
+    Select(L"Opera");
+    (*win)[L"EditTitle"].SetCaption(L"Opera changed");
+    Click(L"btnApplyEdit");
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, L"Changes to Profile \"Opera\" successful.");
+  }
+  {
+    SCOPED_TRACE("relative with ..");
+    auto home = Browse(L"..\\Profiles\\Home\\Opera6.ini", dir + L"Buttons");
+    ExpectRefused(L"Home");
+  }
+  {
+    SCOPED_TRACE("by short names");
+    auto home = Browse(L"\"" + shortDir + L"Profiles\\Home\\Opera6.ini\"", L"", shortDir + L"Opera.exe");
+    ExpectRefused(L"Home");
+  }
+}
+
+TEST_F(RunningBrowser, ABrowserStartedWhileTheRenameDialogIsOpenStopsTheRename) {
+  Open();
+  const std::string registry = Read(L"Profiles.ini");
+  Select(L"Work");
+  std::unique_ptr<StandInBrowser> work;
+  RenameAnswer rename;
+  rename.name = L"Other";
+  rename.whileShown = [&] { work = Browse(L"\"" + WorkIni() + L"\""); };
+  const UINT_PTR timer = AnswerNextRename(rename);
+  Click(L"btnRename");
+  StopAnswering(timer);
+  ASSERT_TRUE(rename.shown);
+  ASSERT_TRUE(work && work->Started());
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, Running(L"Work", kRefused));
+  EXPECT_EQ(Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(Title(WorkIni()), L"Work");
+  EXPECT_EQ(GetFileAttributesW((dir + L"Profiles\\Other").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(RunningBrowser, AppliesAskFirstAndNoWritesNothing) {

@@ -13,8 +13,34 @@ std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end(
 const std::wstring kBrowser = L"C:\\Program Files\\Opera";
 const std::wstring kWork = kBrowser + L"\\Profiles\\Work\\Opera6.ini";
 
+const std::wstring kHome = kBrowser + L"\\Profiles\\Home\\Opera6.ini";
+
 ProfileQuery Work() { return {kBrowser + L"\\Opera.exe", {kWork}, false, kBrowser}; }
+ProfileQuery Home() { return {kBrowser + L"\\Opera.exe", {kHome}, false, kBrowser}; }
 ProfileQuery DefaultInstall() { return {kBrowser + L"\\Opera.exe", {kBrowser + L"\\Opera6.ini"}, true, kBrowser}; }
+
+// The system's lookup of long names over a small disk: these files exist, and these names are
+// the short names of folders on their way.
+std::wstring FakeLongPath(const std::wstring& full) {
+  static const std::wstring files[] = {kBrowser + L"\\Opera.exe", kBrowser + L"\\Opera6.ini", kWork, kHome};
+  static const std::pair<std::wstring, std::wstring> shortNames[] = {{L"PROGRA~1", L"Program Files"}, {L"HOME~1", L"Home"}};
+  std::wstring out, part;
+  for (size_t i = 0; i <= full.size(); ++i) {
+    if (i < full.size() && full[i] != L'\\') {
+      part += full[i];
+      continue;
+    }
+    for (const auto& [shortName, longName] : shortNames)
+      if (ComparablePath(part, L"") == shortName) part = longName;
+    out += part + (i < full.size() ? L"\\" : L"");
+    part.clear();
+  }
+  for (const std::wstring& file : files) {
+    const std::wstring f = ComparablePath(file, L""), o = ComparablePath(out, L"");
+    if (f == o || f.compare(0, o.size() + 1, o + L"\\") == 0) return out;
+  }
+  return L"";
+}
 
 TEST(RunningProfiles, CommandLinesThatNameTheProfile) {
   struct Case {
@@ -27,8 +53,8 @@ TEST(RunningProfiles, CommandLinesThatNameTheProfile) {
   const Case cases[] = {
       {L"C:\\Program Files\\Opera\\Opera.exe", L"\"C:\\Program Files\\Opera\\Opera.exe\" \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"",
        true, false, "quoted, as the shortcut starts it"},
-      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe C:\\Progra~1\\Opera\\Profiles\\Work\\Opera6.ini", false, false,
-       "a short name is another text: not guessed"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe C:\\Progra~1\\Opera\\Profiles\\Work\\Opera6.ini", true, false,
+       "a short name, in its long form"},
       {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera C:\\Program\" \"Files\\Opera\\Profiles\\Work\\Opera6.ini", true, false,
        "quotes inside the argument"},
       {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe /nosplash \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\" http://example.com/",
@@ -68,10 +94,62 @@ TEST(RunningProfiles, CommandLinesThatNameTheProfile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const BrowserProcess p{c.program, c.commandLine};
-    EXPECT_EQ(RunsProfile(p, Work()), c.work) << Narrow(c.commandLine);
-    EXPECT_EQ(RunsProfile(p, DefaultInstall()), c.opera) << Narrow(c.commandLine);
+    const BrowserProcess p{c.program, c.commandLine, L""};
+    EXPECT_EQ(RunsProfile(p, Work(), FakeLongPath), c.work) << Narrow(c.commandLine);
+    EXPECT_EQ(RunsProfile(p, DefaultInstall(), FakeLongPath), c.opera) << Narrow(c.commandLine);
   }
+}
+
+TEST(RunningProfiles, WaysOfStartingTheBrowser) {
+  const std::wstring program = kBrowser + L"\\Opera.exe", quoted = L"\"" + program + L"\"";
+  struct Case {
+    std::wstring program;  // empty: not readable
+    std::wstring commandLine;
+    std::wstring folder;   // its working folder; empty: not readable
+    bool home, work, opera;
+    const char* why;
+  };
+  const Case cases[] = {
+      {program, quoted + L" Opera6.ini", kBrowser + L"\\Profiles\\Home\\", true, false, false,
+       "started in the profile's folder, the folder as the system keeps it"},
+      {program, quoted + L" Opera6.ini", kBrowser, false, false, true, "started in the browser folder: the default install's file"},
+      {program, quoted + L" Opera6.ini", L"", false, false, true, "working folder unreadable: the browser folder"},
+      {program, quoted + L" Profiles\\Home\\Opera6.ini", kBrowser + L"\\Profiles\\Work", false, false, false,
+       "relative to another folder: names no profile's file"},
+      {program, quoted + L" ..\\Profiles\\Home\\Opera6.ini", kBrowser + L"\\Plugins", true, false, false, "relative with .."},
+      {program, quoted + L" ..\\Opera6.ini", kBrowser + L"\\Plugins", false, false, true, "the default install's file with .."},
+      {L"C:\\PROGRA~1\\Opera\\Opera.exe", L"C:\\PROGRA~1\\Opera\\Opera.exe Profiles\\Home\\Opera6.ini", kBrowser, true, false, false,
+       "the program by its short name"},
+      {program, quoted + L" \"" + kBrowser + L"\\Profiles\\HOME~1\\Opera6.ini\"", kBrowser, true, false, false,
+       "the argument by a short name"},
+      {program, quoted + L" C:\\PROGRA~1\\Opera\\Opera6.ini", kBrowser, false, false, true, "the default install's file by a short name"},
+      {program, program + L" Profiles\\Home\\Opera6.ini", kBrowser, true, false, false, "the program unquoted with blanks"},
+      {L"", program + L" Profiles\\Home\\Opera6.ini", kBrowser, true, false, false,
+       "unquoted with blanks, program unreadable: found as the system finds it"},
+      {L"", program, kBrowser, false, false, true, "unquoted with blanks and no argument"},
+      {L"", kBrowser + L"\\Opera Profiles\\Home\\Opera6.ini", kBrowser, true, false, false,
+       "no \".exe\", as the system adds it"},
+      {L"", L"Opera.exe Opera6.ini", kBrowser + L"\\Profiles\\Home", true, false, false,
+       "program unreadable and relative, from the profile's folder"},
+      {L"", L"C:\\Program Files\\Other\\Opera.exe Profiles\\Home\\Opera6.ini", kBrowser, false, false, false,
+       "unquoted with blanks: another install's browser"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const BrowserProcess p{c.program, c.commandLine, c.folder};
+    EXPECT_EQ(RunsProfile(p, Home(), FakeLongPath), c.home) << Narrow(c.commandLine);
+    EXPECT_EQ(RunsProfile(p, Work(), FakeLongPath), c.work) << Narrow(c.commandLine);
+    EXPECT_EQ(RunsProfile(p, DefaultInstall(), FakeLongPath), c.opera) << Narrow(c.commandLine);
+  }
+}
+
+TEST(RunningProfiles, ShortNamesOfTheProfileToLookFor) {
+  // The install recorded its folder by its short name, and the settings file may not be there yet.
+  const std::wstring shortBrowser = L"C:\\PROGRA~1\\Opera";
+  const ProfileQuery home{shortBrowser + L"\\Opera.exe", {shortBrowser + L"\\Profiles\\HOME~1\\Opera.ini"}, false, shortBrowser};
+  const BrowserProcess browser{kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kBrowser + L"\\Profiles\\Home\\opera.ini\"", kBrowser};
+  EXPECT_TRUE(RunsProfile(browser, home, FakeLongPath));
+  EXPECT_FALSE(RunsProfile(browser, home));  // without the system's lookup, another text
 }
 
 TEST(RunningProfiles, EitherSettingsFileOfTheProfileCounts) {
@@ -79,9 +157,9 @@ TEST(RunningProfiles, EitherSettingsFileOfTheProfileCounts) {
   // edition has Opera.ini.
   ProfileQuery q = Work();
   q.settingsFiles = {L"C:\\Program Files\\Opera\\Profiles/Work/Opera6.ini", L"C:\\Program Files\\Opera\\Profiles/Work/Opera.ini"};
-  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kWork + L"\""}, q));
-  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\opera.ini"}, q));
-  EXPECT_FALSE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\Other.ini"}, q));
+  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kWork + L"\"", L""}, q));
+  EXPECT_TRUE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\opera.ini", L""}, q));
+  EXPECT_FALSE(RunsProfile({kBrowser + L"\\Opera.exe", L"Opera.exe Profiles\\Work\\Other.ini", L""}, q));
 }
 
 TEST(RunningProfiles, SplittingFollowsTheSystemsRules) {
@@ -103,6 +181,11 @@ TEST(RunningProfiles, SplittingFollowsTheSystemsRules) {
     SCOPED_TRACE(Narrow(c.line));
     EXPECT_EQ(SplitCommandLine(c.line), c.args);
   }
+  // An unquoted program name with blanks: the shortest leading part that is a program.
+  const auto program = [](const std::wstring& name) { return name == L"C:\\a b\\p" || name == L"C:\\a b\\p c"; };
+  EXPECT_EQ(SplitCommandLine(L"C:\\a b\\p c \"d e\"", program), (std::vector<std::wstring>{L"C:\\a b\\p", L"c", L"d e"}));
+  EXPECT_EQ(SplitCommandLine(L"C:\\a b\\p", program), (std::vector<std::wstring>{L"C:\\a b\\p"}));
+  EXPECT_EQ(SplitCommandLine(L"C:\\a b\\q c", program), (std::vector<std::wstring>{L"C:\\a", L"b\\q", L"c"}));
 }
 
 TEST(RunningProfiles, PathsInOneForm) {
