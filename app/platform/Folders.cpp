@@ -13,26 +13,6 @@ bool FolderExists(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  std::wstring pattern = folder;
-  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchLimitToDirectories, nullptr, 0);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    // The search limit is only a hint to the file system; test the attributes themselves.
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-    names.push_back(name);
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return names;
-}
-
 std::vector<FolderEntry> FolderEntries(const std::wstring& folder) {
   std::vector<FolderEntry> entries;
   std::wstring pattern = folder;

@@ -8,10 +8,6 @@ namespace kestrune::desktop {
 
 bool FolderExists(const std::wstring& path);
 
-// The names of the folders directly inside `folder`, in the order the file system lists them;
-// "." and "..", files, and hidden or system folders left out. A missing folder gives none.
-std::vector<std::wstring> VisibleSubfolders(const std::wstring& folder);
-
 // One thing directly inside a folder.
 struct FolderEntry {
   std::wstring name;
