@@ -740,7 +740,17 @@ TEST_F(EndToEnd, WhatProfilesShareFollowsARename) {
   WaitFor([&]() -> HWND { return IsWindow(refused.hwnd) && IsWindowVisible(refused.hwnd) ? nullptr : dialog; });
   ASSERT_TRUE(IsWindowVisible(dialog)) << "the dialog closed on a refused name";
   EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Kid");
-  Type(L"Haus");  // the text is chosen: typing replaces it
+  // A shortcut of the new name made by hand, a copy of Kid's: it starts another profile.
+  const std::wstring casa = DesktopFolder() + L"\\Casa.lnk";
+  ASSERT_NE(ReadBytes(DesktopFolder() + L"\\Kid.lnk"), "<missing>");
+  kestrune::testfiles::WriteBytes(casa, ReadBytes(DesktopFolder() + L"\\Kid.lnk"));
+  Type(L"Casa");  // the text is chosen: typing replaces it
+  Press(VK_RETURN);
+  const Box shortcut = Expect(L"Warning");
+  EXPECT_EQ(shortcut.text, L"A desktop shortcut of the new name is there already and starts something else: " + casa);
+  const std::string handMade = ReadBytes(casa);
+  ASSERT_TRUE(IsWindowVisible(dialog));
+  Type(L"Haus");
   EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Haus");
   Press(VK_RETURN);
   const Box done = Expect(L"Information");
@@ -752,6 +762,8 @@ TEST_F(EndToEnd, WhatProfilesShareFollowsARename) {
   EXPECT_EQ(s.Read(L"Profiles\\Haus\\Haus.adr"), adr);
   EXPECT_EQ(s.Read(L"Profiles\\Haus\\Contacts.adr"), contacts);
   EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Haus");
+  EXPECT_EQ(ReadBytes(casa), handMade);
+  DeleteFileW(casa.c_str());
 
   // In letter case alone.
   Button(L"&Rename");

@@ -114,6 +114,12 @@ TEST_F(RenameTest, EverythingFollowsTheNewName) {
   Open();
   EXPECT_EQ((*win)[L"btnRename"].Caption(), L"&Rename");
   const std::string home2 = Read(L"Profiles\\Home2\\Opera6.ini");
+  // The default install's own file points into Home too, as a URL in a second [User Prefs].
+  std::string start = "file:///" + Narrow(browserDir) + "/Profiles/Home/start.html";
+  for (char& c : start)
+    if (c == '\\') c = '/';
+  Write(L"Opera6.ini", Read(L"Opera6.ini") + "[User Prefs]\r\nHome URL=" + start + "\r\n");
+  const std::string install = Read(L"Opera6.ini");
   const RenameAnswer answer = Rename(L"Home", L"Work");
   EXPECT_TRUE(answer.shown);
   EXPECT_EQ(answer.title, L"Rename Profile");
@@ -143,6 +149,9 @@ TEST_F(RenameTest, EverythingFollowsTheNewName) {
   const std::string shared = "Profiles\\Home\\Mail";
   followed.replace(followed.find(shared), shared.size(), "Profiles\\Work\\Mail");
   EXPECT_EQ(Read(L"Profiles\\Home2\\Opera6.ini"), followed);
+  std::string moved = install;
+  moved.replace(moved.find("/Profiles/Home/"), 15, "/Profiles/Work/");
+  EXPECT_EQ(Read(L"Opera6.ini"), moved);
   // Its button file and its button list.
   EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), "[Main Button Bar]\r\nButton 0=0;1;10001;2\r\n");
   EXPECT_EQ(GetFileAttributesW((dir + L"Buttons\\Home_buttons.ini").c_str()), INVALID_FILE_ATTRIBUTES);
