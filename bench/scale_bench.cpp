@@ -7,7 +7,10 @@
 //   - File > Update over 1,000 folders against 100 (target at most 12), and against the same
 //     edits written as one flushed rewrite per profile file plus one of the registry (target at
 //     most 2).
-//   xvfb-run -a scripts/wine-run.sh build/win/scale_bench.exe
+//   - a Rename of a profile whose settings file is 20 MB, among 1,000 registered profiles, against its
+//     floor (moving the folder, one flushed rewrite of the settings file and of Profiles.ini; target
+//     at most 2), and against the same rename at 2 MB (target at most 12: linear).
+//   xvfb-run -a scripts/wine-run.sh build/win/scale_bench.exe [names|apply|update|rename]
 #include <windows.h>
 
 #include <algorithm>
@@ -228,6 +231,113 @@ void CustomizeApply() {
   RemoveTree(dir);
 }
 
+// --- Rename of a profile among 1,000 -------------------------------------------------------------
+
+// Answers the rename dialog of this thread with the name in `RenameTo()` when it shows.
+std::wstring& RenameTo() {
+  static std::wstring name;
+  return name;
+}
+void CALLBACK AnswerRename(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM lp) -> BOOL {
+    if (!IsWindowVisible(h) || !FindWindowExW(h, nullptr, L"Edit", nullptr) || !GetWindow(h, GW_OWNER)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  SetWindowTextW(FindWindowExW(dialog, nullptr, L"Edit", nullptr), RenameTo().c_str());
+  for (HWND b = FindWindowExW(dialog, nullptr, L"Button", nullptr); b; b = FindWindowExW(dialog, b, L"Button", nullptr)) {
+    wchar_t text[32] = {};
+    GetWindowTextW(b, text, 32);
+    if (std::wstring(text) == L"OK") SendMessageW(b, BM_CLICK, 0, 0);
+  }
+}
+
+struct RenameRun {
+  double ours = 1e9, floor = 1e9;
+  bool renamed = true;
+};
+
+// A profile whose settings file has `megabytes` MB, among 1,000 registered profiles each with a small
+// settings file of its own, renamed back and forth; against its floor: moving the folder and one
+// flushed rewrite of the settings file and of Profiles.ini.
+RenameRun Rename(size_t megabytes) {
+  const std::wstring dir = TempFolder((L"rename" + std::to_wstring(megabytes)).c_str());
+  const std::string narrowDir = Narrow(dir), browser = narrowDir.substr(0, narrowDir.size() - 1);
+  WriteFileBytes(dir + L"Opera6.ini", "[INSTALL]\r\nMAINDIR=" + browser + "\r\n[User Prefs]\r\nTitle=Opera\r\n");
+  WriteFileBytes(dir + L"Opera.exe", "MZ");
+  CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
+  std::string registry = "[General]\r\nUpdated=6\r\n[Profiles]\r\nProfileCount=1000\r\n";
+  for (int i = 1; i < 1000; ++i) registry += "Num" + std::to_string(i) + "=Profile " + std::to_string(i) + "\r\n";
+  registry += "Num1000=Big\r\n";
+  for (int i = 1; i < 1000; ++i) {
+    const std::string name = "Profile " + std::to_string(i), folder = browser + "\\Profiles\\" + name;
+    registry += "[" + name + "]\r\nOpera Path=" + browser + "\r\nProfile Path=" + folder + "\r\n";
+    CreateDirectoryW((dir + L"Profiles\\Profile " + std::to_wstring(i)).c_str(), nullptr);
+    WriteFileBytes(dir + L"Profiles\\Profile " + std::to_wstring(i) + L"\\Opera6.ini",
+                   "Opera Preferences version 2.0\r\n[User Prefs]\r\nTitle=Opera - " + name + "\r\nHot List File Ver2=" + folder +
+                       "\\" + name + ".adr\r\n[Mail]\r\nMail Root Directory=" + folder + "\\Mail\r\n");
+  }
+  registry += "[Big]\r\nOpera Path=" + browser + "\r\nProfile Path=" + browser + "\\Profiles\\Big\r\n";
+  WriteFileBytes(dir + L"Profiles.ini", registry);
+  CreateDirectoryW((dir + L"Profiles\\Big").c_str(), nullptr);
+  std::string text = "Opera Preferences version 2.0\r\n[User Prefs]\r\nTitle=Opera - Big\r\nHot List File Ver2=" + browser +
+                     "\\Profiles\\Big\\Big.adr\r\n";
+  for (int s = 0; text.size() < megabytes * 1000000; ++s) {
+    text += "[Padding " + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 50; ++k)
+      text += "Key Number " + std::to_string(k) + "=" + (k % 10 ? "value " + std::to_string(s * 50 + k) + " of a large file" :
+                                                                  browser + "\\Profiles\\Big\\file" + std::to_string(s) + ".txt") + "\r\n";
+  }
+  WriteFileBytes(dir + L"Profiles\\Big\\Opera6.ini", text);
+  WriteFileBytes(dir + L"Profiles\\Big\\Big.adr", "Opera Hotlist version 2.0\r\n");
+
+  Answers services;
+  kestrune::TfrmProfile w(services, dir + L"kestrune.exe");
+  w.CreateAll();
+  w.Show();
+  kestrune::ui::PumpMessages();
+  RenameRun run;
+  const wchar_t* names[] = {L"Big", L"Large"};
+  for (int round = 0; round < 6; ++round) {
+    const std::wstring from = names[round % 2], to = names[(round + 1) % 2];
+    w.ComboName().SetText(from);
+    RenameTo() = to;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, AnswerRename);
+    const double t0 = Seconds();
+    w.btnRenameClick();
+    const double t = Seconds() - t0;
+    KillTimer(nullptr, timer);
+    run.ours = std::min(run.ours, t);
+    run.renamed = run.renamed && GetFileAttributesW((dir + L"Profiles\\" + to + L"\\Opera6.ini").c_str()) != INVALID_FILE_ATTRIBUTES;
+
+    // The floor: the folder moved there and back, and one flushed rewrite of each file that must change.
+    const std::wstring folder = dir + L"Profiles\\" + to, aside = dir + L"Profiles\\floor";
+    const std::string settings = ReadFileBytes(folder + L"\\Opera6.ini"), reg = ReadFileBytes(dir + L"Profiles.ini");
+    const double f0 = Seconds();
+    MoveFileW(folder.c_str(), aside.c_str());
+    FlushedRewrite(aside + L"\\Opera6.ini", settings);
+    FlushedRewrite(dir + L"Profiles.ini", reg);
+    const double f = Seconds() - f0;
+    MoveFileW(aside.c_str(), folder.c_str());
+    run.floor = std::min(run.floor, f);
+  }
+  if (services.complaints || !run.renamed) std::printf("warning: a rename did not go through\n");
+  w.Close();
+  RemoveTree(dir);
+  return run;
+}
+
+void Renames() {
+  const RenameRun large = Rename(20), small = Rename(2);
+  std::printf("Rename among 1,000 profiles, 20 MB settings file: %8.1f ms; its floor (the folder moved, the settings "
+              "file and Profiles.ini each rewritten flushed): %8.1f ms; ratio %.2f (target <= 2)\n",
+              large.ours * 1e3, large.floor * 1e3, large.ours / large.floor);
+  std::printf("Rename among 1,000 profiles, 20 MB: %8.1f ms; 2 MB: %8.1f ms; ratio %.2f (target <= 12)\n", large.ours * 1e3,
+              small.ours * 1e3, large.ours / small.ours);
+}
+
 // --- File > Update over many folders --------------------------------------------------------------
 
 struct UpdateRun {
@@ -311,5 +421,6 @@ int wmain(int argc, wchar_t** argv) {
   if (only.empty() || only == L"names") Names();
   if (only.empty() || only == L"apply") CustomizeApply();
   if (only.empty() || only == L"update") Updates();
+  if (only.empty() || only == L"rename") Renames();
   return 0;
 }
