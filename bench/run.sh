@@ -46,6 +46,7 @@ row "Customize Apply, 13 rows of 10 MB" "$(figure scale_bench.txt 'Customize App
 row "File > Update, 1,000 folders" "$(figure scale_bench.txt 'Update.*100 folders') x File > Update over 100 folders" "<= 12"
 row "File > Update against rewrites" "$(figure scale_bench.txt 'Update.*flushed rewrite') x a flushed rewrite per profile file and of the registry" "<= 2"
 row "Rename, 20 MB among 1,000" "$(figure scale_bench.txt 'Rename.*its floor') x moving the folder and two flushed rewrites" "<= 2"
+row "Rename, with the others' files read" "$(figure scale_bench.txt 'Rename.*reading the other') x the floor and reading the other 999 settings files" "(report)"
 row "Rename, 20 MB against 2 MB" "$(figure scale_bench.txt 'Rename.*2 MB:') x the same rename of a 2 MB file" "<= 12"
 row "keystroke in the selector" "$(figure custom_tab_bench.txt "tab's and the toolbar's") x Wine's reads of both tabs (same values)" "<= 1.0"
 row "keystroke, every control changes" "$(grep -E "tab's and the toolbar's" "$out/custom_tab_bench.txt" | sed -n 2p | sed -E 's/.*ratio[^0-9]*([0-9.]+).*/\1/') x Wine's reads of both tabs" "<= 1.0"

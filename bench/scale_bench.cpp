@@ -255,7 +255,7 @@ void CALLBACK AnswerRename(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 struct RenameRun {
-  double ours = 1e9, floor = 1e9;
+  double ours = 1e9, floor = 1e9, others = 1e9;
   bool renamed = true;
 };
 
@@ -284,11 +284,14 @@ RenameRun Rename(size_t megabytes) {
   CreateDirectoryW((dir + L"Profiles\\Big").c_str(), nullptr);
   std::string text = "Opera Preferences version 2.0\r\n[User Prefs]\r\nTitle=Opera - Big\r\nHot List File Ver2=" + browser +
                      "\\Profiles\\Big\\Big.adr\r\n";
+  // Ten more values into its folder, then some 200,000 keys of other things (as a long history
+  // would make them), a few of them paths elsewhere.
+  for (int k = 0; k < 10; ++k) text += "Own File " + std::to_string(k) + "=" + browser + "\\Profiles\\Big\\file" + std::to_string(k) + ".txt\r\n";
   for (int s = 0; text.size() < megabytes * 1000000; ++s) {
     text += "[Padding " + std::to_string(s) + "]\r\n";
     for (int k = 0; k < 50; ++k)
       text += "Key Number " + std::to_string(k) + "=" + (k % 10 ? "value " + std::to_string(s * 50 + k) + " of a large file" :
-                                                                  browser + "\\Profiles\\Big\\file" + std::to_string(s) + ".txt") + "\r\n";
+                                                                  browser + "\\Profiles\\Profile 1\\file" + std::to_string(s) + ".txt") + "\r\n";
   }
   WriteFileBytes(dir + L"Profiles\\Big\\Opera6.ini", text);
   WriteFileBytes(dir + L"Profiles\\Big\\Big.adr", "Opera Hotlist version 2.0\r\n");
@@ -322,6 +325,11 @@ RenameRun Rename(size_t megabytes) {
     const double f = Seconds() - f0;
     MoveFileW(aside.c_str(), folder.c_str());
     run.floor = std::min(run.floor, f);
+    // What following the other profiles' references adds to it: reading each one's settings file.
+    const double o0 = Seconds();
+    size_t bytes = 0;
+    for (int i = 1; i < 1000; ++i) bytes += ReadFileBytes(dir + L"Profiles\\Profile " + std::to_wstring(i) + L"\\Opera6.ini").size();
+    run.others = std::min(run.others, Seconds() - o0 + (bytes == 0 ? 1 : 0));
   }
   if (services.complaints || !run.renamed) std::printf("warning: a rename did not go through\n");
   w.Close();
@@ -336,6 +344,9 @@ void Renames() {
               large.ours * 1e3, large.floor * 1e3, large.ours / large.floor);
   std::printf("Rename among 1,000 profiles, 20 MB: %8.1f ms; 2 MB: %8.1f ms; ratio %.2f (target <= 12)\n", large.ours * 1e3,
               small.ours * 1e3, large.ours / small.ours);
+  std::printf("Rename among 1,000 profiles, 20 MB: %8.1f ms; its floor and reading the other 999 settings files: "
+              "%8.1f ms; ratio %.2f (report)\n",
+              large.ours * 1e3, (large.floor + large.others) * 1e3, large.ours / (large.floor + large.others));
 }
 
 // --- File > Update over many folders --------------------------------------------------------------

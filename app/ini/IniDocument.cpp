@@ -613,17 +613,53 @@ bool Document::ReplaceValue(Line& l, const std::string& encValue) {
   return true;
 }
 
-std::vector<Document::Entry> Document::Entries() const {
+namespace {
+
+// Whether [p, p + n) holds `needle` (lower-case ASCII), letter case aside.
+bool Holds(const char* p, size_t n, const std::string& needle) {
+  if (needle.size() > n) return false;
+  const char first = needle[0];
+  const bool letter = first >= 'a' && first <= 'z';
+  for (const char* end = p + n - needle.size() + 1; p < end; ++p) {
+    const char c = *p;
+    if (c != first && !(letter && c == first - 32)) continue;
+    size_t k = 1;
+    while (k < needle.size() && (p[k] == needle[k] || (needle[k] >= 'a' && needle[k] <= 'z' && p[k] == needle[k] - 32))) ++k;
+    if (k == needle.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Document::Entry> Document::Entries() const { return EntriesHolding({}); }
+
+std::vector<Document::Entry> Document::EntriesHolding(const std::vector<std::string>& needles) const {
+  bool filter = unit_ == 1 && !needles.empty();
+  std::vector<std::string> lower;
+  for (const std::string& n : needles) {
+    std::string l;
+    for (char c : n) l += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (l.empty() || !AllAscii(l.data(), l.size())) filter = false;
+    lower.push_back(std::move(l));
+  }
+  auto holds = [&](const char* p, size_t n) {
+    for (const std::string& needle : lower)
+      if (Holds(p, n, needle)) return true;
+    return false;
+  };
   std::vector<Entry> out;
   for (size_t i = 1; i < sections_.size(); ++i) {
     Section& s = sections_[i];
     if (!s.live) continue;
+    if (filter && !s.parsed && !holds(src_->data() + s.begin, s.end - s.begin)) continue;
     ParseSection(s);
     const std::wstring name(std::wstring_view(names_).substr(s.nameAt, s.nameLen));
     for (size_t j = 0; j < s.lines.size(); ++j) {
       const Line& l = s.lines[j];
       if (l.kind != Kind::Key) continue;
       const char* p = LineBytes(l);
+      if (filter && !holds(p, l.len)) continue;
       out.push_back({{static_cast<uint32_t>(i), static_cast<uint32_t>(j)},
                      name,
                      DecodeBytes(p + l.nameAt, l.nameLen, l.ascii),

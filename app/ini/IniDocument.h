@@ -84,6 +84,10 @@ class Document {
   // Every key line of every section in file order, repeated sections and keys included (the lines
   // before the first header, which nothing reads, left out).
   std::vector<Entry> Entries() const;
+  // The same, of the key lines whose bytes hold one of `needles` (ASCII, letter case aside); a
+  // section without any is not taken apart. All key lines when a needle is empty or not ASCII, or
+  // the file is UTF-16.
+  std::vector<Entry> EntriesHolding(const std::vector<std::string>& needles) const;
 
   // Edits in place. An existing key keeps its spelling and place and only its value changes; a
   // new key goes after the last key of its section, a new section to the end.

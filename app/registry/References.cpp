@@ -295,8 +295,16 @@ std::wstring MovedValue(const PlaceInside& place, const std::wstring& newFolder,
 std::vector<Reference> ReferencesInto(const ini::Document& doc, const std::wstring& folder,
                                       const std::wstring& base, const LongPathOf& longPath) {
   const Folders f = Resolve(folder, base, longPath);
+  // A value can only reach into the folder by naming its last part: as it is, escaped in a URL or
+  // by its short name.
+  std::vector<std::string> needles = {"%", "~"};
+  if (!f.folder.parts.empty()) {
+    std::string leaf;
+    for (wchar_t c : f.folder.parts.back().text) leaf += c < 0x80 ? static_cast<char>(c) : '\x80';
+    needles.push_back(leaf);
+  }
   std::vector<Reference> refs;
-  for (ini::Document::Entry& e : doc.Entries())
+  for (ini::Document::Entry& e : doc.EntriesHolding(needles))
     if (auto place = Inside(e.value, f, longPath)) refs.push_back({std::move(e), std::move(*place)});
   return refs;
 }

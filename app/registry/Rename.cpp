@@ -42,15 +42,15 @@ bool RenameSettings(ini::Document& doc, const RenamePlan& plan, const LongPathOf
   bool unwritable = false;
   FollowFolder(doc, plan, longPath, unwritable);
   if (unwritable) return false;
-  for (const ini::Document::Entry& e : doc.Entries()) {
-    if (!SameText(e.section, L"User Prefs")) continue;
-    std::wstring value;
-    if (SameText(e.key, L"Button Set") && SameText(e.value, OwnButtonFile(plan.oldName)))
-      value = OwnButtonFile(plan.newName);
-    else if (SameText(e.key, L"Title") && e.value == L"Opera - " + plan.oldName)
-      value = L"Opera - " + plan.newName;
-    if (!value.empty() && doc.SetAt(e.at, value) != ini::EditError::None) return false;
-  }
+  // As the browser reads them: the first of each.
+  const auto set = doc.Find(L"User Prefs", L"Button Set");
+  if (set && SameText(*set, OwnButtonFile(plan.oldName)) &&
+      doc.Set(L"User Prefs", L"Button Set", OwnButtonFile(plan.newName)) != ini::EditError::None)
+    return false;
+  const auto title = doc.Find(L"User Prefs", L"Title");
+  if (title && *title == L"Opera - " + plan.oldName &&
+      doc.Set(L"User Prefs", L"Title", L"Opera - " + plan.newName) != ini::EditError::None)
+    return false;
   return true;
 }
 
