@@ -306,3 +306,24 @@ TEST(Edits, ARebasedDocumentIsAFreshLoadOfItsText) {
   ASSERT_EQ(Doc(text).SetValue(L"b", L"y", L"4", fresh), EditError::None);
   EXPECT_EQ(d.bytes(), fresh);
 }
+
+// Every key line with its place, repeated sections included; the filtered form keeps exactly the
+// lines that hold a needle, letter case aside, and a place set by SetAt is that very line.
+TEST(Entries, EveryKeyLineAndThoseHoldingANeedle) {
+  const std::string text = "pre=1\r\n[A]\r\nx=C:\\Home\\a\r\n;c=home\r\ny=2\r\n[b]\r\nz=other\r\n[a]\r\nx=c:\\HOME\\b\r\nw\r\n";
+  Document d = Doc(text);
+  auto names = [](const std::vector<Document::Entry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(std::string(e.section.begin(), e.section.end()) + "/" +
+                                                std::string(e.key.begin(), e.key.end()) + "=" +
+                                                std::string(e.value.begin(), e.value.end()));
+    return out;
+  };
+  EXPECT_EQ(names(d.Entries()), (std::vector<std::string>{"A/x=C:\\Home\\a", "A/y=2", "b/z=other", "a/x=c:\\HOME\\b"}));
+  const auto held = d.EntriesHolding({"hoMe"});
+  EXPECT_EQ(names(held), (std::vector<std::string>{"A/x=C:\\Home\\a", "a/x=c:\\HOME\\b"}));
+  EXPECT_EQ(names(d.EntriesHolding({"home", ""})), names(d.Entries())) << "an empty needle filters nothing";
+  ASSERT_EQ(d.SetAt(held[1].at, L"D:\\moved"), EditError::None);
+  EXPECT_EQ(d.bytes(), "pre=1\r\n[A]\r\nx=C:\\Home\\a\r\n;c=home\r\ny=2\r\n[b]\r\nz=other\r\n[a]\r\nx=D:\\moved\r\nw\r\n");
+  EXPECT_EQ(d.Get(L"a", L"x", L""), L"C:\\Home\\a") << "the first section still reads first";
+}
