@@ -146,6 +146,34 @@ TEST_F(UiTextsTest, EveryKeyOfTheLanguageFileReachesItsTargets) {
   EXPECT_EQ(ReadBytes(LangPath()), before);
 }
 
+// The code names its messages; each name must read the key of its own number, in particular past
+// the gaps of the numbering (entry i of the list holds Messages/0130 + i).
+TEST_F(UiTextsTest, MessagesByNameReadTheirOwnKeys) {
+  for (const auto& e : UiTextTable())
+    if (std::wstring(e.target) == L"messages") {
+      EXPECT_EQ(std::stoi(e.key), 130 + e.index) << Narrow(e.key);
+    }
+  WriteEveryKey([](const UiTextEntry& e) { return "T " + Narrow(e.key); });
+  const UiTexts t = Load();
+  const std::pair<Msg, const wchar_t*> cases[] = {
+      {Msg::NoName, L"T 0130"},
+      {Msg::NameTakenLead, L"T 0133"},
+      {Msg::RenameStepShortcut, L"T 0183"},
+      {Msg::HandOverFailed, L"T 0198"},
+      {Msg::UpdateNoteRegistered, L"T 0230"},
+      {Msg::UpdateNoteNameRefused, L"T 0232"},
+      {Msg::NameTakenTail, L"T 0240"},
+      {Msg::TitleWarning, L"T 0241"},
+      {Msg::TitleConfirm, L"T 0244"},
+      {Msg::ShortcutTakenTail, L"T 0246"},
+  };
+  for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(t.messages, message), text);
+  EXPECT_EQ(JoinMessage(t.messages, Msg::NameTakenLead, L"Work", Msg::NameTakenTail), L"T 0133WorkT 0240");
+  // Before the texts are loaded a message reads empty, also around a name.
+  EXPECT_EQ(MessageText({}, Msg::NoName), L"");
+  EXPECT_EQ(JoinMessage({}, Msg::CreatedLead, L"Work", Msg::CreatedTail), L"Work");
+}
+
 // Present but empty: the control shows no text, except the Apply and OK buttons.
 TEST_F(UiTextsTest, EmptyValuesGiveEmptyTextsButApplyAndOkKeepTheirCaptions) {
   WriteEveryKey([](const UiTextEntry&) { return std::string(); });
