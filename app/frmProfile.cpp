@@ -176,11 +176,16 @@ void TfrmProfile::WireEvents() {
   OnPageShown(PageControl1().ActivePage());
 }
 
-const std::wstring& TfrmProfile::Message(int key) const {
-  static const std::wstring none;
-  if (!messages) return none;
-  size_t index = static_cast<size_t>(key - 130);
-  return index < messages->size() ? (*messages)[index] : none;
+namespace {
+const std::vector<std::wstring> kNoTexts;
+}  // namespace
+
+const std::wstring& TfrmProfile::Message(lang::Msg message) const {
+  return lang::MessageText(messages ? *messages : kNoTexts, message);
+}
+
+std::wstring TfrmProfile::Compose(lang::Msg lead, const std::wstring& name, lang::Msg tail) const {
+  return lang::JoinMessage(messages ? *messages : kNoTexts, lead, name, tail);
 }
 
 void TfrmProfile::FormCreate() {
@@ -221,7 +226,7 @@ void TfrmProfile::FormShow() {
   }
 
   if (updated != L"6" &&
-      services().Message(hwnd(), Message(143), ui::MsgKind::Confirm, ui::MsgButtons::OkCancel) == IDOK)
+      services().Message(hwnd(), Message(lang::Msg::FirstRun), ui::MsgKind::Confirm, ui::MsgButtons::OkCancel) == IDOK)
     Update1Click();
 }
 

@@ -82,8 +82,10 @@ class TfrmProfile : public ui::Form {
   ui::ComboBox& ComboName() const { return Get<ui::ComboBox>(L"ComboName"); }
   ui::PageControl& PageControl1() const { return Get<ui::PageControl>(L"PageControl1"); }
 
-  // Message text of a Messages key (0130 and on).
-  const std::wstring& Message(int key) const;
+  // A message's text, empty before the texts are loaded; and a message with a name (or a path)
+  // between its two halves.
+  const std::wstring& Message(lang::Msg message) const;
+  std::wstring Compose(lang::Msg lead, const std::wstring& name, lang::Msg tail) const;
 
   // Start-up and the main window.
   void FormCreate();
@@ -265,8 +267,8 @@ class TfrmProfile : public ui::Form {
   std::unique_ptr<TfrmNewButton> frmNewButton_;
 };
 
-// The Messages key that tells why the name check refused a name (creation/).
-int NameProblemMessage(creation::NameProblem problem);
+// The message that tells why the name check refused a name (creation/).
+lang::Msg NameProblemMessage(creation::NameProblem problem);
 
 // The window's layout and menu, made of the frame and one table per page.
 const ui::FormLayout& ProfileFormLayout();

@@ -134,23 +134,23 @@ void TfrmProfile::WireCreation() {
 }
 
 // The message of the name check's rule.
-int NameProblemMessage(creation::NameProblem problem) {
+lang::Msg NameProblemMessage(creation::NameProblem problem) {
   switch (problem) {
     case creation::NameProblem::Ends:
-      return 164;
+      return lang::Msg::BadEnds;
     case creation::NameProblem::Device:
-      return 165;
+      return lang::Msg::DeviceName;
     case creation::NameProblem::Quoted:
-      return 166;
+      return lang::Msg::QuotedName;
     case creation::NameProblem::OwnSection:
-      return 167;
+      return lang::Msg::OwnSection;
     case creation::NameProblem::CodePage:
-      return 169;
+      return lang::Msg::OutsideCodePage;
     case creation::NameProblem::None:
     case creation::NameProblem::Character:
       break;
   }
-  return 156;
+  return lang::Msg::BadCharacter;
 }
 
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
@@ -171,21 +171,22 @@ void TfrmProfile::btnApplyClick() {
 
   // The name, as typed.
   const std::wstring name = ComboName().Text();
-  if (name.empty()) return warn(Message(130));
-  if (name == L"Opera") return warn(Message(131));
-  if (name == L"Opera 6") return warn(Message(132));
+  if (name.empty()) return warn(Message(lang::Msg::NoName));
+  if (name == L"Opera") return warn(Message(lang::Msg::NameIsOpera));
+  if (name == L"Opera 6") return warn(Message(lang::Msg::NameIsOpera6));
   // Names that differ in letter case only would share one folder and one registry section.
   std::vector<std::wstring> registered = ComboName().Items();
   registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
   if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
-    return warn(Message(133) + name + Message(240));
+    return warn(Compose(lang::Msg::NameTakenLead, name, lang::Msg::NameTakenTail));
   if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
       problem != creation::NameProblem::None)
     return warn(Message(NameProblemMessage(problem)));
 
   // The default install.
   profileIniPath = mainIniPath;
-  if (!desktop::FileExists(profileIniPath)) return fail(Message(137) + L" " + Message(138));
+  if (!desktop::FileExists(profileIniPath))
+    return fail(Message(lang::Msg::InstallHere) + L" " + Message(lang::Msg::Reinstall));
 
   // The paths the name goes into must fit, and its folder must be new, before anything is decided
   // or written.
@@ -198,12 +199,12 @@ void TfrmProfile::btnApplyClick() {
     folders.browserDir = creation::BrowserFolder(settings);
     if (newButtonFile) folders.buttonDir = settings.Read(L"USER PREFS", L"Button Directory", L"");
     if (link) folders.desktopDir = shell::DesktopFolder();
-    if (!creation::PathsFit(name, folders)) return warn(Message(168));
+    if (!creation::PathsFit(name, folders)) return warn(Message(lang::Msg::PathTooLong));
     // A folder of that name (restored from the recycle bin, left by an earlier profile) holds
     // someone's bookmarks and settings: it is never written into. File > Update adopts it.
     const std::wstring folder = folders.browserDir + L"\\Profiles\\" + name;
     if (!folders.browserDir.empty() && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
-      return warn(Message(158) + DisplayPath(folder) + Message(159));
+      return warn(Compose(lang::Msg::FolderExistsLead, DisplayPath(folder), lang::Msg::FolderExistsTail));
   }
 
   // From here on OK closes the program, also when the browser is missing. The browser folder and
@@ -216,7 +217,7 @@ void TfrmProfile::btnApplyClick() {
     IniScope ini(profileIni, profileIniPath);
     const creation::IniSettings settings(*ini);
     const std::wstring browserDir = creation::BrowserFolder(settings);
-    if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(134));
+    if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(lang::Msg::NoOperaExe));
     IniFile fromFile(copyFrom ? copyFrom->settingsFile : mainIniPath);
     creation::IniSettings from(fromFile);
     source = creation::ReadTableA(settings, checked(L"ChkPersonal"), copyFrom ? &from : nullptr);
@@ -324,7 +325,8 @@ void TfrmProfile::btnApplyClick() {
   // Success is told only once the profile is registered.
   (*registry)->Commit(files::Durability::Lazy);
   registry.reset();  // the selector reads the file again, after the box
-  services().Message(hwnd(), Message(135) + name + Message(136), ui::MsgKind::Information, ui::MsgButtons::Ok);
+  services().Message(hwnd(), Compose(lang::Msg::CreatedLead, name, lang::Msg::CreatedTail), ui::MsgKind::Information,
+                     ui::MsgButtons::Ok);
   // The new profile stays chosen, so that the next tab edits it rather than the default install.
   AddToCombo(name);
 }

@@ -415,9 +415,14 @@ UiTexts LoadUiTexts(const TextSource& language, const TextSource* profiles) {
   return t;
 }
 
-std::wstring JoinMessage(const std::vector<std::wstring>& messages, size_t lead, const std::wstring& name,
-                         size_t tail) {
-  return messages.at(lead) + name + messages.at(tail);
+const std::wstring& MessageText(const std::vector<std::wstring>& messages, Msg message) {
+  static const std::wstring none;
+  const auto index = static_cast<size_t>(message);
+  return index < messages.size() ? messages[index] : none;
+}
+
+std::wstring JoinMessage(const std::vector<std::wstring>& messages, Msg lead, const std::wstring& name, Msg tail) {
+  return MessageText(messages, lead) + name + MessageText(messages, tail);
 }
 
 }  // namespace kestrune::lang

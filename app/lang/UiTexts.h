@@ -48,88 +48,90 @@ inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
 
-// Indexes of `messages` (entry i holds Messages/0130 + i).
-enum Message : size_t {
-  kMsgNoName = 0,             // 0130
-  kMsgNameIsOpera = 1,        // 0131
-  kMsgNameIsOpera6 = 2,       // 0132
-  kMsgNameTakenLead = 3,      // 0133, ends with a double quote
-  kMsgNoOperaExe = 4,         // 0134
-  kMsgCreatedLead = 5,        // 0135, ends with a double quote
-  kMsgCreatedTail = 6,        // 0136, starts with one
-  kMsgInstallHere = 7,        // 0137
-  kMsgReinstall = 8,          // 0138
-  kMsgCannotDeleteOpera = 9,  // 0139
-  kMsgNoProfileSelected = 10, // 0140
-  kMsgDeleted = 11,           // 0141
-  kMsgNotDeleted = 12,        // 0142
-  kMsgFirstRun = 13,          // 0143
-  kMsgChangesLead = 14,       // 0144
-  kMsgChangesDone = 15,       // 0145
-  kMsgChangesNotMade = 16,    // 0146
-  kMsgDefaultButtonSet = 17,  // 0147
-  kMsgCustomForOpera = 18,    // 0148
-  kMsgCustomForProfile = 19,  // 0149
-  kMsgButtonFileSaved = 20,   // 0150
-  kMsgNothingToRemove = 21,   // 0151
-  kMsgButtonOnToolbar = 22,   // 0152
-  kMsgUpdateLead = 23,        // 0153
-  kMsgUpdateDone = 24,        // 0154
-  kMsgUpdateFailed = 25,      // 0155
-  kMsgBadCharacter = 26,      // 0156, the name check's first rule
-  kMsgOwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
-  kMsgFolderExistsLead = 28,  // 0158, ends with a double quote
-  kMsgFolderExistsTail = 29,  // 0159, starts with one
-  kMsgFolderGoneLead = 30,    // 0160, ends with a double quote
-  kMsgFolderGoneTail = 31,    // 0161, starts with one
-  kMsgNoRecycleBinLead = 32,  // 0162, ends with a double quote
-  kMsgNoRecycleBinTail = 33,  // 0163, starts with one
-  kMsgBadEnds = 34,           // 0164
-  kMsgDeviceName = 35,        // 0165
-  kMsgQuotedName = 36,        // 0166
-  kMsgOwnSection = 37,        // 0167
-  kMsgPathTooLong = 38,       // 0168
-  kMsgOutsideCodePage = 39,   // 0169
-  kMsgBrowserRunsLead = 40,   // 0170, ends with a double quote
-  kMsgBrowserRunsRefused = 41,  // 0171, starts with one
-  kMsgBrowserRunsAsk = 42,    // 0172, starts with one
-  kMsgShortcutMadeLead = 43,  // 0173, ends with a double quote
-  kMsgShortcutMadeTail = 44,  // 0174, starts with one
-  kMsgCannotRenameOpera = 45,  // 0175
-  kMsgRenameFailed = 46,      // 0176, the failed step follows after a blank
-  kMsgRenameStepFolder = 47,  // 0177 to 0183: the steps of renaming
-  kMsgRenameStepFiles = 48,
-  kMsgRenameStepSettings = 49,
-  kMsgRenameStepButtonFile = 50,
-  kMsgRenameStepButtonList = 51,
-  kMsgRenameStepRegistry = 52,
-  kMsgRenameStepShortcut = 53,
-  kMsgRenamePutBack = 54,     // 0184
-  kMsgRenameNotPutBack = 55,  // 0185, the steps follow after a blank
-  kMsgRenamedLead = 56,       // 0186, ends with a double quote: the new name follows
-  kMsgRenamedTail = 57,       // 0187, starts with one
-  kMsgNewNameTaken = 58,      // 0188, a path follows after a blank
-  kMsgDeletedToBin = 59,      // 0189, in place of 0141
-  kMsgDeletedAlong = 60,      // 0190, the files follow, one a line
-  kMsgDeletedLeft = 61,       // 0191, the files follow, one a line
-  kMsgShortcutOfNewName = 62, // 0192
-  kMsgRenameStepOthers = 63, // 0193
-  kMsgSharedLead = 64,      // 0194
-  kMsgSharedTail = 65,      // 0195
-  kMsgSharedAsk = 66,       // 0196
-  kMsgHandedOver = 67,      // 0197
-  kMsgHandOverFailed = 68,  // 0198
+// The messages by name. A value is the message's index in `messages`, which holds Messages/0130 + i;
+// the numbers in the comments are the keys of the language file. A "lead" ends with a double quote
+// and its "tail" starts with one: Compose puts the name between them.
+enum class Msg : size_t {
+  NoName = 0,                 // 0130
+  NameIsOpera = 1,            // 0131
+  NameIsOpera6 = 2,           // 0132
+  NameTakenLead = 3,          // 0133, the name and NameTakenTail follow
+  NoOperaExe = 4,             // 0134
+  CreatedLead = 5,            // 0135
+  CreatedTail = 6,            // 0136
+  InstallHere = 7,            // 0137, Reinstall follows after a blank
+  Reinstall = 8,              // 0138
+  CannotDeleteOpera = 9,      // 0139
+  NoProfileSelected = 10,     // 0140
+  Deleted = 11,               // 0141
+  NotDeleted = 12,            // 0142
+  FirstRun = 13,              // 0143
+  ChangesLead = 14,           // 0144
+  ChangesDone = 15,           // 0145
+  ChangesNotMade = 16,        // 0146
+  DefaultButtonSet = 17,      // 0147
+  CustomForOpera = 18,        // 0148, the button file's name follows
+  CustomForProfile = 19,      // 0149, the button file's name follows
+  ButtonFileSaved = 20,       // 0150
+  NothingToRemove = 21,       // 0151
+  ButtonOnToolbar = 22,       // 0152
+  UpdateLead = 23,            // 0153
+  UpdateDone = 24,            // 0154
+  UpdateFailed = 25,          // 0155
+  BadCharacter = 26,          // 0156, the name check's first rule
+  OwnButtonFileMissing = 27,  // 0157, the file's path follows on a line of its own
+  FolderExistsLead = 28,      // 0158, a path goes between the halves
+  FolderExistsTail = 29,      // 0159
+  FolderGoneLead = 30,        // 0160
+  FolderGoneTail = 31,        // 0161
+  NoRecycleBinLead = 32,      // 0162, a path goes between the halves
+  NoRecycleBinTail = 33,      // 0163
+  BadEnds = 34,               // 0164
+  DeviceName = 35,            // 0165
+  QuotedName = 36,            // 0166
+  OwnSection = 37,            // 0167
+  PathTooLong = 38,           // 0168
+  OutsideCodePage = 39,       // 0169
+  BrowserRunsLead = 40,       // 0170
+  BrowserRunsRefused = 41,    // 0171, a tail of BrowserRunsLead
+  BrowserRunsAsk = 42,        // 0172, a tail of BrowserRunsLead
+  ShortcutMadeLead = 43,      // 0173
+  ShortcutMadeTail = 44,      // 0174
+  CannotRenameOpera = 45,     // 0175
+  RenameFailed = 46,          // 0176, the failed step follows after a blank
+  RenameStepFolder = 47,      // 0177: the steps of renaming, to 0183 and 0193
+  RenameStepFiles = 48,       // 0178
+  RenameStepSettings = 49,    // 0179
+  RenameStepButtonFile = 50,  // 0180
+  RenameStepButtonList = 51,  // 0181
+  RenameStepRegistry = 52,    // 0182
+  RenameStepShortcut = 53,    // 0183
+  RenamePutBack = 54,         // 0184
+  RenameNotPutBack = 55,      // 0185, the steps follow after a blank
+  RenamedLead = 56,           // 0186, the new name goes between the halves
+  RenamedTail = 57,           // 0187
+  NewNameTaken = 58,          // 0188, a path follows after a blank
+  DeletedToBin = 59,          // 0189, in place of 0141
+  DeletedAlong = 60,          // 0190, the files follow, one a line
+  DeletedLeft = 61,           // 0191, the files follow, one a line
+  ShortcutOfNewName = 62,     // 0192, a path follows after a blank
+  RenameStepOthers = 63,      // 0193
+  SharedLead = 64,            // 0194
+  SharedTail = 65,            // 0195, the shared files follow
+  SharedAsk = 66,             // 0196
+  HandedOver = 67,            // 0197
+  HandOverFailed = 68,        // 0198
   // 0230 to 0232: the notes beside the update dialog's entries that it leaves unticked.
-  kMsgUpdateNoteRegistered = 100,   // 0230
-  kMsgUpdateNoteNotAProfile = 101,  // 0231
-  kMsgUpdateNoteNameRefused = 102,  // 0232
-  kMsgNameTakenTail = 110,    // 0240, follows the name after kMsgNameTakenLead
-  kMsgTitleWarning = 111,     // 0241 to 0244: the titles of the message boxes
-  kMsgTitleError = 112,
-  kMsgTitleInformation = 113,
-  kMsgTitleConfirm = 114,
-  kMsgShortcutTakenLead = 115,  // 0245, ends with a double quote
-  kMsgShortcutTakenTail = 116,  // 0246, starts with one
+  UpdateNoteRegistered = 100,   // 0230
+  UpdateNoteNotAProfile = 101,  // 0231
+  UpdateNoteNameRefused = 102,  // 0232
+  NameTakenTail = 110,          // 0240, the tail of NameTakenLead
+  TitleWarning = 111,           // 0241 to 0244: the titles of the message boxes
+  TitleError = 112,             // 0242
+  TitleInformation = 113,       // 0243
+  TitleConfirm = 114,           // 0244
+  ShortcutTakenLead = 115,      // 0245
+  ShortcutTakenTail = 116,      // 0246
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -171,9 +173,11 @@ UiTexts LoadUiTexts(const TextSource& language, const TextSource* profiles);
 // The same over the files; Profiles.ini is read only when it exists. Writes nothing.
 UiTexts LoadUiTexts(const IniFile& language, const IniFile& profiles);
 
-// A message made of two halves with a profile name between them, nothing added: the first half
-// ends with a double quote and the second starts with one, so the name stands in quotes.
-std::wstring JoinMessage(const std::vector<std::wstring>& messages, size_t lead, const std::wstring& name,
-                         size_t tail);
+// The text of a message, empty when the list does not hold it (no texts loaded).
+const std::wstring& MessageText(const std::vector<std::wstring>& messages, Msg message);
+
+// A message made of two halves with a name (or a path) between them, nothing added: the lead ends
+// with a double quote and the tail starts with one, so the name stands in quotes.
+std::wstring JoinMessage(const std::vector<std::wstring>& messages, Msg lead, const std::wstring& name, Msg tail);
 
 }  // namespace kestrune::lang

@@ -59,7 +59,8 @@ void TfrmProfile::GetLang() {
   updateLines = std::move(texts.updateLines);
   aboutLines = std::move(texts.aboutLines);
   messages = std::move(texts.messages);
-  services().SetTitles({Message(241), Message(242), Message(243), Message(244)});
+  services().SetTitles({Message(lang::Msg::TitleWarning), Message(lang::Msg::TitleError),
+                        Message(lang::Msg::TitleInformation), Message(lang::Msg::TitleConfirm)});
   Bolden();
 }
 

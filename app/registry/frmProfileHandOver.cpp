@@ -44,7 +44,7 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
   if (plan.empty()) return true;
 
   // Each profile with what it uses, in order.
-  std::wstring question = Message(194) + name + Message(195);
+  std::wstring question = Compose(lang::Msg::SharedLead, name, lang::Msg::SharedTail);
   std::map<std::wstring, std::wstring> usedBy;
   std::vector<std::wstring> order;
   for (const registry::HandOverItem& item : plan.items)
@@ -59,7 +59,7 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
       usedBy[use.name] = DisplayPath(dir);
     }
   for (const std::wstring& user : order) question += L"\n" + user + L": " + usedBy[user];
-  question += L"\n\n" + Message(196);
+  question += L"\n\n" + Message(lang::Msg::SharedAsk);
   if (services().Message(hwnd(), question, ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) != IDYES) return false;
 
   try {
@@ -82,7 +82,8 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
     }
   } catch (const Error& e) {
     undo.Run();
-    services().Message(hwnd(), Message(198) + L"\n" + e.text(), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + e.text(), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return false;
   }
   for (const registry::HandOverItem& item : plan.items) {

@@ -44,16 +44,16 @@ std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
 }
 
 std::wstring TfrmProfile::DeletedMessage(const std::vector<std::wstring>& recycled) {
-  std::wstring text = Message(189);
+  std::wstring text = Message(lang::Msg::DeletedToBin);
   if (recycled.empty()) return text;
-  text += L"\n" + Message(190);
+  text += L"\n" + Message(lang::Msg::DeletedAlong);
   for (const std::wstring& file : recycled) text += L"\n" + file;
   return text;
 }
 
 std::wstring TfrmProfile::OwnFilesLeftMessage(const std::vector<std::wstring>& own,
                                              const std::vector<std::wstring>& recycled) {
-  std::wstring text = Message(191);
+  std::wstring text = Message(lang::Msg::DeletedLeft);
   for (const std::wstring& file : own)
     if (std::find(recycled.begin(), recycled.end(), file) == recycled.end()) text += L"\n" + file;
   return text;

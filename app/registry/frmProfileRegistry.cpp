@@ -47,11 +47,11 @@ void TfrmProfile::WireDeletion() {
 void TfrmProfile::btnDeleteClick() {
   const std::wstring name = ComboName().Text();
   if (name == registry::kDefaultInstallName) {
-    services().Message(hwnd(), Message(139), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::CannotDeleteOpera), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
   if (name.empty()) {
-    services().Message(hwnd(), Message(140), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::NoProfileSelected), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
   registryPath = installDir + L"Profiles.ini";
@@ -79,8 +79,8 @@ void TfrmProfile::btnDeleteClick() {
     if (own && !desktop::FolderExists(path)) {
       // The folder is gone already (deleted by hand, on a drive no longer there): only the entry
       // is left, and it goes when the user says so.
-      if (services().Message(hwnd(), Message(160) + name + Message(161), ui::MsgKind::Confirm,
-                             ui::MsgButtons::YesNo) != IDYES)
+      if (services().Message(hwnd(), Compose(lang::Msg::FolderGoneLead, name, lang::Msg::FolderGoneTail),
+                             ui::MsgKind::Confirm, ui::MsgButtons::YesNo) != IDYES)
         return;
       registry->Gather();
       registry->EraseSection(name);
@@ -90,7 +90,8 @@ void TfrmProfile::btnDeleteClick() {
     } else if (own && !desktop::RecycleBinAvailable(path)) {
       // Without a recycle bin the shell would delete the folder for good: nothing is moved, and
       // the user is told why.
-      services().Message(hwnd(), Message(162) + shown + Message(163), ui::MsgKind::Error, ui::MsgButtons::Ok);
+      services().Message(hwnd(), Compose(lang::Msg::NoRecycleBinLead, shown, lang::Msg::NoRecycleBinTail),
+                         ui::MsgKind::Error, ui::MsgButtons::Ok);
       return;
     } else if (own) {
       if (RefusedWhileRunning(name)) return;  // again, right before anything goes
@@ -122,16 +123,16 @@ void TfrmProfile::btnDeleteClick() {
       if (deleted) recycled = desktop::RecycleFiles(ownFiles);
     }
     if (deleted && !recycledFolder) {
-      services().Message(hwnd(), Message(141), ui::MsgKind::Information, ui::MsgButtons::Ok);
+      services().Message(hwnd(), Message(lang::Msg::Deleted), ui::MsgKind::Information, ui::MsgButtons::Ok);
     } else if (deleted) {
       std::wstring text = DeletedMessage(recycled);
-      if (!handOverReport.empty()) text += L"\n" + Message(197);
+      if (!handOverReport.empty()) text += L"\n" + Message(lang::Msg::HandedOver);
       for (const std::wstring& line : handOverReport) text += L"\n" + line;
       services().Message(hwnd(), text, ui::MsgKind::Information, ui::MsgButtons::Ok);
       if (recycled.size() < ownFiles.size())
         services().Message(hwnd(), OwnFilesLeftMessage(ownFiles, recycled), ui::MsgKind::Error, ui::MsgButtons::Ok);
     } else
-      services().Message(hwnd(), Message(142), ui::MsgKind::Error, ui::MsgButtons::Ok);
+      services().Message(hwnd(), Message(lang::Msg::NotDeleted), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();
 }

@@ -117,14 +117,15 @@ shell::Shortcut Renamed(const shell::Shortcut& link, const registry::RenamePlan&
 void TfrmProfile::btnRenameClick() {
   const std::wstring oldName = ComboName().Text();
   auto warn = [this](const std::wstring& text) { services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok); };
-  if (oldName == registry::kDefaultInstallName) return warn(Message(175));
-  if (!NamesRegisteredProfile()) return warn(Message(140));
+  if (oldName == registry::kDefaultInstallName) return warn(Message(lang::Msg::CannotRenameOpera));
+  if (!NamesRegisteredProfile()) return warn(Message(lang::Msg::NoProfileSelected));
   if (RefusedWhileRunning(oldName)) return;
 
   // The profile as the registry places it; only its own folder is ever moved.
   const ProfilePlace place = PlaceOf(oldName);
   if (!registry::IsProfileFolderOf(place.profileDir, oldName) || !desktop::FolderExists(place.profileDir)) {
-    services().Message(hwnd(), Message(144) + oldName + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Compose(lang::Msg::ChangesLead, oldName, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return;
   }
 
@@ -148,34 +149,35 @@ void TfrmProfile::btnRenameClick() {
   // name can be typed again.
   auto refusal = [&](const std::wstring& newName) -> std::wstring {
     if (newName == oldName) return {};
-    if (newName.empty()) return Message(130);
-    if (newName == L"Opera") return Message(131);
-    if (newName == L"Opera 6") return Message(132);
+    if (newName.empty()) return Message(lang::Msg::NoName);
+    if (newName == L"Opera") return Message(lang::Msg::NameIsOpera);
+    if (newName == L"Opera 6") return Message(lang::Msg::NameIsOpera6);
     if (std::find(registered.begin(), registered.end(), newName) != registered.end() ||
         creation::DiffersOnlyInCase(registered, newName, AnsiCharset()))
-      return Message(133) + newName + Message(240);
+      return Compose(lang::Msg::NameTakenLead, newName, lang::Msg::NameTakenTail);
     if (const creation::NameProblem problem = creation::CheckName(newName, AnsiCharset()); problem != creation::NameProblem::None)
       return Message(NameProblemMessage(problem));
     creation::NameFolders folders;
     folders.browserDir = ParentOf(ParentOf(place.profileDir));
     folders.buttonDir = plan.buttonDir;
     folders.desktopDir = desktopDir;
-    if (!creation::PathsFit(newName, folders)) return Message(168);
+    if (!creation::PathsFit(newName, folders)) return Message(lang::Msg::PathTooLong);
     const std::wstring newDir = ParentOf(place.profileDir) + L"\\" + newName;
-    if (Taken(newDir, plan.oldDir)) return Message(188) + L" " + DisplayPath(newDir);
+    if (Taken(newDir, plan.oldDir)) return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(newDir);
     const std::wstring buttons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
     if (ownButtons && Taken(buttons, plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName)))
-      return Message(188) + L" " + DisplayPath(buttons);
+      return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(buttons);
     // A file named after the new name beside one named after the old would be someone else's.
     for (const wchar_t* ext : {L".adr", L".win"}) {
       const std::wstring from = plan.oldDir + L"\\" + oldName + ext, to = plan.oldDir + L"\\" + newName + ext;
-      if (desktop::FileExists(from) && Taken(to, from)) return Message(188) + L" " + DisplayPath(to);
+      if (desktop::FileExists(from) && Taken(to, from))
+        return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(to);
     }
     const std::wstring link = desktopDir + L"\\" + newName + L".lnk";
     if (desktop::FileExists(link) && std::none_of(links.begin(), links.end(), [&](const std::wstring& l) {
           return registry::SameName(l, link);
         }))
-      return Message(192) + L" " + DisplayPath(link);
+      return Message(lang::Msg::ShortcutOfNewName) + L" " + DisplayPath(link);
     return {};
   };
 
@@ -206,18 +208,18 @@ void TfrmProfile::btnRenameClick() {
   Undo undo;
   std::wstring step;
   try {
-    step = Message(177);
+    step = Message(lang::Msg::RenameStepFolder);
     Move(plan.oldDir, plan.newDir);
     undo.Add(step, [&] { Move(plan.newDir, plan.oldDir); });
 
-    step = Message(178);
+    step = Message(lang::Msg::RenameStepFiles);
     for (const std::wstring& ext : plan.renamedFiles) {
       const std::wstring from = plan.newDir + L"\\" + oldName + ext, to = plan.newDir + L"\\" + newName + ext;
       Move(from, to);
       undo.Add(step, [from, to] { Move(to, from); });
     }
 
-    step = Message(179);
+    step = Message(lang::Msg::RenameStepSettings);
     for (const std::wstring& file : ownSettings) {
       const std::wstring path = plan.newDir + file;
       ini::Document doc = LoadDocument(path);
@@ -228,7 +230,7 @@ void TfrmProfile::btnRenameClick() {
       undo.Add(step, [path, before] { files::ReplaceAtomically(path, before); });
     }
 
-    step = Message(193);
+    step = Message(lang::Msg::RenameStepOthers);
     for (const SettingsFileOf& other : SettingsFilesBesides(oldName)) {
       ini::Document doc = LoadDocument(other.path);
       const std::string before = doc.bytes();
@@ -241,13 +243,13 @@ void TfrmProfile::btnRenameClick() {
       undo.Add(step, [path = other.path, before] { files::ReplaceAtomically(path, before); });
     }
 
-    step = Message(180);
+    step = Message(lang::Msg::RenameStepButtonFile);
     if (ownButtons) {
       Move(oldButtons, newButtons);
       undo.Add(step, [&] { Move(newButtons, oldButtons); });
     }
 
-    step = Message(181);
+    step = Message(lang::Msg::RenameStepButtonList);
     const std::wstring list = plan.newDir + L"\\button.dat";
     std::string listBytes;
     if (desktop::FileExists(list)) {
@@ -268,7 +270,7 @@ void TfrmProfile::btnRenameClick() {
       }
     }
 
-    step = Message(182);
+    step = Message(lang::Msg::RenameStepRegistry);
     {
       ini::Document doc = LoadDocument(registryFile);
       const std::string before = doc.bytes();
@@ -279,7 +281,7 @@ void TfrmProfile::btnRenameClick() {
 
     // Every shortcut that starts the profile starts it under its new name; the one named after it
     // takes the new name.
-    step = Message(183);
+    step = Message(lang::Msg::RenameStepShortcut);
     for (const std::wstring& link : links) {
       const shell::Shortcut old = shell::LoadShortcut(link);
       std::string oldBytes;
@@ -296,18 +298,20 @@ void TfrmProfile::btnRenameClick() {
   } catch (const std::exception& e) {
     const std::wstring reason = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).text() : std::wstring();
     const std::vector<std::wstring> failed = undo.Run();
-    std::wstring text = Message(176) + L" " + step + (reason.empty() ? L"" : L"\n" + reason) + L"\n";
+    std::wstring text =
+        Message(lang::Msg::RenameFailed) + L" " + step + (reason.empty() ? L"" : L"\n" + reason) + L"\n";
     if (failed.empty()) {
-      text += Message(184);
+      text += Message(lang::Msg::RenamePutBack);
     } else {
-      text += Message(185) + L" ";
+      text += Message(lang::Msg::RenameNotPutBack) + L" ";
       for (size_t i = 0; i < failed.size(); ++i) text += (i ? L", " : L"") + failed[i];
     }
     services().Message(hwnd(), text, ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
 
-  services().Message(hwnd(), Message(186) + newName + Message(187), ui::MsgKind::Information, ui::MsgButtons::Ok);
+  services().Message(hwnd(), Compose(lang::Msg::RenamedLead, newName, lang::Msg::RenamedTail), ui::MsgKind::Information,
+                     ui::MsgButtons::Ok);
   AddToCombo(newName);
 }
 

@@ -41,14 +41,15 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
 
 bool TfrmProfile::RefusedWhileRunning(const std::wstring& name) {
   if (!BrowserRunsWith(name)) return false;
-  services().Message(hwnd(), Message(170) + name + Message(171), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+  services().Message(hwnd(), Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsRefused),
+                     ui::MsgKind::Warning, ui::MsgButtons::Ok);
   return true;
 }
 
 bool TfrmProfile::GoAheadWhileRunning(const std::wstring& name) {
   if (!BrowserRunsWith(name)) return true;
-  return services().Message(hwnd(), Message(170) + name + Message(172), ui::MsgKind::Confirm,
-                            ui::MsgButtons::YesNoDefaultNo) == IDYES;
+  return services().Message(hwnd(), Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsAsk),
+                            ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) == IDYES;
 }
 
 }  // namespace kestrune

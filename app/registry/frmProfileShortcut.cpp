@@ -68,20 +68,22 @@ void TfrmProfile::Shortcut1Click() {
   }
   const ProfilePlace place = PlaceOf(name);
   if (!desktop::FileExists(place.settingsFile)) {
-    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return;
   }
   const std::wstring link = shell::DesktopFolder() + L"\\" + name + L".lnk";
   // A shortcut of that name that starts something else may be the user's own: it goes only when
   // they say so, and then to the recycle bin.
   if (desktop::FileExists(link) && !StartsProfileAt(link, place)) {
-    if (services().Message(hwnd(), Message(245) + name + Message(246), ui::MsgKind::Confirm,
-                           ui::MsgButtons::YesNoDefaultNo) != IDYES)
+    if (services().Message(hwnd(), Compose(lang::Msg::ShortcutTakenLead, name, lang::Msg::ShortcutTakenTail),
+                           ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) != IDYES)
       return;
     if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link);
   }
   shell::SaveShortcut(link, registry::ShortcutFor(place.browserDir, place.settingsFile));
-  services().Message(hwnd(), Message(173) + name + Message(174), ui::MsgKind::Information, ui::MsgButtons::Ok);
+  services().Message(hwnd(), Compose(lang::Msg::ShortcutMadeLead, name, lang::Msg::ShortcutMadeTail),
+                     ui::MsgKind::Information, ui::MsgButtons::Ok);
 }
 
 }  // namespace kestrune

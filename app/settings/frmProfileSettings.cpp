@@ -255,11 +255,9 @@ void TfrmProfile::BtnApplyEditClick() {
   if (customTab.loadError) throw Error(*customTab.loadError);
   const std::wstring name = ComboName().Text();
   profileIniPath = SettingsFileOfSelection(name);
-  const std::vector<std::wstring> none;
-  const std::vector<std::wstring>& texts = messages ? *messages : none;
   if (profileIniPath.empty() || !desktop::FileExists(profileIniPath)) {
-    services().Message(hwnd(), lang::JoinMessage(texts, lang::kMsgChangesLead, name, lang::kMsgChangesNotMade),
-                       ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return;
   }
   if (!GoAheadWhileRunning(name)) return;
@@ -278,8 +276,8 @@ void TfrmProfile::BtnApplyEditClick() {
       if (row->shown == settings::Shown::Number) ShowText(row->target, value);
     customTab.loaded = settings::ShownValues(view);
   }
-  services().Message(hwnd(), lang::JoinMessage(texts, lang::kMsgChangesLead, name, lang::kMsgChangesDone),
-                     ui::MsgKind::Information, ui::MsgButtons::Ok);
+  services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesDone), ui::MsgKind::Information,
+                     ui::MsgButtons::Ok);
   closeAfterApply = L'y';
 }
 

@@ -204,7 +204,7 @@ void TfrmProfile::SpinButton1DownClick() {
 
 void TfrmProfile::btnRemoveClick() {
   if (activeToolbar != 1 && activeToolbar != 2) {
-    services().Message(hwnd(), Message(151), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::NothingToRemove), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
   ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
@@ -230,7 +230,7 @@ void TfrmProfile::btnAddClick() {
   ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
   for (int i = 0, n = list.Count(); i < n; ++i) {
     if (list.Text(i, kName) == newButtonName) {
-      services().Message(hwnd(), Message(152), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      services().Message(hwnd(), Message(lang::Msg::ButtonOnToolbar), ui::MsgKind::Warning, ui::MsgButtons::Ok);
       return;
     }
   }
@@ -244,13 +244,15 @@ void TfrmProfile::btnApplyBtnsClick() {
   const std::wstring name = ComboName().Text();
   // No settings file, no button file of its own: the paths would be those of another selection.
   if (profileIniPath.empty() || !desktop::FileExists(profileIniPath)) {
-    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return;
   }
   // A settings file that names no button folder or set names no button file either: the paths
   // made of the empty names would lead to the root of the drive.
   if (buttonDir.empty() || buttonSet.empty()) {
-    services().Message(hwnd(), Message(144) + name + Message(146), ui::MsgKind::Error, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
+                       ui::MsgButtons::Ok);
     return;
   }
   if (!GoAheadWhileRunning(name)) return;
@@ -258,8 +260,8 @@ void TfrmProfile::btnApplyBtnsClick() {
   const bool namesOwn = CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
   // The lists are empty for want of the file, not because the user emptied them.
   if (namesOwn && !desktop::FileExists(buttonFilePath)) {
-    services().Message(hwnd(), Message(157) + L"\n" + DisplayPath(buttonFilePath), ui::MsgKind::Error,
-                       ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::OwnButtonFileMissing) + L"\n" + DisplayPath(buttonFilePath),
+                       ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
   // Nothing to save: a rewrite would only change the file's form (entries of both sets split,
@@ -267,18 +269,21 @@ void TfrmProfile::btnApplyBtnsClick() {
   std::string readable;
   if (buttonsTab.valid && buttonsTab.shown == toolbar::ButtonSets{ItemsOf(ListView1()), ItemsOf(ListView2())} &&
       files::ReadAll(buttonFilePath, readable)) {
-    services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::ButtonFileSaved), ui::MsgKind::Information, ui::MsgButtons::Ok);
     return;
   }
   bool makeOwn = false;
   if (buttonSet != own) {
     if (name == L"Opera") {
-      if (services().Message(hwnd(), Message(147), ui::MsgKind::Confirm, ui::MsgButtons::YesNo) == IDYES) {
-        services().Message(hwnd(), Message(148) + own, ui::MsgKind::Information, ui::MsgButtons::Ok);
+      if (services().Message(hwnd(), Message(lang::Msg::DefaultButtonSet), ui::MsgKind::Confirm,
+                             ui::MsgButtons::YesNo) == IDYES) {
+        services().Message(hwnd(), Message(lang::Msg::CustomForOpera) + own, ui::MsgKind::Information,
+                           ui::MsgButtons::Ok);
         makeOwn = true;
       }
     } else {
-      services().Message(hwnd(), Message(149) + own, ui::MsgKind::Information, ui::MsgButtons::Ok);
+      services().Message(hwnd(), Message(lang::Msg::CustomForProfile) + own, ui::MsgKind::Information,
+                         ui::MsgButtons::Ok);
       makeOwn = true;
     }
   }
@@ -320,7 +325,7 @@ void TfrmProfile::btnApplyBtnsClick() {
     ini->Gather();
     toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
     ini->Commit();
-    services().Message(hwnd(), Message(150), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(lang::Msg::ButtonFileSaved), ui::MsgKind::Information, ui::MsgButtons::Ok);
   }
   ComboChanger();
 }

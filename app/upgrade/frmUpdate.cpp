@@ -147,9 +147,12 @@ bool TfrmUpdate::UsableName(const std::wstring& name) {
 
 std::wstring TfrmUpdate::NoteText(upgrade::Note note) const {
   switch (note) {
-    case upgrade::Note::Registered: return main_.Message(230);
-    case upgrade::Note::NotAProfile: return main_.Message(231);
-    case upgrade::Note::NameRefused: return main_.Message(232);
+    case upgrade::Note::Registered:
+      return main_.Message(lang::Msg::UpdateNoteRegistered);
+    case upgrade::Note::NotAProfile:
+      return main_.Message(lang::Msg::UpdateNoteNotAProfile);
+    case upgrade::Note::NameRefused:
+      return main_.Message(lang::Msg::UpdateNoteNameRefused);
     case upgrade::Note::None: break;
   }
   return {};
@@ -176,13 +179,15 @@ void TfrmUpdate::btnUpdateClick() {
   std::vector<Outcome> outcomes;
   auto report = [&] {
     for (const Outcome& o : outcomes) {
-      if (o.noBrowser) services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+      if (o.noBrowser)
+        services().Message(hwnd(), main_.Message(lang::Msg::NoOperaExe), ui::MsgKind::Warning, ui::MsgButtons::Ok);
       if (o.done)
-        services().Message(hwnd(), main_.Message(153) + o.name + main_.Message(154), ui::MsgKind::Information,
-                           ui::MsgButtons::Ok);
+        services().Message(hwnd(), main_.Compose(lang::Msg::UpdateLead, o.name, lang::Msg::UpdateDone),
+                           ui::MsgKind::Information, ui::MsgButtons::Ok);
       else
         services().Message(hwnd(),
-                           main_.Message(153) + o.name + main_.Message(155) + (o.refusal.empty() ? L"" : L"\n" + o.refusal),
+                           main_.Compose(lang::Msg::UpdateLead, o.name, lang::Msg::UpdateFailed) +
+                               (o.refusal.empty() ? L"" : L"\n" + o.refusal),
                            ui::MsgKind::Error, ui::MsgButtons::Ok);
     }
   };
@@ -222,7 +227,8 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   if (!UsableName(name)) {
     if (run_) {
       const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
-      run_->refusal = main_.Message(problem == creation::NameProblem::None ? 131 : NameProblemMessage(problem));
+      run_->refusal =
+          main_.Message(problem == creation::NameProblem::None ? lang::Msg::NameIsOpera : NameProblemMessage(problem));
     }
     return false;
   }
@@ -235,7 +241,7 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
       if (run_)
         run_->noBrowser = true;
       else
-        services().Message(hwnd(), main_.Message(134), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+        services().Message(hwnd(), main_.Message(lang::Msg::NoOperaExe), ui::MsgKind::Warning, ui::MsgButtons::Ok);
       return false;
     }
     source_ = creation::ReadTableB(settings);

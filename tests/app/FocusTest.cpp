@@ -150,13 +150,13 @@ TEST_F(MainWindowTest, EnterRunsTheApplyOfThePageAndPressesTheButtonItIsOn) {
   Press({VK_DELETE});
   Press({VK_RETURN});
   ASSERT_EQ(services.shown.size(), 1u);
-  EXPECT_EQ(services.shown[0].text, w.Message(130));
+  EXPECT_EQ(services.shown[0].text, w.Message(lang::Msg::NoName));
   EXPECT_EQ(Focused(), w.ComboName().hwnd());
   // On an option too.
   SetFocus(w[L"RdNewMail"].hwnd());
   Press({VK_RETURN});
   ASSERT_EQ(services.shown.size(), 2u);
-  EXPECT_EQ(services.shown[1].text, w.Message(130));
+  EXPECT_EQ(services.shown[1].text, w.Message(lang::Msg::NoName));
   EXPECT_EQ(Focused(), w.ComboName().hwnd());
   // The page's Apply looks the default, unless the focus is on another push button.
   auto looksDefault = [&](const wchar_t* name) {

@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ReadOnlyRegistryAtCloseShowsTheErrorAndKeepsTheWindow) {
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
   EXPECT_TRUE(IsOpen());
   EXPECT_TRUE(w.messages.has_value());
-  EXPECT_FALSE(w.Message(143).empty());
+  EXPECT_FALSE(w.Message(lang::Msg::FirstRun).empty());
   EXPECT_EQ(Read(L"Profiles.ini"), "[General]\r\nUpdated=6\r\n");
   SetFileAttributesW((dir + L"Profiles.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
   Click(L"btnExit");

@@ -308,7 +308,7 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
     std::wstring name;
     ui::MsgKind kind;
     std::wstring text;  // empty: the message `key`, which names the one rule the name breaks
-    int key = 0;
+    lang::Msg key = lang::Msg::NoName;
   };
   const Case cases[] = {
       {L"", ui::MsgKind::Warning, L"You must enter a Profile name."},
@@ -316,25 +316,27 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
       {L"Opera 6", ui::MsgKind::Warning, L"You may not use the name Opera 6."},
       {L"Work", ui::MsgKind::Warning, L"You have already created a profile with the name \"Work\"."},
       {L"WORK", ui::MsgKind::Warning, L"You have already created a profile with the name \"WORK\"."},
-      {L"..\\..\\Windows", ui::MsgKind::Warning, L"", 156},
-      {L"a:b", ui::MsgKind::Warning, L"", 156},
-      {L"CON", ui::MsgKind::Warning, L"", 165},
-      {L"lpt1.txt", ui::MsgKind::Warning, L"", 165},
-      {L"General", ui::MsgKind::Warning, L"", 167},
-      {L"Trailing.", ui::MsgKind::Warning, L"", 164},
-      {L"'Quoted'", ui::MsgKind::Warning, L"", 166},
-      {std::wstring(300, L'x'), ui::MsgKind::Warning, L"", 168},
+      {L"..\\..\\Windows", ui::MsgKind::Warning, L"", lang::Msg::BadCharacter},
+      {L"a:b", ui::MsgKind::Warning, L"", lang::Msg::BadCharacter},
+      {L"CON", ui::MsgKind::Warning, L"", lang::Msg::DeviceName},
+      {L"lpt1.txt", ui::MsgKind::Warning, L"", lang::Msg::DeviceName},
+      {L"General", ui::MsgKind::Warning, L"", lang::Msg::OwnSection},
+      {L"Trailing.", ui::MsgKind::Warning, L"", lang::Msg::BadEnds},
+      {L"'Quoted'", ui::MsgKind::Warning, L"", lang::Msg::QuotedName},
+      {std::wstring(300, L'x'), ui::MsgKind::Warning, L"", lang::Msg::PathTooLong},
       // Short enough for a folder, too long for the paths of its files.
-      {std::wstring(200, L'y'), ui::MsgKind::Warning, L"", 168},
-      {L"\u0416\u0435\u043D\u044F", ui::MsgKind::Warning, L"", 169},
+      {std::wstring(200, L'y'), ui::MsgKind::Warning, L"", lang::Msg::PathTooLong},
+      {L"\u0416\u0435\u043D\u044F", ui::MsgKind::Warning, L"", lang::Msg::OutsideCodePage},
   };
   Open();
   // One message per rule, each naming its own rule only.
-  const std::pair<int, const wchar_t*> rules[] = {{156, L"control character"}, {164, L"blank"}, {165, L"device"},
-                                                  {166, L"quotes"},     {167, L"General"}, {168, L"259"},
-                                                  {169, L"code page"}};
+  const std::pair<lang::Msg, const wchar_t*> rules[] = {
+      {lang::Msg::BadCharacter, L"control character"}, {lang::Msg::BadEnds, L"blank"},
+      {lang::Msg::DeviceName, L"device"},              {lang::Msg::QuotedName, L"quotes"},
+      {lang::Msg::OwnSection, L"General"},             {lang::Msg::PathTooLong, L"259"},
+      {lang::Msg::OutsideCodePage, L"code page"}};
   for (const auto& [key, word] : rules) {
-    SCOPED_TRACE(key);
+    SCOPED_TRACE(word);
     EXPECT_NE(win->Message(key).find(word), std::wstring::npos) << Narrow(win->Message(key));
     for (const auto& [other, otherWord] : rules)
       if (other != key) {
@@ -350,7 +352,7 @@ TEST_F(CreationTest, RefusedNamesWriteNothingAnywhere) {
       Create(c.name, button);
       ASSERT_EQ(services.shown.size(), 1u);
       EXPECT_EQ(services.shown.back().kind, c.kind);
-      EXPECT_EQ(services.shown.back().text, c.key ? win->Message(c.key) : c.text);
+      EXPECT_EQ(services.shown.back().text, c.text.empty() ? win->Message(c.key) : c.text);
       EXPECT_TRUE(IsOpen()) << Narrow(button) << " closed the window on a refused name";
       services.shown.clear();
     }

@@ -162,7 +162,7 @@ TEST(LanguageFiles, GermanTranslatesEveryText) {
 
   if (GetACP() == 1252) {
     EXPECT_EQ(german.captions.at(L"btnDelete"), L"&L\u00f6schen");
-    EXPECT_EQ(JoinMessage(german.messages, kMsgCreatedLead, L"Work", kMsgCreatedTail),
+    EXPECT_EQ(JoinMessage(german.messages, Msg::CreatedLead, L"Work", Msg::CreatedTail),
               L"Das neue Profil \"Work\" wurde erfolgreich angelegt.");
   }
 }

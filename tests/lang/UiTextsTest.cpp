@@ -107,10 +107,11 @@ TEST_F(UiTextsTest, WithoutAnyFileEveryTextIsItsEnglishDefault) {
   EXPECT_EQ(t.hints.at(L"btnOK"), L"Create the new Profile and exit");
   EXPECT_EQ(t.updateTitle, L"Kestrune Update");
   EXPECT_EQ(t.addToSimpleCaption, L"Add To Simple");
-  EXPECT_EQ(t.messages.at(kMsgNoName), L"You must enter a Profile name.");
-  EXPECT_EQ(t.messages.at(kMsgNoOperaExe),
-            std::wstring(L"I cannot find Opera.exe where it is expected please contact ") + kestrune::contact::kSupportEmail + L" for help");
-  EXPECT_EQ(t.messages.at(kMsgUpdateFailed), L"\" update not successful.");
+  EXPECT_EQ(MessageText(t.messages, Msg::NoName), L"You must enter a Profile name.");
+  EXPECT_EQ(MessageText(t.messages, Msg::NoOperaExe),
+            std::wstring(L"I cannot find Opera.exe where it is expected please contact ") +
+                kestrune::contact::kSupportEmail + L" for help");
+  EXPECT_EQ(MessageText(t.messages, Msg::UpdateFailed), L"\" update not successful.");
   EXPECT_EQ(t.buttonNames.at(0), L"New");
   EXPECT_EQ(t.buttonNames.at(23), L"Special8");
 
@@ -143,6 +144,34 @@ TEST_F(UiTextsTest, EveryKeyOfTheLanguageFileReachesItsTargets) {
   EXPECT_EQ(t.aboutLines[0], L"****************");
   EXPECT_EQ(t.updateLines[3], L"");
   EXPECT_EQ(ReadBytes(LangPath()), before);
+}
+
+// The code names its messages; each name must read the key of its own number, in particular past
+// the gaps of the numbering (entry i of the list holds Messages/0130 + i).
+TEST_F(UiTextsTest, MessagesByNameReadTheirOwnKeys) {
+  for (const auto& e : UiTextTable())
+    if (std::wstring(e.target) == L"messages") {
+      EXPECT_EQ(std::stoi(e.key), 130 + e.index) << Narrow(e.key);
+    }
+  WriteEveryKey([](const UiTextEntry& e) { return "T " + Narrow(e.key); });
+  const UiTexts t = Load();
+  const std::pair<Msg, const wchar_t*> cases[] = {
+      {Msg::NoName, L"T 0130"},
+      {Msg::NameTakenLead, L"T 0133"},
+      {Msg::RenameStepShortcut, L"T 0183"},
+      {Msg::HandOverFailed, L"T 0198"},
+      {Msg::UpdateNoteRegistered, L"T 0230"},
+      {Msg::UpdateNoteNameRefused, L"T 0232"},
+      {Msg::NameTakenTail, L"T 0240"},
+      {Msg::TitleWarning, L"T 0241"},
+      {Msg::TitleConfirm, L"T 0244"},
+      {Msg::ShortcutTakenTail, L"T 0246"},
+  };
+  for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(t.messages, message), text);
+  EXPECT_EQ(JoinMessage(t.messages, Msg::NameTakenLead, L"Work", Msg::NameTakenTail), L"T 0133WorkT 0240");
+  // Before the texts are loaded a message reads empty, also around a name.
+  EXPECT_EQ(MessageText({}, Msg::NoName), L"");
+  EXPECT_EQ(JoinMessage({}, Msg::CreatedLead, L"Work", Msg::CreatedTail), L"Work");
 }
 
 // Present but empty: the control shows no text, except the Apply and OK buttons.
@@ -186,22 +215,24 @@ TEST_F(UiTextsTest, UnusedNumbersChangeNothing) {
 TEST_F(UiTextsTest, MessageHalvesJoinAroundTheName) {
   const UiTexts english = Load();
   struct Case {
-    size_t lead, tail;
+    Msg lead, tail;
     const wchar_t* joined;
   };
-  for (const Case& c : {Case{kMsgCreatedLead, kMsgCreatedTail, L"The New Profile \"Work\" has been successfully created."},
-                        Case{kMsgChangesLead, kMsgChangesDone, L"Changes to Profile \"Work\" successful."},
-                        Case{kMsgChangesLead, kMsgChangesNotMade,
-                             L"Changes to Profile \"Work\" not made. Are you sure you have created it?"},
-                        Case{kMsgUpdateLead, kMsgUpdateDone, L"Profile \"Work\" update successful."},
-                        Case{kMsgUpdateLead, kMsgUpdateFailed, L"Profile \"Work\" update not successful."}})
+  for (const Case& c :
+       {Case{Msg::CreatedLead, Msg::CreatedTail, L"The New Profile \"Work\" has been successfully created."},
+        Case{Msg::ChangesLead, Msg::ChangesDone, L"Changes to Profile \"Work\" successful."},
+        Case{Msg::ChangesLead, Msg::ChangesNotMade,
+             L"Changes to Profile \"Work\" not made. Are you sure you have created it?"},
+        Case{Msg::UpdateLead, Msg::UpdateDone, L"Profile \"Work\" update successful."},
+        Case{Msg::UpdateLead, Msg::UpdateFailed, L"Profile \"Work\" update not successful."}})
     EXPECT_EQ(JoinMessage(english.messages, c.lead, L"Work", c.tail), c.joined);
 
   // Halves from the language file keep their quotes, also a half that is a quote alone.
   WriteLang("[Messages]\r\n0135=Das neue Profil \"\r\n0136=\" ist angelegt.\r\n0153=\"\r\n0154=\"\r\n");
   const UiTexts german = Load();
-  EXPECT_EQ(JoinMessage(german.messages, kMsgCreatedLead, L"Work", kMsgCreatedTail), L"Das neue Profil \"Work\" ist angelegt.");
-  EXPECT_EQ(JoinMessage(german.messages, kMsgUpdateLead, L"Work", kMsgUpdateDone), L"\"Work\"");
+  EXPECT_EQ(JoinMessage(german.messages, Msg::CreatedLead, L"Work", Msg::CreatedTail),
+            L"Das neue Profil \"Work\" ist angelegt.");
+  EXPECT_EQ(JoinMessage(german.messages, Msg::UpdateLead, L"Work", Msg::UpdateDone), L"\"Work\"");
 }
 
 // Face and size: Profiles.ini over the language file; character set: the language file over
@@ -252,7 +283,7 @@ TEST_F(UiTextsTest, FontPrecedenceAndBadNumbers) {
     EXPECT_EQ(t.fontCharset, c.charset);
     EXPECT_EQ(t.captions.at(L"btnDelete"), L"&Weg");
     EXPECT_EQ(t.messages.size(), kMessageCount);
-    EXPECT_EQ(t.messages.at(kMsgUpdateFailed), L"\" update not successful.");
+    EXPECT_EQ(MessageText(t.messages, Msg::UpdateFailed), L"\" update not successful.");
     EXPECT_EQ(ReadBytes(ProfilesPath()), profilesBefore);
   }
 }

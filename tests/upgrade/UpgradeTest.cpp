@@ -523,7 +523,7 @@ TEST_F(UpgradeTest, WithoutTheBrowserEveryTickedEntryFails) {
     PressUpdate(dialog);
     Names expected;
     for (const std::wstring& name : listed) {
-      if (c.settings) expected.push_back(L"warning:" + win->Message(134));
+      if (c.settings) expected.push_back(L"warning:" + win->Message(lang::Msg::NoOperaExe));
       expected.push_back(Failed(name));
     }
     EXPECT_EQ(Boxes(), expected);
