@@ -121,7 +121,7 @@ TEST(Rename, TheRegistryEntryKeepsItsPlace) {
   // A rename in letter case alone.
   ini::Document cased(std::string("[Profiles]\r\nNum1=Zeta\r\n[Zeta]\r\nProfile Path=C:\\Opera\\Profiles\\Zeta\r\n"),
                       ini::Latin1Charset());
-  ASSERT_TRUE(RenameRegistryEntry(cased, {L"Zeta", L"ZETA", L"C:\\Opera\\Profiles\\Zeta", L"C:\\Opera\\Profiles\\ZETA"}));
+  ASSERT_TRUE(RenameRegistryEntry(cased, {L"Zeta", L"ZETA", L"C:\\Opera\\Profiles\\Zeta", L"C:\\Opera\\Profiles\\ZETA", L"", L"C:\\Opera", {}}));
   EXPECT_EQ(cased.bytes(), "[Profiles]\r\nNum1=ZETA\r\n[ZETA]\r\nProfile Path=C:\\Opera\\Profiles\\ZETA\r\n");
 
   ini::Document none(std::string("[Profiles]\r\nNum1=Home\r\n"), ini::Latin1Charset());
