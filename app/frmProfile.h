@@ -179,6 +179,9 @@ class TfrmProfile : public ui::Form {
   void FollowCopiedProfile(const std::wstring& settingsFile, const std::wstring& fromDir, const std::wstring& toDir,
                            const std::wstring& browserDir,
                            const std::vector<std::pair<std::wstring, std::wstring>>& written);
+  // Why `name` cannot be a new profile's (or a renamed one's) among the selector's profiles but
+  // `except`, in the words of the message list; empty when it can (creation/).
+  std::wstring NameRefusedAmongOthers(const std::wstring& name, const std::wstring& except) const;
   // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
   bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 
@@ -266,9 +269,6 @@ class TfrmProfile : public ui::Form {
   std::unique_ptr<TfrmUpdate> frmUpdate_;
   std::unique_ptr<TfrmNewButton> frmNewButton_;
 };
-
-// The message that tells why the name check refused a name (creation/).
-lang::Msg NameProblemMessage(creation::NameProblem problem);
 
 // The window's layout and menu, made of the frame and one table per page.
 const ui::FormLayout& ProfileFormLayout();

@@ -91,4 +91,38 @@ bool DiffersOnlyInCase(const std::vector<std::wstring>& registered, const std::w
   });
 }
 
+lang::Msg MessageOf(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::Ends:
+      return lang::Msg::BadEnds;
+    case NameProblem::Device:
+      return lang::Msg::DeviceName;
+    case NameProblem::Quoted:
+      return lang::Msg::QuotedName;
+    case NameProblem::OwnSection:
+      return lang::Msg::OwnSection;
+    case NameProblem::CodePage:
+      return lang::Msg::OutsideCodePage;
+    case NameProblem::None:
+    case NameProblem::Character:
+      break;
+  }
+  return lang::Msg::BadCharacter;
+}
+
+std::wstring NameRefusal(const std::wstring& name, const std::vector<std::wstring>& registered,
+                         const ini::Charset& charset, const std::vector<std::wstring>& messages) {
+  using lang::Msg;
+  if (name.empty()) return lang::MessageText(messages, Msg::NoName);
+  if (name == L"Opera") return lang::MessageText(messages, Msg::NameIsOpera);
+  if (name == L"Opera 6") return lang::MessageText(messages, Msg::NameIsOpera6);
+  // Names that differ in letter case only would share one folder and one registry section.
+  if (std::find(registered.begin(), registered.end(), name) != registered.end() ||
+      DiffersOnlyInCase(registered, name, charset))
+    return lang::JoinMessage(messages, Msg::NameTakenLead, name, Msg::NameTakenTail);
+  if (const NameProblem problem = CheckName(name, charset); problem != NameProblem::None)
+    return lang::MessageText(messages, MessageOf(problem));
+  return {};
+}
+
 }  // namespace kestrune::creation

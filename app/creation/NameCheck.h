@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ini/IniDocument.h"
+#include "lang/UiTexts.h"
 
 namespace kestrune::creation {
 
@@ -54,5 +55,14 @@ inline bool PathsFit(const std::wstring& name, const NameFolders& folders) {
 // taken-name case): such names would share one folder and one Profiles.ini section.
 bool DiffersOnlyInCase(const std::vector<std::wstring>& registered, const std::wstring& name,
                        const ini::Charset& charset);
+
+// The message of a rule of CheckName.
+lang::Msg MessageOf(NameProblem problem);
+
+// Why a name cannot be given to a new profile or to one renamed, among the names of `registered`
+// (the other profiles): empty, "Opera", "Opera 6", taken (exactly or in letter case alone), or a
+// rule of CheckName. Empty when it can be. The one check of creation and rename.
+std::wstring NameRefusal(const std::wstring& name, const std::vector<std::wstring>& registered,
+                         const ini::Charset& charset, const std::vector<std::wstring>& messages);
 
 }  // namespace kestrune::creation

@@ -133,24 +133,15 @@ void TfrmProfile::WireCreation() {
   }
 }
 
-// The message of the name check's rule.
-lang::Msg NameProblemMessage(creation::NameProblem problem) {
-  switch (problem) {
-    case creation::NameProblem::Ends:
-      return lang::Msg::BadEnds;
-    case creation::NameProblem::Device:
-      return lang::Msg::DeviceName;
-    case creation::NameProblem::Quoted:
-      return lang::Msg::QuotedName;
-    case creation::NameProblem::OwnSection:
-      return lang::Msg::OwnSection;
-    case creation::NameProblem::CodePage:
-      return lang::Msg::OutsideCodePage;
-    case creation::NameProblem::None:
-    case creation::NameProblem::Character:
-      break;
-  }
-  return lang::Msg::BadCharacter;
+std::wstring TfrmProfile::NameRefusedAmongOthers(const std::wstring& name, const std::wstring& except) const {
+  std::vector<std::wstring> registered = ComboName().Items();
+  registered.erase(std::remove_if(registered.begin(), registered.end(),
+                                  [&](const std::wstring& n) {
+                                    return n == registry::kDefaultInstallName || (!except.empty() && n == except);
+                                  }),
+                   registered.end());
+  static const std::vector<std::wstring> none;
+  return creation::NameRefusal(name, registered, AnsiCharset(), messages ? *messages : none);
 }
 
 bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
@@ -171,17 +162,7 @@ void TfrmProfile::btnApplyClick() {
 
   // The name, as typed.
   const std::wstring name = ComboName().Text();
-  if (name.empty()) return warn(Message(lang::Msg::NoName));
-  if (name == L"Opera") return warn(Message(lang::Msg::NameIsOpera));
-  if (name == L"Opera 6") return warn(Message(lang::Msg::NameIsOpera6));
-  // Names that differ in letter case only would share one folder and one registry section.
-  std::vector<std::wstring> registered = ComboName().Items();
-  registered.erase(std::remove(registered.begin(), registered.end(), registry::kDefaultInstallName), registered.end());
-  if (checkitems() || creation::DiffersOnlyInCase(registered, name, AnsiCharset()))
-    return warn(Compose(lang::Msg::NameTakenLead, name, lang::Msg::NameTakenTail));
-  if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
-      problem != creation::NameProblem::None)
-    return warn(Message(NameProblemMessage(problem)));
+  if (const std::wstring refused = NameRefusedAmongOthers(name, {}); !refused.empty()) return warn(refused);
 
   // The default install.
   profileIniPath = mainIniPath;

@@ -140,23 +140,12 @@ void TfrmProfile::btnRenameClick() {
                           desktop::FileExists(plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName));
   const std::wstring desktopDir = shell::DesktopFolder();
   const std::vector<std::wstring> links = ShortcutsStarting(place);
-  std::vector<std::wstring> registered = ComboName().Items();
-  registered.erase(std::remove_if(registered.begin(), registered.end(),
-                                  [&](const std::wstring& n) { return n == registry::kDefaultInstallName || n == oldName; }),
-                   registered.end());
 
   // Everything that would stop the rename is found while the dialog is open, so that a refused
   // name can be typed again.
   auto refusal = [&](const std::wstring& newName) -> std::wstring {
     if (newName == oldName) return {};
-    if (newName.empty()) return Message(lang::Msg::NoName);
-    if (newName == L"Opera") return Message(lang::Msg::NameIsOpera);
-    if (newName == L"Opera 6") return Message(lang::Msg::NameIsOpera6);
-    if (std::find(registered.begin(), registered.end(), newName) != registered.end() ||
-        creation::DiffersOnlyInCase(registered, newName, AnsiCharset()))
-      return Compose(lang::Msg::NameTakenLead, newName, lang::Msg::NameTakenTail);
-    if (const creation::NameProblem problem = creation::CheckName(newName, AnsiCharset()); problem != creation::NameProblem::None)
-      return Message(NameProblemMessage(problem));
+    if (std::wstring refused = NameRefusedAmongOthers(newName, oldName); !refused.empty()) return refused;
     creation::NameFolders folders;
     folders.browserDir = ParentOf(ParentOf(place.profileDir));
     folders.buttonDir = plan.buttonDir;

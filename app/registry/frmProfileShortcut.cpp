@@ -63,7 +63,7 @@ void TfrmProfile::Shortcut1Click() {
   const std::wstring name = ComboName().Text();
   if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
       problem != creation::NameProblem::None) {
-    services().Message(hwnd(), Message(NameProblemMessage(problem)), ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    services().Message(hwnd(), Message(creation::MessageOf(problem)), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
   const ProfilePlace place = PlaceOf(name);

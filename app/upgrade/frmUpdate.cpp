@@ -228,7 +228,7 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
     if (run_) {
       const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
       run_->refusal =
-          main_.Message(problem == creation::NameProblem::None ? lang::Msg::NameIsOpera : NameProblemMessage(problem));
+          main_.Message(problem == creation::NameProblem::None ? lang::Msg::NameIsOpera : creation::MessageOf(problem));
     }
     return false;
   }

@@ -107,3 +107,30 @@ TEST(NameCheckTest, ANameDifferingOnlyInCaseIsCaught) {
 }
 
 }  // namespace
+
+// The one check of creation and rename, with the message that tells why.
+TEST(NameCheckTest, OneRefusalForCreationAndRename) {
+  std::vector<std::wstring> messages(kestrune::lang::kMessageCount);
+  for (size_t i = 0; i < messages.size(); ++i) messages[i] = L"<" + std::to_wstring(130 + i) + L">";
+  const std::vector<std::wstring> others = {L"Home", L"Work"};
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* said;  // empty: taken
+  };
+  const Case cases[] = {
+      {L"", L"<130>"},
+      {L"Opera", L"<131>"},
+      {L"Opera 6", L"<132>"},
+      {L"Work", L"<133>Work<240>"},
+      {L"hOME", L"<133>hOME<240>"},
+      {L"a\\b", L"<156>"},
+      {L"CON", L"<165>"},
+      {L"General", L"<167>"},
+      {L"Kid", L""},
+      {L"opera", L""},  // letter case counts for the default install's name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    EXPECT_EQ(NameRefusal(c.name, others, kestrune::ini::Latin1Charset(), messages), c.said);
+  }
+}
