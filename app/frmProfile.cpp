@@ -144,9 +144,9 @@ void TfrmProfile::WirePage(const ui::Control& page) {
     (*this)[L"btnOK"].OnClick = [this] { btnOKClick(); };
     (*this)[L"btnApply"].OnClick = [this] {
       // A refused name is typed again: the focus goes back to the selector.
-      closeAfterApply = L'n';
+      closeAfterApply = false;
       btnApplyClick();
-      if (closeAfterApply != L'y') FocusControl(ComboName());
+      if (!closeAfterApply) FocusControl(ComboName());
     };
     (*this)[L"btnExit"].OnClick = [this] { btnExitClick(); };
     WireCreation();
@@ -189,7 +189,7 @@ std::wstring TfrmProfile::Compose(lang::Msg lead, const std::wstring& name, lang
 }
 
 void TfrmProfile::FormCreate() {
-  mainIniPath = L"Null";
+  mainIniPath.clear();
   installDir = desktop::FolderOf(programPath_);
   profileIniPath = installDir + L"Opera6.ini";
   if (desktop::FileExists(profileIniPath)) {
@@ -201,7 +201,7 @@ void TfrmProfile::FormCreate() {
   registryPath = installDir + L"Profiles.ini";
   GetLang();
   AddToCombo();
-  closeAfterApply = L'n';
+  closeAfterApply = false;
 }
 
 void TfrmProfile::FormShow() {
@@ -242,9 +242,9 @@ void TfrmProfile::FormClose() {
 void TfrmProfile::ComboNameChange() { ComboChanger(); }
 
 void TfrmProfile::btnOKClick() {
-  closeAfterApply = L'n';
+  closeAfterApply = false;
   btnApplyClick();
-  if (closeAfterApply == L'y') btnExitClick();
+  if (closeAfterApply) btnExitClick();
 }
 
 void TfrmProfile::btnExitClick() {

@@ -50,23 +50,35 @@ class TfrmProfile : public ui::Form {
   void BuildPagesLater();
 
   // Shared state, in the order the other parts know it.
-  wchar_t closeAfterApply = L'\0';
+  // Set by an Apply that went through: OK then closes the program.
+  bool closeAfterApply = false;
   std::wstring attnRed, attnGreen, attnBlue;
   std::wstring installDir;
+  // The default install's settings file (Opera6.ini, else Opera.ini); empty when it has neither.
   std::wstring mainIniPath;
+  bool HasDefaultInstall() const { return !mainIniPath.empty(); }
   std::optional<IniFile> registryIni;
   std::optional<IniFile> profileIni;
   std::wstring profileIniPath;
   std::wstring registryPath;
-  std::wstring buttonDir;
-  std::wstring buttonFilePath;
-  std::wstring buttonCopyPath;
-  std::wstring buttonSet;
-  std::optional<IniFile> buttonIni;
-  std::wstring newButtonName;
-  std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
-      addToFullCaption, addToSimpleCaption, homePageCaption;
-  std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
+  // The button file of the selection and the set being edited (toolbar/).
+  struct ButtonsState {
+    std::wstring dir;       // its "Button Directory"
+    std::wstring filePath;  // dir\set
+    std::wstring copyPath;  // a new profile's own copy of it
+    std::wstring set;       // its "Button Set"
+    std::optional<IniFile> ini;
+    std::wstring newButtonName;  // chosen in the New Button dialog
+    int activeToolbar = 0;       // the list chosen: 1 the full set, 2 the simple set, 0 none
+  };
+  ButtonsState buttons;
+  // The texts the dialogs take from the language file besides their controls' own.
+  struct DialogTexts {
+    std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
+        addToFullCaption, addToSimpleCaption, homePageCaption;
+    std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
+  };
+  DialogTexts dialogTexts;
   std::wstring fontName;
   unsigned char fontCharset = 0;
   int fontSize = 0;
@@ -74,7 +86,6 @@ class TfrmProfile : public ui::Form {
   std::vector<std::wstring> updateLines;
   std::optional<std::vector<std::wstring>> messages;  // released when the window closes
   std::vector<std::wstring> buttonNames;
-  int activeToolbar = 0;
 
   // The two dialogs live for the whole run; each is built the first time it is needed.
   TfrmUpdate* frmUpdate();

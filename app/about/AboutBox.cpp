@@ -86,7 +86,7 @@ void TAboutBox::FormCreate() {
   link.size += 2;
   ui::Control& page = (*this)[L"PageLabel"];
   SetControlFont(page, link);
-  page.SetCaption(main_.homePageCaption);
+  page.SetCaption(main_.dialogTexts.homePageCaption);
   page.SetTextColor(kLinkColor);
   ui::Control& mail = (*this)[L"MailLabel"];
   SetControlFont(mail, link);
@@ -94,7 +94,7 @@ void TAboutBox::FormCreate() {
   ui::Control& ok = (*this)[L"OKButton"];
   ok.SetCaption(main_[L"btnOK"].Caption());
   SetHint(ok, main_[L"btnOK"].Hint());
-  SetCaption(main_.aboutTitle);
+  SetCaption(main_.dialogTexts.aboutTitle);
   // The version below the notice, as the program's file carries it.
   const std::wstring version = ProgramVersion();
   (*this)[L"Memo1"].SetCaption(JoinLines(main_.aboutLines) + (version.empty() ? L"" : L"\r\n" + version));

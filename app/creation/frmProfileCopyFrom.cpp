@@ -19,7 +19,7 @@ void TfrmProfile::FillCopyFrom() {
   const std::wstring chosen = combo.Text();
   // The selector's entries as the registry gave them, without asking the selector for each.
   std::vector<std::wstring> items;
-  if (mainIniPath != L"Null") items.push_back(registry::kDefaultInstallName);
+  if (HasDefaultInstall()) items.push_back(registry::kDefaultInstallName);
   for (const std::wstring& name : selectorNames_)
     if (name != registry::kDefaultInstallName && !name.empty()) items.push_back(name);
   combo.SetItems(items);

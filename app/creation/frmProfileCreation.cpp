@@ -190,7 +190,7 @@ void TfrmProfile::btnApplyClick() {
 
   // From here on OK closes the program, also when the browser is missing. The browser folder and
   // every source value are read before anything is written.
-  closeAfterApply = L'y';
+  closeAfterApply = true;
   creation::SourceValues source;
   // The user's own settings and data come from the profile chosen under Copy From.
   const std::optional<ProfilePlace> copyFrom = CopyFromProfile();
@@ -204,8 +204,8 @@ void TfrmProfile::btnApplyClick() {
     source = creation::ReadTableA(settings, checked(L"ChkPersonal"), copyFrom ? &from : nullptr);
     if (copyFrom) source.copyFromDir = copyFrom->profileDir;
   }
-  buttonDir = source.Row(42);
-  buttonSet = source.Row(43);
+  buttons.dir = source.Row(42);
+  buttons.set = source.Row(43);
   const creation::CreationPaths paths = creation::PathsFor(source, name);
 
   creation::CreationChoices choices;
@@ -248,16 +248,16 @@ void TfrmProfile::btnApplyClick() {
       creation::WriteTableA(target, source, choices, 1, 41);
       // The profile's own button file, in the folder all profiles share.
       if (newButtonFile) {
-        buttonFilePath = buttonDir + L"\\" + buttonSet;
-        buttonCopyPath = buttonDir + L"\\" + name + L"_buttons.ini";
-        if (desktop::FileExists(buttonFilePath)) files::TextCopy(buttonFilePath, buttonCopyPath);
-        buttonSet = name + L"_buttons.ini";
+        buttons.filePath = buttons.dir + L"\\" + buttons.set;
+        buttons.copyPath = buttons.dir + L"\\" + name + L"_buttons.ini";
+        if (desktop::FileExists(buttons.filePath)) files::TextCopy(buttons.filePath, buttons.copyPath);
+        buttons.set = name + L"_buttons.ini";
       }
       creation::WriteTableA(target, source, choices, 42, 51);
       // The button list; the default install's own stays as it is.
       if (desktop::FileExists(paths.buttonList)) {
         if (newButtonFile)
-          files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttonDir + L"\\" + buttonSet);
+          files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttons.dir + L"\\" + buttons.set);
         else
           files::TextCopy(paths.buttonList, paths.buttonListCopy);
       }

@@ -37,9 +37,9 @@ std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
       others.push_back(ButtonFileOf(other == registry::kDefaultInstallName
                                         ? mainIniPath
                                         : settings::SettingsFileOf(installDir, mainIniPath, other, desktop::FileExists)));
-  const std::wstring buttons = registry::OwnButtonFileToRecycle(
+  const std::wstring buttonFile = registry::OwnButtonFileToRecycle(
       name, ButtonFileOf(desktop::FileExists(settings[0]) ? settings[0] : settings[1]), others);
-  if (!buttons.empty() && desktop::FileExists(buttons)) own.push_back(buttons);
+  if (!buttonFile.empty() && desktop::FileExists(buttonFile)) own.push_back(buttonFile);
   return own;
 }
 

@@ -18,7 +18,7 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
   std::vector<std::wstring>& names = selectorNames_;
   {
     IniScope registry(registryIni, registryPath);
-    names = registry::ProfileNames(*registry, mainIniPath != L"Null");
+    names = registry::ProfileNames(*registry, HasDefaultInstall());
   }
   // Choosing an item shows its text in the edit field.
   combo.SetItems(names);
@@ -28,7 +28,7 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
   if (!selection.empty() && chosen != names.end()) {
     index = static_cast<int>(chosen - names.begin());
     shown = selection;
-  } else if (mainIniPath != L"Null") {
+  } else if (HasDefaultInstall()) {
     index = combo.Count() - 1;
     shown = registry::kDefaultInstallName;
   }

@@ -153,9 +153,9 @@ void TfrmProfile::btnRenameClick() {
     if (!creation::PathsFit(newName, folders)) return Message(lang::Msg::PathTooLong);
     const std::wstring newDir = ParentOf(place.profileDir) + L"\\" + newName;
     if (Taken(newDir, plan.oldDir)) return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(newDir);
-    const std::wstring buttons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
-    if (ownButtons && Taken(buttons, plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName)))
-      return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(buttons);
+    const std::wstring buttonFile = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
+    if (ownButtons && Taken(buttonFile, plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName)))
+      return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(buttonFile);
     // A file named after the new name beside one named after the old would be someone else's.
     for (const wchar_t* ext : {L".adr", L".win"}) {
       const std::wstring from = plan.oldDir + L"\\" + oldName + ext, to = plan.oldDir + L"\\" + newName + ext;

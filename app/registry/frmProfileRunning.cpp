@@ -22,7 +22,7 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
   query.browserProgram = browserDir + L"\\Opera.exe";
   query.defaultInstall = name == registry::kDefaultInstallName;
   if (query.defaultInstall) {
-    if (mainIniPath != L"Null") query.settingsFiles.push_back(mainIniPath);
+    if (HasDefaultInstall()) query.settingsFiles.push_back(mainIniPath);
   } else {
     // Where the tabs find its settings file, and where the registry says its folder is.
     query.settingsFiles.push_back(settings::SettingsFileOf(installDir, mainIniPath, name, [](const std::wstring&) { return true; }));

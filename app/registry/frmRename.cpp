@@ -39,12 +39,12 @@ std::optional<std::wstring> TfrmRename::Execute(const std::wstring& name, Refusa
 }
 
 void TfrmRename::FormShow() {
-  SetCaption(main_.renameTitle);
-  (*this)[L"lblNewName"].SetCaption(main_.newNameCaption);
+  SetCaption(main_.dialogTexts.renameTitle);
+  (*this)[L"lblNewName"].SetCaption(main_.dialogTexts.newNameCaption);
   (*this)[L"Button1"].SetCaption(main_[L"btnOK"].Caption());
-  (*this)[L"Button2"].SetCaption(main_.cancelCaption);
-  SetHint((*this)[L"Button1"], main_.acceptHint);
-  SetHint((*this)[L"Button2"], main_.rejectHint);
+  (*this)[L"Button2"].SetCaption(main_.dialogTexts.cancelCaption);
+  SetHint((*this)[L"Button1"], main_.dialogTexts.acceptHint);
+  SetHint((*this)[L"Button2"], main_.dialogTexts.rejectHint);
   SetFont(main_.Font());
   ui::Control& field = (*this)[L"EditNewName"];
   field.SetCaption(name_);

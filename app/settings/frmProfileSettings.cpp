@@ -220,9 +220,9 @@ void TfrmProfile::LoadCustomTab() {
     return;
   }
   IniScope ini(profileIni, profileIniPath);
-  buttonDir = ini->ReadString(L"User Prefs", L"Button Directory", L"");
-  buttonSet = ini->ReadString(L"User Prefs", L"Button Set", L"");
-  buttonFilePath = buttonDir + L"\\" + buttonSet;
+  buttons.dir = ini->ReadString(L"User Prefs", L"Button Directory", L"");
+  buttons.set = ini->ReadString(L"User Prefs", L"Button Set", L"");
+  buttons.filePath = buttons.dir + L"\\" + buttons.set;
   AccessorFile file(*ini);
   CustomTabView view(*this);
   customTab.loaded = settings::LoadRows(file, view);
@@ -278,13 +278,13 @@ void TfrmProfile::BtnApplyEditClick() {
   }
   services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesDone), ui::MsgKind::Information,
                      ui::MsgButtons::Ok);
-  closeAfterApply = L'y';
+  closeAfterApply = true;
 }
 
 void TfrmProfile::btnOKEditClick() {
-  closeAfterApply = L'n';
+  closeAfterApply = false;
   BtnApplyEditClick();
-  if (closeAfterApply == L'y') btnExitClick();
+  if (closeAfterApply) btnExitClick();
 }
 
 // Cancelled or confirmed, the dialog's colour is taken: a cancel still normalises the three texts.

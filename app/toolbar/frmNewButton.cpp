@@ -36,7 +36,7 @@ TfrmNewButton::TfrmNewButton(TfrmProfile& main) : ui::Form(main.services()), mai
 }
 
 void TfrmNewButton::Execute() {
-  if (ShowModal() != IDOK) main_.activeToolbar = 0;
+  if (ShowModal() != IDOK) main_.buttons.activeToolbar = 0;
 }
 
 void TfrmNewButton::FormShow() {
@@ -45,15 +45,15 @@ void TfrmNewButton::FormShow() {
   for (const std::wstring& name : main_.buttonNames) combo.Add(name);
   combo.SetText(main_.buttonNames.empty() ? std::wstring() : main_.buttonNames.front());
   (*this)[L"Button1"].SetCaption(main_[L"btnOK"].Caption());
-  (*this)[L"Button2"].SetCaption(main_.cancelCaption);
-  SetHint((*this)[L"Button1"], main_.acceptHint);
-  SetHint((*this)[L"Button2"], main_.rejectHint);
-  SetCaption(main_.newButtonTitle);
-  (*this)[L"lblFull"].SetCaption(main_.addToFullCaption);
-  (*this)[L"lblSimple"].SetCaption(main_.addToSimpleCaption);
+  (*this)[L"Button2"].SetCaption(main_.dialogTexts.cancelCaption);
+  SetHint((*this)[L"Button1"], main_.dialogTexts.acceptHint);
+  SetHint((*this)[L"Button2"], main_.dialogTexts.rejectHint);
+  SetCaption(main_.dialogTexts.newButtonTitle);
+  (*this)[L"lblFull"].SetCaption(main_.dialogTexts.addToFullCaption);
+  (*this)[L"lblSimple"].SetCaption(main_.dialogTexts.addToSimpleCaption);
   SetFont(main_.Font());
   FitWidthToCaption();
-  const bool full = main_.activeToolbar == 1;
+  const bool full = main_.buttons.activeToolbar == 1;
   radFull().SetChecked(full);
   radSimple().SetChecked(!full);
 
@@ -61,13 +61,13 @@ void TfrmNewButton::FormShow() {
 }
 
 void TfrmNewButton::Button1Click() {
-  main_.activeToolbar = radFull().Checked() ? 1 : 2;
-  main_.newButtonName = CmboButton().Text();
+  main_.buttons.activeToolbar = radFull().Checked() ? 1 : 2;
+  main_.buttons.newButtonName = CmboButton().Text();
   SetModalResult(IDOK);
 }
 
 void TfrmNewButton::Button2Click() {
-  main_.activeToolbar = 0;
+  main_.buttons.activeToolbar = 0;
   SetModalResult(IDCANCEL);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The new-button dialog: the user picks or types a button name and chooses the set it goes into.
-// The choice goes back through the main window's activeToolbar and newButtonName.
+// The choice goes back through the main window's buttons.activeToolbar and buttons.newButtonName.
 
 #include "ui/Form.h"
 

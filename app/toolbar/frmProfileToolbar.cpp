@@ -141,8 +141,8 @@ void TfrmProfile::FitButtonColumns() {
 // selection loaded before.
 void TfrmProfile::LoadButtonsTab() {
   toolbar::ButtonSets sets;
-  if (desktop::FileExists(profileIniPath) && desktop::FileExists(buttonFilePath)) {
-    IniScope ini(buttonIni, buttonFilePath);
+  if (desktop::FileExists(profileIniPath) && desktop::FileExists(buttons.filePath)) {
+    IniScope ini(buttons.ini, buttons.filePath);
     try {
       toolbar::ReadButtonSets(IniButtonBar(*ini), buttonNames, sets);
     } catch (const Error&) {
@@ -174,40 +174,40 @@ void TfrmProfile::LoadButtonsTab() {
 }
 
 void TfrmProfile::ListView1Click() {
-  activeToolbar = 1;
+  buttons.activeToolbar = 1;
   const int selected = ListView1().Selected();
   if (selected >= 0) Get<ui::SpinEdit>(L"spnSpace").SetText(ListView1().Text(selected, kSpace));
 }
 
 void TfrmProfile::ListView2Click() {
-  activeToolbar = 2;
+  buttons.activeToolbar = 2;
   const int selected = ListView2().Selected();
   if (selected >= 0) Get<ui::SpinEdit>(L"spnSpace").SetText(ListView2().Text(selected, kSpace));
 }
 
 void TfrmProfile::spnSpaceChange() {
-  ui::ListView* list = activeToolbar == 1 ? &ListView1() : activeToolbar == 2 ? &ListView2() : nullptr;
+  ui::ListView* list = buttons.activeToolbar == 1 ? &ListView1() : buttons.activeToolbar == 2 ? &ListView2() : nullptr;
   if (!list) return;
   const int selected = list->Selected();
   if (selected >= 0) list->SetText(selected, kSpace, Get<ui::SpinEdit>(L"spnSpace").Text());
 }
 
 void TfrmProfile::SpinButton1UpClick() {
-  if (activeToolbar == 1) Move(ListView1(), -1);
-  if (activeToolbar == 2) Move(ListView2(), -1);
+  if (buttons.activeToolbar == 1) Move(ListView1(), -1);
+  if (buttons.activeToolbar == 2) Move(ListView2(), -1);
 }
 
 void TfrmProfile::SpinButton1DownClick() {
-  if (activeToolbar == 1) Move(ListView1(), +1);
-  if (activeToolbar == 2) Move(ListView2(), +1);
+  if (buttons.activeToolbar == 1) Move(ListView1(), +1);
+  if (buttons.activeToolbar == 2) Move(ListView2(), +1);
 }
 
 void TfrmProfile::btnRemoveClick() {
-  if (activeToolbar != 1 && activeToolbar != 2) {
+  if (buttons.activeToolbar != 1 && buttons.activeToolbar != 2) {
     services().Message(hwnd(), Message(lang::Msg::NothingToRemove), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
   }
-  ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
+  ui::ListView& list = buttons.activeToolbar == 1 ? ListView1() : ListView2();
   const int selected = list.Selected();
   if (selected < 0) return;
   list.Delete(selected);
@@ -226,15 +226,15 @@ void TfrmProfile::btnRemoveClick() {
 
 void TfrmProfile::btnAddClick() {
   frmNewButton()->Execute();
-  if (activeToolbar != 1 && activeToolbar != 2) return;
-  ui::ListView& list = activeToolbar == 1 ? ListView1() : ListView2();
+  if (buttons.activeToolbar != 1 && buttons.activeToolbar != 2) return;
+  ui::ListView& list = buttons.activeToolbar == 1 ? ListView1() : ListView2();
   for (int i = 0, n = list.Count(); i < n; ++i) {
-    if (list.Text(i, kName) == newButtonName) {
+    if (list.Text(i, kName) == buttons.newButtonName) {
       services().Message(hwnd(), Message(lang::Msg::ButtonOnToolbar), ui::MsgKind::Warning, ui::MsgButtons::Ok);
       return;
     }
   }
-  const int index = list.Add({toolbar::PositionNumber(static_cast<size_t>(list.Count())), newButtonName, L"3"});
+  const int index = list.Add({toolbar::PositionNumber(static_cast<size_t>(list.Count())), buttons.newButtonName, L"3"});
   SendMessageW(list.hwnd(), LVM_ENSUREVISIBLE, index, FALSE);
 }
 
@@ -250,17 +250,17 @@ void TfrmProfile::btnApplyBtnsClick() {
   }
   // A settings file that names no button folder or set names no button file either: the paths
   // made of the empty names would lead to the root of the drive.
-  if (buttonDir.empty() || buttonSet.empty()) {
+  if (buttons.dir.empty() || buttons.set.empty()) {
     services().Message(hwnd(), Compose(lang::Msg::ChangesLead, name, lang::Msg::ChangesNotMade), ui::MsgKind::Error,
                        ui::MsgButtons::Ok);
     return;
   }
   if (!GoAheadWhileRunning(name)) return;
   const std::wstring own = toolbar::OwnButtonSet(name);
-  const bool namesOwn = CompareStringOrdinal(buttonSet.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
+  const bool namesOwn = CompareStringOrdinal(buttons.set.c_str(), -1, own.c_str(), -1, TRUE) == CSTR_EQUAL;
   // The lists are empty for want of the file, not because the user emptied them.
-  if (namesOwn && !desktop::FileExists(buttonFilePath)) {
-    services().Message(hwnd(), Message(lang::Msg::OwnButtonFileMissing) + L"\n" + DisplayPath(buttonFilePath),
+  if (namesOwn && !desktop::FileExists(buttons.filePath)) {
+    services().Message(hwnd(), Message(lang::Msg::OwnButtonFileMissing) + L"\n" + DisplayPath(buttons.filePath),
                        ui::MsgKind::Error, ui::MsgButtons::Ok);
     return;
   }
@@ -268,12 +268,12 @@ void TfrmProfile::btnApplyBtnsClick() {
   // numbers normalised). Lists empty because the file could not be read are no such case.
   std::string readable;
   if (buttonsTab.valid && buttonsTab.shown == toolbar::ButtonSets{ItemsOf(ListView1()), ItemsOf(ListView2())} &&
-      files::ReadAll(buttonFilePath, readable)) {
+      files::ReadAll(buttons.filePath, readable)) {
     services().Message(hwnd(), Message(lang::Msg::ButtonFileSaved), ui::MsgKind::Information, ui::MsgButtons::Ok);
     return;
   }
   bool makeOwn = false;
-  if (buttonSet != own) {
+  if (buttons.set != own) {
     if (name == L"Opera") {
       if (services().Message(hwnd(), Message(lang::Msg::DefaultButtonSet), ui::MsgKind::Confirm,
                              ui::MsgButtons::YesNo) == IDYES) {
@@ -289,37 +289,37 @@ void TfrmProfile::btnApplyBtnsClick() {
   }
 
   if (makeOwn) {
-    const std::wstring ownPath = buttonDir + L"\\" + own;
+    const std::wstring ownPath = buttons.dir + L"\\" + own;
     if (namesOwn) {
       // The same file under another spelling: a copy straight onto itself would empty it.
       files::RefuseReadOnly(ownPath);
       const std::wstring temporary = ownPath + L".new";
       try {
-        files::TextCopy(buttonFilePath, temporary);
+        files::TextCopy(buttons.filePath, temporary);
         if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath);
       } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
       }
     } else {
-      files::TextCopy(buttonFilePath, ownPath);
+      files::TextCopy(buttons.filePath, ownPath);
     }
-    buttonSet = own;
-    buttonFilePath = ownPath;
+    buttons.set = own;
+    buttons.filePath = ownPath;
     if (desktop::FileExists(profileIniPath)) {
       IniScope ini(profileIni, profileIniPath);
-      ini->WriteString(L"USER PREFS", L"Button Set", buttonSet);
+      ini->WriteString(L"USER PREFS", L"Button Set", buttons.set);
     }
     const std::wstring list = installDir + L"Profiles/" + name + L"/button.dat";
-    if (desktop::FileExists(list)) files::ExtendButtonList(list, list, buttonDir + L"\\" + buttonSet);
+    if (desktop::FileExists(list)) files::ExtendButtonList(list, list, buttons.dir + L"\\" + buttons.set);
   }
 
-  if (desktop::FileExists(buttonFilePath)) {
+  if (desktop::FileExists(buttons.filePath)) {
     // A file that another program keeps from being read showed empty lists: saving them would
     // report as saved what never reached it.
     std::string unused;
-    if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath);
-    IniScope ini(buttonIni, buttonFilePath);
+    if (!files::ReadAll(buttons.filePath, unused)) throw UnableToWrite(buttons.filePath);
+    IniScope ini(buttons.ini, buttons.filePath);
     IniButtonBar bar(*ini);
     // The sets go to the file in one write: whole, or not at all.
     ini->Gather();

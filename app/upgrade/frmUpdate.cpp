@@ -98,11 +98,11 @@ int TfrmUpdate::ShowModal() {
 void TfrmUpdate::FormShow() {
   ui::Control& cancel = (*this)[L"btnCancel"];
   ui::Control& update = (*this)[L"btnUpdate"];
-  cancel.SetCaption(main_.cancelCaption);
-  SetHint(cancel, main_.rejectHint);
-  update.SetCaption(main_.updateCaption);
-  SetHint(update, main_.acceptHint);
-  SetCaption(main_.updateTitle);
+  cancel.SetCaption(main_.dialogTexts.cancelCaption);
+  SetHint(cancel, main_.dialogTexts.rejectHint);
+  update.SetCaption(main_.dialogTexts.updateCaption);
+  SetHint(update, main_.dialogTexts.acceptHint);
+  SetCaption(main_.dialogTexts.updateTitle);
   std::wstring explanation;
   for (size_t i = 0; i < main_.updateLines.size(); ++i) {
     if (i) explanation += L"\r\n";

@@ -11,7 +11,7 @@ TEST_F(MainWindowTest, AboutBoxShowsTheTextsOfTheTable) {
   TfrmProfile& w = Open();
   TAboutBox about(w);
   EXPECT_EQ(about.Caption(), L"About Kestrune");
-  EXPECT_EQ(about.Caption(), w.aboutTitle);
+  EXPECT_EQ(about.Caption(), w.dialogTexts.aboutTitle);
   EXPECT_EQ(about[L"PageLabel"].Caption(), L"Visit the Kestrune Homepage");
   EXPECT_EQ(about[L"MailLabel"].Caption(), contact::kSupportEmail);
   EXPECT_EQ(about[L"OKButton"].Caption(), L"&Fine");

@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, FrameIsAsDesigned) {
   EXPECT_EQ(w.Menu(L"Update1").hint, L"Update Profiles Made with a Previous Version");
   EXPECT_EQ(w.Menu(L"HideHints1").hint, L"Don't Show Hints like this");
   EXPECT_EQ(w.Menu(L"Close1").hint, L"Close Kestrune");
-  EXPECT_EQ(w.closeAfterApply, L'n');
+  EXPECT_FALSE(w.closeAfterApply);
 }
 
 TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
@@ -66,11 +66,27 @@ TEST_F(MainWindowTest, DefaultInstallIsOpera6IniThenOperaIni) {
     if (c.opera) Write(L"Opera.ini", "[User Prefs]\r\n");
     TfrmProfile& w = Open(false);
     EXPECT_EQ(w.installDir, dir);
-    EXPECT_EQ(w.mainIniPath, c.mainIni ? dir + c.mainIni : L"Null");
+    EXPECT_EQ(w.mainIniPath, c.mainIni ? dir + c.mainIni : L"");
+    EXPECT_EQ(w.HasDefaultInstall(), c.mainIni != nullptr);
     EXPECT_EQ(w.profileIniPath, c.profileIni ? dir + c.profileIni : L"");
     EXPECT_EQ(w.registryPath, dir + L"Profiles.ini");
     win.reset();
   }
+}
+
+// Without a default install, "Opera" typed in the selector names its folder under Profiles: no
+// file of the current folder is taken for the missing install's, whatever its name.
+TEST_F(MainWindowTest, NoDefaultInstallNamesNoFile) {
+  Write(L"Null", "[User Prefs]\r\n");
+  TfrmProfile& w = Open(false);
+  wchar_t was[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, was);
+  SetCurrentDirectoryW(dir.c_str());
+  const std::wstring file = w.SettingsFileOfSelection(L"Opera");
+  SetCurrentDirectoryW(was);
+  EXPECT_FALSE(w.HasDefaultInstall());
+  EXPECT_EQ(file, dir + L"Profiles/Opera/Opera.ini");
+  EXPECT_TRUE(w.ComboName().Items().empty()) << "the default install is not offered";
 }
 
 TEST_F(MainWindowTest, RemembersThePageAsThePageNamesSay) {
@@ -200,7 +216,7 @@ TEST_F(MainWindowTest, OkKeepsTheWindowWhenApplyStopsEarly) {
   win->ComboName().SetText(L"");
   Click(L"btnOK");
   EXPECT_TRUE(IsOpen());
-  EXPECT_EQ(win->closeAfterApply, L'n');
+  EXPECT_FALSE(win->closeAfterApply);
 }
 
 // A real window of the companion launcher, minimised.

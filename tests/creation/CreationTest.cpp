@@ -80,7 +80,7 @@ TEST_F(CreationTest, CopyEssentialMakesTheProfileFolderItsFilesTheShortcutAndThe
   EXPECT_EQ(win->ComboName().Text(), L"Work");
   EXPECT_EQ(win->ComboName().ItemIndex(), 0);
   EXPECT_EQ(win->profileIniPath, dir + L"Profiles/Work/Opera6.ini");
-  EXPECT_EQ(win->buttonSet, L"Work_buttons.ini");
+  EXPECT_EQ(win->buttons.set, L"Work_buttons.ini");
 
   // The shortcut.
   const shell::Shortcut link = shell::LoadShortcut(desktop + L"Work.lnk");

@@ -99,14 +99,14 @@ TEST_F(CustomTab, OperaReadsAndWritesTheDefaultInstall) {
   EXPECT_EQ(w.profileIniPath, dir + L"Opera6.ini");
   EXPECT_EQ(Text(L"EditTitle"), L"Default");
   EXPECT_EQ(Text(L"DEMail"), L"C:\\Mail");
-  EXPECT_EQ(w.buttonFilePath, L"C:\\Buttons\\standard.ini");
+  EXPECT_EQ(w.buttons.filePath, L"C:\\Buttons\\standard.ini");
   SetText(L"EditTitle", L"Changed");
   Click(L"btnApplyEdit");
   EXPECT_EQ(Value(dir + L"Opera6.ini", L"User Prefs", L"Title"), L"Changed");
   EXPECT_EQ(ProfileBytes(L"Opera", L"Opera6.ini"), AllKeys({{"Title", "Not this one"}}));
   EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"Opera\" successful."});
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
-  EXPECT_EQ(w.closeAfterApply, L'y');
+  EXPECT_TRUE(w.closeAfterApply);
 }
 
 TEST_F(CustomTab, AProfileUsesOpera6IniBeforeOperaIni) {
@@ -155,7 +155,7 @@ TEST_F(CustomTab, ANameWithoutASettingsFileResetsTheTabAndApplyAndOkRefuse) {
   EXPECT_EQ(Texts(), (std::vector<std::wstring>{refused, refused}));
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Error);
   EXPECT_TRUE(IsOpen());
-  EXPECT_EQ(w.closeAfterApply, L'n');
+  EXPECT_FALSE(w.closeAfterApply);
   EXPECT_EQ(ProfileBytes(L"Workshop", L"Opera.ini"), "<missing>");
   EXPECT_EQ(ProfileBytes(L"Workshop", L"Opera6.ini"), "<missing>");
   EXPECT_EQ(ProfileBytes(L"Work", L"Opera6.ini"), before);
@@ -449,7 +449,7 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Unable to write to " + dir + L"Profiles\\P\\Opera6.ini."});
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
   EXPECT_TRUE(IsOpen());
-  EXPECT_EQ(w.closeAfterApply, L'n');
+  EXPECT_FALSE(w.closeAfterApply);
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // The edits reach the file in one replacement; when it fails half way, the file keeps what it held.

@@ -151,12 +151,12 @@ TEST_F(ToolbarTest, DialogShowsItsTitleWholeInEnglishAndGerman) {
 TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
   struct Case {
     const char* what;
-    int before;                  // activeToolbar when Add is pressed
+    int before;                  // buttons.activeToolbar when Add is pressed
     const wchar_t* text;         // typed into the combo box, nullptr: left as shown
     const wchar_t* button;
     bool fullPreselected;
     int after;
-    const wchar_t* name;         // newButtonName afterwards
+    const wchar_t* name;         // buttons.newButtonName afterwards
   };
   const Case cases[] = {
       {"nothing chosen yet: simple", 0, nullptr, L"Button1", false, 2, L"New"},
@@ -169,14 +169,14 @@ TEST_F(ToolbarTest, DialogPreselectsTheLastListAndReturnsItsChoice) {
   TfrmProfile& w = OpenOn(L"Opera");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    w.activeToolbar = c.before;
-    w.newButtonName = L"earlier";
+    w.buttons.activeToolbar = c.before;
+    w.buttons.newButtonName = L"earlier";
     TfrmNewButton& d = *w.frmNewButton();
     Add(c.text, nullptr, c.button);  // the set as preselected
     EXPECT_EQ(d.radFull().Checked(), c.fullPreselected);
     EXPECT_NE(d.radSimple().Checked(), c.fullPreselected);
-    EXPECT_EQ(w.activeToolbar, c.after);
-    EXPECT_EQ(w.newButtonName, c.name);
+    EXPECT_EQ(w.buttons.activeToolbar, c.after);
+    EXPECT_EQ(w.buttons.newButtonName, c.name);
     EXPECT_EQ(d[L"Button1"].Caption(), L"OK");  // the main window's OK caption without a language file
     EXPECT_EQ(d[L"Button2"].Caption(), L"&Cancel");
   }
@@ -192,16 +192,16 @@ TEST_F(ToolbarTest, DialogRadioButtonsExcludeEachOtherAndLabelsChooseThem) {
     SendMessageW(d[L"Button1"].hwnd(), BM_CLICK, 0, 0);
   });
   Click(L"btnAdd");
-  EXPECT_EQ(w.activeToolbar, 1) << "a click on the label chooses its set, as on its radio button";
+  EXPECT_EQ(w.buttons.activeToolbar, 1) << "a click on the label chooses its set, as on its radio button";
   EXPECT_FALSE(d.radSimple().Checked());
   AnswerDialog(nullptr, "simple", L"Button1");
   Click(L"btnAdd");
-  EXPECT_EQ(w.activeToolbar, 2);
+  EXPECT_EQ(w.buttons.activeToolbar, 2);
   AnswerDialog(nullptr, "full", L"Button1");
   Click(L"btnAdd");
   EXPECT_TRUE(d.radFull().Checked());
   EXPECT_FALSE(d.radSimple().Checked());
-  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_EQ(w.buttons.activeToolbar, 1);
 }
 
 // The arrow keys move between the two sets and choose, as in any dialog; Enter confirms.
@@ -216,7 +216,7 @@ TEST_F(ToolbarTest, DialogArrowsChooseTheSet) {
     SendInput(2, in, sizeof(INPUT));
   };
   bool focused = false, full = false;
-  w.activeToolbar = 2;
+  w.buttons.activeToolbar = 2;
   WhileShown([&] {
     SetFocus(d.radSimple().hwnd());
     key(VK_UP);
@@ -229,7 +229,7 @@ TEST_F(ToolbarTest, DialogArrowsChooseTheSet) {
   Click(L"btnAdd");
   EXPECT_TRUE(focused);
   EXPECT_TRUE(full);
-  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_EQ(w.buttons.activeToolbar, 1);
   EXPECT_FALSE(IsWindowVisible(d.hwnd()));
 }
 

@@ -49,7 +49,7 @@ TEST_F(ToolbarTest, AProfileOnASharedFileGetsItsOwnCopy) {
             "2\r\n" + Narrow(dir) + "Buttons\\standard.ini\r\n" + Narrow(dir) + "Buttons\\Work_buttons.ini\r\n");
   EXPECT_EQ(Read(L"Opera6.ini"), SettingsNaming("standard.ini"));
   // The reload shows the new file.
-  EXPECT_EQ(w.buttonSet, L"Work_buttons.ini");
+  EXPECT_EQ(w.buttons.set, L"Work_buttons.ini");
   EXPECT_EQ(Rows(w.ListView1()), (RowList{L"00|Open|3", L"01|Save|5"}));
 
   // Now the profile has its own file: only the final message.
@@ -178,7 +178,7 @@ TEST_F(ToolbarTest, NoSettingsFileMeansNoApply) {
                                  L"error:Changes to Profile \"Nobody\" not made. Are you sure you have created it?"});
   EXPECT_EQ(Read(L"Buttons\\standard.ini"), kShared);
   EXPECT_EQ(testfiles::FilesIn(dir + L"Buttons\\"), 1u);
-  EXPECT_EQ(w.buttonSet, L"standard.ini");
+  EXPECT_EQ(w.buttons.set, L"standard.ini");
 }
 
 TEST_F(ToolbarTest, AMissingSourceStopsApplyBeforeAnythingIsMade) {
@@ -191,7 +191,7 @@ TEST_F(ToolbarTest, AMissingSourceStopsApplyBeforeAnythingIsMade) {
   EXPECT_EQ(services.shown[1].text.find(L"Cannot open file " + dir + L"Buttons\\gone.ini"), 0u);
   EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), "<missing>");
   EXPECT_EQ(Read(L"Profiles\\Work\\Opera6.ini"), SettingsNaming("gone.ini"));
-  EXPECT_EQ(w.buttonSet, L"gone.ini");
+  EXPECT_EQ(w.buttons.set, L"gone.ini");
 }
 
 TEST_F(ToolbarTest, ABadButtonListStopsApplyAfterTheCopy) {

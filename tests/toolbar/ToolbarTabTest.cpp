@@ -42,7 +42,7 @@ TEST_F(ToolbarTest, ListsAreReportViewsOfThreeColumns) {
   EXPECT_EQ(SendMessageW(Space().hwnd(), EM_GETLIMITTEXT, 0, 0), 2);
   EXPECT_EQ(Arrows().Hint(), L"Move the button Up (Left) or Down (Right)");
   EXPECT_EQ(Space().Hint(), L"This controls the space after the selected button");
-  EXPECT_EQ(w.activeToolbar, 0);
+  EXPECT_EQ(w.buttons.activeToolbar, 0);
 }
 
 TEST_F(ToolbarTest, ColumnTitlesFollowTheLanguageFileButTheNumberColumn) {
@@ -71,7 +71,7 @@ TEST_F(ToolbarTest, EachSelectionShowsItsOwnButtonFile) {
   Choose(L"Wor");
   EXPECT_TRUE(Rows(w.ListView1()).empty());
   EXPECT_TRUE(Rows(w.ListView2()).empty());
-  EXPECT_EQ(w.buttonSet, L"standard.ini");
+  EXPECT_EQ(w.buttons.set, L"standard.ini");
   // A settings file naming a button file that is not there.
   Write(L"Profiles\\Work\\Opera6.ini", SettingsNaming("gone.ini"));
   Choose(L"Work");
@@ -92,10 +92,10 @@ TEST_F(ToolbarTest, ABadEntryStopsTheLoadWithTheErrorKeepingWhatCameBefore) {
 TEST_F(ToolbarTest, AClickChoosesTheListAndShowsTheSpaceAfter) {
   TfrmProfile& w = OpenOn(L"Opera");
   ClickItem(w.ListView1(), 2);
-  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_EQ(w.buttons.activeToolbar, 1);
   EXPECT_EQ(Space().Text(), L"5");
   ClickItem(w.ListView2(), -1);  // below the items: the list is chosen, the spin keeps its text
-  EXPECT_EQ(w.activeToolbar, 2);
+  EXPECT_EQ(w.buttons.activeToolbar, 2);
   EXPECT_EQ(Space().Text(), L"5");
   EXPECT_EQ(Rows(w.ListView2()), kSimple);
   ClickItem(w.ListView2(), 1);
@@ -117,21 +117,21 @@ TEST_F(ToolbarTest, ArrowKeysMoveTheSelectionAndChooseTheList) {
   TfrmProfile& w = OpenOn(L"Opera");
   Key(w.ListView1().hwnd(), VK_DOWN);  // nothing selected yet: the first item
   EXPECT_EQ(w.ListView1().Selected(), 0);
-  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_EQ(w.buttons.activeToolbar, 1);
   Key(w.ListView1().hwnd(), VK_DOWN);
   EXPECT_EQ(w.ListView1().Selected(), 1);
   EXPECT_EQ(Space().Text(), L"3");
   Key(w.ListView1().hwnd(), VK_END);
   EXPECT_EQ(Space().Text(), L"5");
   Key(w.ListView2().hwnd(), VK_DOWN);
-  EXPECT_EQ(w.activeToolbar, 2);
+  EXPECT_EQ(w.buttons.activeToolbar, 2);
   EXPECT_EQ(Space().Text(), L"0");
 }
 
 TEST_F(ToolbarTest, UpAndDownMoveTheSelectedButtonWithinItsSet) {
   struct Case {
     const char* what;
-    int chosen;     // activeToolbar after the click
+    int chosen;     // buttons.activeToolbar after the click
     int selected;   // item selected in the full set, -1 none
     bool up;
     RowList full;      // the full set after the move
@@ -271,17 +271,17 @@ TEST_F(ToolbarTest, AddPutsTheDialogsChoiceAtTheEndOfItsSet) {
   EXPECT_TRUE(services.shown.empty());
   EXPECT_EQ(Rows(w.ListView1()), (RowList{L"00|New|0", L"01|Open|3", L"02|Save|5", L"03|Back|3"}));
   EXPECT_EQ(w.ListView1().Selected(), -1);
-  EXPECT_EQ(w.activeToolbar, 1);
+  EXPECT_EQ(w.buttons.activeToolbar, 1);
 
   Add(L"back", "simple");  // names compare exactly
   EXPECT_EQ(Rows(w.ListView2()), (RowList{L"00|Back|0", L"01|Forward|2", L"02|back|3"}));
-  EXPECT_EQ(w.activeToolbar, 2);
+  EXPECT_EQ(w.buttons.activeToolbar, 2);
   EXPECT_TRUE(services.shown.empty());
 
   // Cancel adds nothing, and Remove then asks for a list again.
   Add(L"Home", "full", L"Button2");
-  EXPECT_EQ(w.activeToolbar, 0);
-  EXPECT_EQ(w.newButtonName, L"back");
+  EXPECT_EQ(w.buttons.activeToolbar, 0);
+  EXPECT_EQ(w.buttons.newButtonName, L"back");
   EXPECT_EQ(Rows(w.ListView1()).size(), 4u);
   EXPECT_EQ(Rows(w.ListView2()).size(), 3u);
   Click(L"btnRemove");
@@ -322,7 +322,7 @@ TEST_F(ToolbarTest, TheDialogClosedWithoutItsButtonsCancels) {
     Click(L"btnAdd");
     EXPECT_TRUE(shown);
     EXPECT_FALSE(IsWindowVisible(d.hwnd()));
-    EXPECT_EQ(w.activeToolbar, c.after);
+    EXPECT_EQ(w.buttons.activeToolbar, c.after);
     EXPECT_EQ(Rows(w.ListView1()).size(), rows + (c.after ? 1 : 0));
   }
 }
