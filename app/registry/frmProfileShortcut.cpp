@@ -78,7 +78,7 @@ void TfrmProfile::Shortcut1Click() {
     if (services().Message(hwnd(), Message(245) + name + Message(246), ui::MsgKind::Confirm,
                            ui::MsgButtons::YesNoDefaultNo) != IDYES)
       return;
-    if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link);
+    if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link, GetLastError());
   }
   shell::SaveShortcut(link, registry::ShortcutFor(place.browserDir, place.settingsFile));
   services().Message(hwnd(), Message(173) + name + Message(174), ui::MsgKind::Information, ui::MsgButtons::Ok);

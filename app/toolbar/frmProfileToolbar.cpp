@@ -291,7 +291,7 @@ void TfrmProfile::btnApplyBtnsClick() {
       const std::wstring temporary = ownPath + L".new";
       try {
         files::TextCopy(buttonFilePath, temporary);
-        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath);
+        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath, GetLastError());
       } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
@@ -313,7 +313,7 @@ void TfrmProfile::btnApplyBtnsClick() {
     // A file that another program keeps from being read showed empty lists: saving them would
     // report as saved what never reached it.
     std::string unused;
-    if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath);
+    if (!files::ReadAll(buttonFilePath, unused)) throw UnableToWrite(buttonFilePath, GetLastError());
     IniScope ini(buttonIni, buttonFilePath);
     IniButtonBar bar(*ini);
     // The sets go to the file in one write: whole, or not at all.

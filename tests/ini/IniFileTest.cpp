@@ -60,7 +60,7 @@ TEST_F(IniFileTest, WritingCreatesTheFileButNotItsFolder) {
     IniFile(deep).WriteString(L"a", L"k", L"v");
     ADD_FAILURE();
   } catch (const Error& e) {
-    EXPECT_EQ(e.text(), L"Unable to write to " + deep);
+    EXPECT_EQ(e.text(), L"Unable to write to " + deep + L": Path not found");
   }
 }
 
