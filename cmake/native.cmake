@@ -18,7 +18,8 @@ target_include_directories(native_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(native_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
                            KESTRUNE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME native_tests COMMAND native_tests)
-set_tests_properties(native_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+set_tests_properties(native_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+                     TIMEOUT ${KESTRUNE_TEST_TIMEOUT})
 
 # Fuzz targets (scripts/fuzz.sh builds them with clang in a tree of their own).
 option(KESTRUNE_FUZZ "libFuzzer targets" OFF)

@@ -40,13 +40,15 @@ foreach(dir ${KESTRUNE_TEST_DIRS})
   target_compile_definitions(${name}_tests PRIVATE KESTRUNE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
                              "KESTRUNE_SOURCE_DIR_W=L\"${KESTRUNE_SOURCE_DIR_W}\"")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
+  set_tests_properties(${name}_tests PROPERTIES TIMEOUT ${KESTRUNE_TEST_TIMEOUT})
 endforeach()
 
 # Deletion under users of their own, each in a run of its own (Wine finds its recycle bin once per
 # process, from HOME): one without a data folder (~/.local/share), one whose trash is not made yet.
 foreach(case NoDataFolder NewTrash)
   add_test(NAME registry_tests_${case} COMMAND registry_tests --gtest_filter=DeletionUnderAnotherHome.${case}*)
-  set_tests_properties(registry_tests_${case} PROPERTIES ENVIRONMENT "KESTRUNE_WINE_HOME=${CMAKE_BINARY_DIR}/home-${case}")
+  set_tests_properties(registry_tests_${case} PROPERTIES ENVIRONMENT "KESTRUNE_WINE_HOME=${CMAKE_BINARY_DIR}/home-${case}"
+                       TIMEOUT ${KESTRUNE_TEST_TIMEOUT})
 endforeach()
 
 # Benchmarks: built, never run by ctest.

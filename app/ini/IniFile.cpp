@@ -56,9 +56,11 @@ void Remember(const std::wstring& key, const files::Stamp& stamp, DocPtr doc) {
   cache[key] = Cached{stamp, std::move(doc)};
 }
 
-// The file as it stands; `unreadable` tells a file that exists but could not be read.
-DocPtr Load(const std::wstring& path, bool& unreadable) {
+// The file as it stands; `unreadable` tells a file that exists but could not be read, `readError`
+// the system's code for it.
+DocPtr Load(const std::wstring& path, bool& unreadable, unsigned long& readError) {
   unreadable = false;
+  readError = 0;
   const std::wstring key = CacheKey(path);
   const files::Stamp stamp = files::StampOf(path);
   auto& cache = Cache();
@@ -75,6 +77,7 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
     if (haveBytes && it->second.doc->SameBytes(bytes)) return it->second.doc;
   }
   if (!haveBytes && !files::ReadAll(path, bytes)) {
+    readError = GetLastError();
     if (it != cache.end()) cache.erase(it);
     unreadable = true;
     return EmptyDocument();
@@ -89,7 +92,7 @@ DocPtr Load(const std::wstring& path, bool& unreadable) {
 const ini::Document& IniFile::Current() const {
   if (edits_) return *edits_;
   if (!doc_ || generation_ != Writes()) {
-    doc_ = Load(path_, unreadable_);
+    doc_ = Load(path_, unreadable_, readError_);
     generation_ = Writes();
     readWhileGathering_ = gathering_;
   }
@@ -97,11 +100,11 @@ const ini::Document& IniFile::Current() const {
 }
 
 DocPtr IniFile::ForEdit() {
-  doc_ = Load(path_, unreadable_);
+  doc_ = Load(path_, unreadable_, readError_);
   generation_ = Writes();
   readWhileGathering_ = gathering_;
   // Written from an empty reading, the file would lose everything it holds.
-  if (unreadable_) throw UnableToWrite(path_);
+  if (unreadable_) throw UnableToWrite(path_, readError_);
   return doc_;
 }
 
@@ -110,7 +113,7 @@ ini::Document& IniFile::Gathered() {
   // The action's edits start from the reading its reads since Gather had, when no write came
   // between; otherwise from the file as it stands.
   if (readWhileGathering_ && doc_ && generation_ == Writes()) {
-    if (unreadable_) throw UnableToWrite(path_);
+    if (unreadable_) throw UnableToWrite(path_, readError_);
     edits_ = std::make_shared<ini::Document>(*doc_);
   } else {
     edits_ = std::make_shared<ini::Document>(*ForEdit());

@@ -68,6 +68,7 @@ class IniFile {
   mutable std::shared_ptr<const ini::Document> doc_;
   mutable unsigned long long generation_ = 0;  // of this program's writes when doc_ was taken
   mutable bool unreadable_ = false;          // doc_ stands for a file that could not be read
+  mutable unsigned long readError_ = 0;      // and the system's code for why
   mutable bool readWhileGathering_ = false;  // doc_ was read after Gather
   bool gathering_ = false;
   bool checked_ = false;        // gathering: the file was found writable

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Lines.h"
@@ -18,10 +17,7 @@ namespace {
 
 constexpr DWORD kChunk = 256u << 10;
 
-Error CannotOpen(const std::wstring& path, DWORD code) {
-  const std::wstring why = desktop::SystemMessage(code);
-  return Error(L"Cannot open file " + DisplayPath(path) + (why.empty() ? L"" : L". " + why));
-}
+Error CannotOpen(const std::wstring& path, DWORD code) { return Error(L"Cannot open file " + DisplayPath(path), code); }
 
 // A source read in chunks, or a target written through a temporary copy beside it that takes the
 // target's place on Commit: until then, and when anything fails, the target stays as it was.
@@ -46,8 +42,9 @@ class File {
     RefuseReadOnly(path);
     h_ = static_cast<HANDLE>(CreateTemporaryCopy(path, temp_));
     if (h_ == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
       temp_.clear();
-      throw UnableToWrite(path);
+      throw UnableToWrite(path, code);
     }
   }
   // Bytes read into `buffer` (resized to them); 0 at the end of the file.
@@ -62,15 +59,18 @@ class File {
     while (!bytes.empty()) {
       const DWORD want = bytes.size() > kChunk ? kChunk : static_cast<DWORD>(bytes.size());
       DWORD done = 0;
-      if (!WriteFile(h_, bytes.data(), want, &done, nullptr) || done != want) throw UnableToWrite(path_);
+      if (!WriteFile(h_, bytes.data(), want, &done, nullptr)) throw UnableToWrite(path_, GetLastError());
+      if (done != want) throw UnableToWrite(path_, ERROR_DISK_FULL);
       bytes.remove_prefix(want);
     }
   }
   // Puts the written copy in the target's place; `attributes` (when valid) are given to it.
   void Commit(DWORD attributes = INVALID_FILE_ATTRIBUTES) {
     const bool written = !testing::OperationFails(path_);
+    const DWORD writeError = written ? 0 : GetLastError();
     Close();
-    if (!written || !MoveReplacing(temp_, path_)) throw UnableToWrite(path_);
+    if (!written) throw UnableToWrite(path_, writeError);
+    if (!MoveReplacing(temp_, path_)) throw UnableToWrite(path_, GetLastError());
     temp_.clear();
     // Setting attributes costs a write of the file's metadata; the new file mostly has them already.
     if (attributes != INVALID_FILE_ATTRIBUTES && GetFileAttributesW(path_.c_str()) != attributes)

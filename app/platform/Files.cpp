@@ -85,7 +85,11 @@ bool WriteBytes(HANDLE h, const char* data, size_t size) {
   while (size > 0) {
     DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(h, data, chunk, &written, nullptr) || written != chunk) return false;
+    if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
+    if (written != chunk) {
+      SetLastError(ERROR_DISK_FULL);  // a short write leaves the last error as it was
+      return false;
+    }
     data += chunk;
     size -= chunk;
   }
@@ -131,7 +135,8 @@ bool Overwrite(HANDLE h, const Pieces& bytes, bool failHalfWay) {
   if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return false;
   if (failHalfWay) {
     WritePieces(h, bytes, SizeOf(bytes) / 2);
-    return false;  // as if the disk failed half-way
+    SetLastError(ERROR_DISK_FULL);  // as if the disk failed half-way
+    return false;
   }
   return WritePieces(h, bytes) && SetEndOfFile(h) && FlushFileBuffers(h);
 }
@@ -165,7 +170,7 @@ void* CreateTemporaryCopy(const std::wstring& path, std::wstring& copy) { return
 
 bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
   if (testing::OperationFails(to)) {
-    SetLastError(ERROR_WRITE_FAULT);
+    SetLastError(ERROR_WRITE_FAULT);  // not a refusal: nothing is tried in its place
     return false;
   }
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -181,7 +186,10 @@ const std::vector<std::wstring>& testing::Operations() { return Counted().paths;
 bool testing::OperationFails(const std::wstring& path) {
   OperationCount& count = Counted();
   count.paths.push_back(path);
-  return count.failing != 0 && count.paths.size() == count.failing;
+  const bool fails = count.failing != 0 && count.paths.size() == count.failing;
+  // The caller reports the failure as the system's refusal.
+  if (fails) SetLastError(ERROR_ACCESS_DENIED);
+  return fails;
 }
 
 void testing::SetWriteFault(std::function<Fault(const std::wstring&)> chooser) {
@@ -214,10 +222,19 @@ bool Exists(const std::wstring& path) {
 }
 
 bool ReadAll(const std::wstring& path, std::string& bytes) {
-  if (auto& fails = ReadFaultChooser(); fails && fails(path)) return false;
-  Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return h.valid() && ReadFrom(h.get(), bytes);
+  if (auto& fails = ReadFaultChooser(); fails && fails(path)) {
+    SetLastError(ERROR_SHARING_VIOLATION);  // as a file another program holds open
+    return false;
+  }
+  DWORD code = 0;
+  {
+    Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h.valid() && ReadFrom(h.get(), bytes)) return true;
+    code = GetLastError();
+  }
+  SetLastError(code);  // the failure's, not the closing's
+  return false;
 }
 
 std::vector<std::wstring> LeftoverCopies(const std::wstring& path) {
@@ -237,6 +254,7 @@ std::vector<std::wstring> LeftoverCopies(const std::wstring& path) {
 }
 
 void RefuseReadOnly(const std::wstring& path) {
+  // The attribute is our check, no failure of the system's: the message has no reason to add.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     throw UnableToWrite(path);
@@ -247,10 +265,11 @@ namespace {
 // A program that holds the file open without letting others write to it keeps it as it is, as
 // the system's own writer leaves it; a rename could go round that where an open file may be
 // replaced.
-bool OthersLetWrite(const std::wstring& path) {
+// The system's code for the refusal; 0 when others let write.
+DWORD WriteRefusal(const std::wstring& path) {
   Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return probe.valid();
+  return probe.valid() ? 0 : GetLastError();
 }
 
 }  // namespace
@@ -261,12 +280,13 @@ void RefuseUnwritable(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     if (slash != std::wstring::npos && slash > 0) {
       const DWORD folder = GetFileAttributesW(path.substr(0, slash).c_str());
-      if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
+      if (folder == INVALID_FILE_ATTRIBUTES) throw UnableToWrite(path, GetLastError());
+      if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
     }
     return;
   }
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
-  if (!OthersLetWrite(path)) throw UnableToWrite(path);
+  if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
 }
 
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability) {
@@ -277,27 +297,31 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
   const DWORD oldAttributes = GetFileAttributesW(path.c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
   if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
-  if (existed && !OthersLetWrite(path)) throw UnableToWrite(path);
+  if (existed)
+    if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
 
   const testing::Fault fault = FaultFor(path);
   std::wstring copy;
-  bool ok;
+  bool failed = false;
+  DWORD code = 0;  // the failure's, taken before the clearing up can change it
   {
     Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : NewCopy(path, copy));
-    if (!h.valid()) throw UnableToWrite(path);
+    if (!h.valid()) throw UnableToWrite(path, fault == testing::Fault::CreateTemporary ? ERROR_ACCESS_DENIED : GetLastError());
     if (fault == testing::Fault::WriteHalf || testing::OperationFails(path)) {
       WritePieces(h.get(), bytes, SizeOf(bytes) / 2);
-      ok = false;  // as if the disk filled up half-way
-    } else {
-      ok = WritePieces(h.get(), bytes) && (durability == Durability::Lazy || FlushFileBuffers(h.get()));
+      failed = true;
+      code = ERROR_DISK_FULL;  // as if the disk filled up half-way
+    } else if (!WritePieces(h.get(), bytes) || (durability == Durability::Flushed && !FlushFileBuffers(h.get()))) {
+      failed = true;
+      code = GetLastError();
     }
   }
-  if (!ok) {
+  if (failed) {
     DeleteFileW(copy.c_str());
-    throw UnableToWrite(path);
+    throw UnableToWrite(path, code);
   }
 
-  DWORD renameError = ERROR_GEN_FAILURE;
+  DWORD renameError = ERROR_WRITE_FAULT;  // a simulated failure of the rename alone
   if (fault != testing::Fault::Replace) {
     if (MoveReplacing(copy, path)) {
       // Setting attributes writes the file's metadata once more; the new file mostly has them already.
@@ -311,7 +335,7 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
   }
   if (!existed || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)) {
     DeleteFileW(copy.c_str());
-    throw UnableToWrite(path);
+    throw UnableToWrite(path, renameError);
   }
 
   // Open elsewhere: write the file itself. The complete copy stays until the file is written and
@@ -321,14 +345,17 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string old;
   if (!target.valid() || !ReadFrom(target.get(), old)) {
+    code = GetLastError();
     DeleteFileW(copy.c_str());
-    throw UnableToWrite(path);
+    throw UnableToWrite(path, code);
   }
-  if (!Overwrite(target.get(), bytes, fault == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path))) {
+  const bool failHalfWay = fault == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path);
+  if (!Overwrite(target.get(), bytes, failHalfWay)) {
+    code = GetLastError();
     // Put the old text back where it can be: it still fits the space the file had.
     Overwrite(target.get(), Pieces{old}, false);
     CheckedForLeftovers().erase(Upper(path));  // the copy stays for the next write to remove
-    throw UnableToWrite(path);
+    throw UnableToWrite(path, code);
   }
   target.close();
   DeleteFileW(copy.c_str());

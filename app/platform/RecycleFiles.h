@@ -9,7 +9,7 @@ namespace kestrune::desktop {
 // Moves each file to the recycle bin through the shell's file operation, with undo allowed and
 // without a question of its own (the user has confirmed what they belong to), until one cannot go
 // (or has no recycle bin on its drive): that one and those after it stay where they are. Returns
-// the files that went.
+// the files that went; when one stayed, the system's last error says why.
 std::vector<std::wstring> RecycleFiles(const std::vector<std::wstring>& files);
 
 }  // namespace kestrune::desktop

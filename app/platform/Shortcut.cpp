@@ -6,7 +6,6 @@
 #include <shobjidl.h>
 
 #include "platform/Com.h"
-#include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
@@ -14,18 +13,8 @@ namespace kestrune::shell {
 
 namespace {
 
-std::wstring HrText(HRESULT hr) {
-  std::wstring text = desktop::SystemMessage(static_cast<DWORD>(hr));
-  if (text.empty()) {
-    wchar_t code[16];
-    wsprintfW(code, L"0x%08X", static_cast<unsigned>(hr));
-    text = std::wstring(L"error ") + code;
-  }
-  return text;
-}
-
 void Check(HRESULT hr, const std::wstring& what) {
-  if (FAILED(hr)) throw Error(what + L": " + HrText(hr));
+  if (FAILED(hr)) throw Error(what, static_cast<unsigned long>(hr));
 }
 
 std::wstring Field(HRESULT (STDMETHODCALLTYPE IShellLinkW::*get)(LPWSTR, int), IShellLinkW* link) {
@@ -60,7 +49,7 @@ void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
   Check(shellLink->SetShowCmd(SW_SHOWNORMAL), what);
   com::Ptr<IPersistFile> file;
   Check(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())), what);
-  Check(files::testing::OperationFails(link) ? E_FAIL : file->Save(link.c_str(), TRUE), what);
+  Check(files::testing::OperationFails(link) ? E_ACCESSDENIED : file->Save(link.c_str(), TRUE), what);
 }
 
 Shortcut LoadShortcut(const std::wstring& link) {

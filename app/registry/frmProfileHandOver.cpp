@@ -67,9 +67,9 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
       if (!Exists(item.from)) continue;
       const std::wstring from = item.from, to = item.to;
       if (files::testing::OperationFails(to) || !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED))
-        throw Error(DisplayPath(from) + L": " + desktop::SystemMessage(GetLastError()));
+        throw Error(DisplayPath(from), GetLastError());
       undo.Add(from, [from, to] {
-        if (!MoveFileExW(to.c_str(), from.c_str(), MOVEFILE_COPY_ALLOWED)) throw Error(desktop::SystemMessage(GetLastError()));
+        if (!MoveFileExW(to.c_str(), from.c_str(), MOVEFILE_COPY_ALLOWED)) throw Error(DisplayPath(to), GetLastError());
       });
     }
     for (size_t u = 0; u < uses.size(); ++u) {

@@ -104,7 +104,7 @@ void TfrmProfile::btnDeleteClick() {
       try {
         ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
         std::string before;
-        if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath);
+        if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath, GetLastError());
         registry->Gather();
         registry->EraseSection(name);
         registry::RemoveDeletedProfile(*registry, name);

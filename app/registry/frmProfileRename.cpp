@@ -50,7 +50,7 @@ std::string Encode(const std::wstring& text, const std::string& like, const std:
 }
 
 void MoveOnce(const std::wstring& from, const std::wstring& to) {
-  if (!files::MoveReplacing(from, to)) throw Error(desktop::SystemMessage(GetLastError()));
+  if (!files::MoveReplacing(from, to)) throw Error(DisplayPath(from), GetLastError());
 }
 
 // A name that changes in letter case alone is the same name to the file system, which would leave
@@ -242,7 +242,7 @@ void TfrmProfile::btnRenameClick() {
     const std::wstring list = plan.newDir + L"\\button.dat";
     std::string listBytes;
     if (desktop::FileExists(list)) {
-      if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list));
+      if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list), GetLastError());
       std::vector<std::wstring> lines;
       const std::wstring text = Decode(listBytes);
       for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -274,7 +274,7 @@ void TfrmProfile::btnRenameClick() {
     for (const std::wstring& link : links) {
       const shell::Shortcut old = shell::LoadShortcut(link);
       std::string oldBytes;
-      if (!files::ReadAll(link, oldBytes)) throw Error(L"Cannot open file " + DisplayPath(link));
+      if (!files::ReadAll(link, oldBytes)) throw Error(L"Cannot open file " + DisplayPath(link), GetLastError());
       const bool named = registry::SameName(link, desktopDir + L"\\" + oldName + L".lnk");
       const std::wstring target = named ? desktopDir + L"\\" + newName + L".lnk" : link;
       if (target != link) {

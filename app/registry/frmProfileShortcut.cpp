@@ -79,7 +79,7 @@ void TfrmProfile::Shortcut1Click() {
     if (services().Message(hwnd(), Compose(lang::Msg::ShortcutTakenLead, name, lang::Msg::ShortcutTakenTail),
                            ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) != IDYES)
       return;
-    if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link);
+    if (desktop::RecycleFiles({link}).empty()) throw UnableToWrite(link, GetLastError());
   }
   shell::SaveShortcut(link, registry::ShortcutFor(place.browserDir, place.settingsFile));
   services().Message(hwnd(), Compose(lang::Msg::ShortcutMadeLead, name, lang::Msg::ShortcutMadeTail),

@@ -296,7 +296,7 @@ void TfrmProfile::btnApplyBtnsClick() {
       const std::wstring temporary = ownPath + L".new";
       try {
         files::TextCopy(buttons.filePath, temporary);
-        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath);
+        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath, GetLastError());
       } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;
@@ -318,7 +318,7 @@ void TfrmProfile::btnApplyBtnsClick() {
     // A file that another program keeps from being read showed empty lists: saving them would
     // report as saved what never reached it.
     std::string unused;
-    if (!files::ReadAll(buttons.filePath, unused)) throw UnableToWrite(buttons.filePath);
+    if (!files::ReadAll(buttons.filePath, unused)) throw UnableToWrite(buttons.filePath, GetLastError());
     IniScope ini(buttons.ini, buttons.filePath);
     IniButtonBar bar(*ini);
     // The sets go to the file in one write: whole, or not at all.

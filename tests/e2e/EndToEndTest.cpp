@@ -533,6 +533,32 @@ TEST_F(EndToEnd, TheShortcutMadeAgain) {
   DeleteFileW(link.c_str());
 }
 
+// Another program holds the registry open without letting others write: the program's box says
+// why the new profile could not be registered, in the system's words.
+TEST_F(EndToEnd, AWriteRefusedByTheSystemSaysWhy) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::wstring registryFile = s.dir + L"Profiles.ini";
+  const std::string registry = s.Read(L"Profiles.ini");
+  HANDLE holder = CreateFileW(registryFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  Front();
+  Choose(L"Work");
+  Button(L"Apply");
+  const Box box = WaitBox(s.pid(), L"Kestrune");
+  ASSERT_NE(box.hwnd, nullptr) << "no error box";
+  Shoot(box.hwnd, L"e2e-write-refused");
+  EXPECT_EQ(box.text, L"Unable to write to " + registryFile + L": Sharing violation.");
+  EXPECT_TRUE(Answer(box, L"OK"));
+  CloseHandle(holder);
+  EXPECT_EQ(s.Read(L"Profiles.ini"), registry);
+  ASSERT_TRUE(s.Stop());
+}
+
 // A hand-made shortcut of the profile's name that starts another program: No keeps it as it was,
 // Yes sends it to the trash and makes the profile's own.
 TEST_F(EndToEnd, AHandMadeShortcutOfTheNameIsReplacedOnlyOnYes) {

@@ -280,6 +280,16 @@ TEST_P(FaultRun, EveryFailingFileOperationIsShownAndLeavesEveryFileOldOrNew) {
       for (const Shown& s : services.shown)
         errorShown = errorShown || s.kind == ui::MsgKind::AppError || s.kind == ui::MsgKind::Error;
       if (!errorShown) faults.push_back("no error was shown");
+      // The simulated failure carries the system's code as a real one would: the program's error
+      // box gives the reason (a folder not made fails the writes into it for want of the folder).
+      for (const Shown& s : services.shown) {
+        if (s.kind != ui::MsgKind::AppError) continue;
+        bool reason = false;
+        for (unsigned long code : {ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_WRITE_FAULT, ERROR_PATH_NOT_FOUND,
+                                   ERROR_FILE_NOT_FOUND})
+          reason = reason || s.text.find(L": " + SystemText(code) + L".") != std::wstring::npos;
+        if (!reason) faults.push_back("the error box gives no reason: " + Narrow(s.text));
+      }
 
       std::set<std::wstring> registeredNow;
       for (const Entry& e : Registered()) registeredNow.insert(e.name);

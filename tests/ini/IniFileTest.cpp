@@ -24,15 +24,19 @@ class IniFileTest : public ::testing::Test {
   }
   std::wstring Path(const wchar_t* name) const { return dir_ + name; }
 
-  // Runs `write` expecting "Unable to write to <path>" and the file unchanged byte for byte.
+  // Runs `write` expecting "Unable to write to <path>" (followed by the system's `reason` when
+  // given) and the file unchanged byte for byte.
   template <class F>
-  void ExpectRefused(const std::wstring& path, F write) {
+  void ExpectRefused(const std::wstring& path, F write, const wchar_t* reason = nullptr) {
     const std::string before = ReadBytes(path);
     try {
       write();
       ADD_FAILURE() << "the write went through";
     } catch (const Error& e) {
-      EXPECT_EQ(e.text().rfind(L"Unable to write to " + path, 0), 0u) << e.what();
+      if (reason)
+        EXPECT_EQ(e.text(), L"Unable to write to " + path + L": " + reason);
+      else
+        EXPECT_EQ(e.text().rfind(L"Unable to write to " + path, 0), 0u) << e.what();
     }
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(FilesIn(dir_), 1u) << "a temporary file was left behind";
@@ -60,7 +64,7 @@ TEST_F(IniFileTest, WritingCreatesTheFileButNotItsFolder) {
     IniFile(deep).WriteString(L"a", L"k", L"v");
     ADD_FAILURE();
   } catch (const Error& e) {
-    EXPECT_EQ(e.text(), L"Unable to write to " + deep);
+    EXPECT_EQ(e.text(), L"Unable to write to " + deep + L": Path not found");
   }
 }
 
@@ -97,9 +101,10 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced) {
   files::testing::SetReadFault([&](const std::wstring& p) { return p == path; });
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString(L"General", L"Updated", L"d"), L"d");  // reads as empty, as the system's do
-  ExpectRefused(path, [&] { ini.WriteString(L"General", L"Hints", L"No"); });
-  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Updated", L"6"); });
-  ExpectRefused(path, [&] { ini.EraseSection(L"Missing"); });
+  // The read's reason, since the write was refused for it.
+  ExpectRefused(path, [&] { ini.WriteString(L"General", L"Hints", L"No"); }, L"Sharing violation");
+  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Updated", L"6"); }, L"Sharing violation");
+  ExpectRefused(path, [&] { ini.EraseSection(L"Missing"); }, L"Sharing violation");
   ini.DeleteKey(L"General", L"Updated");  // ignored
   EXPECT_EQ(ReadBytes(path), text);
 
@@ -107,7 +112,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced) {
   files::testing::SetReadFault(nullptr);
   HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Hints", L"No"); });
+  ExpectRefused(path, [&] { IniFile(path).WriteString(L"General", L"Hints", L"No"); }, L"Sharing violation");
   CloseHandle(holder);
   EXPECT_EQ(ReadBytes(path), text);
   IniFile(path).WriteString(L"General", L"Hints", L"No");

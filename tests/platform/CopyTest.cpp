@@ -144,11 +144,11 @@ TEST_F(CopyTest, TargetsThatCannotBeWrittenAreRefused) {
   // A target another program holds open without sharing.
   HANDLE lock = CreateFileW(P(L"locked.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"src.txt"), P(L"locked.txt")); }), L"Unable to write to " + P(L"locked.txt"));
+  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"src.txt"), P(L"locked.txt")); }), L"Unable to write to " + P(L"locked.txt") + L": Access denied");
   CloseHandle(lock);
-  // A missing folder, a missing source.
-  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"src.txt"), P(L"no\\such.txt")); }), L"Unable to write to " + P(L"no\\such.txt"));
-  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"none.txt"), P(L"t.txt")); }).find(L"Cannot open file " + P(L"none.txt")), 0u);
+  // A missing folder, a missing source: the system's reason follows.
+  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"src.txt"), P(L"no\\such.txt")); }), L"Unable to write to " + P(L"no\\such.txt") + L": Path not found");
+  EXPECT_EQ(ErrorOf([&] { TextCopy(P(L"none.txt"), P(L"t.txt")); }), L"Cannot open file " + P(L"none.txt") + L": File not found");
   EXPECT_FALSE(GetFileAttributesW(P(L"t.txt").c_str()) != INVALID_FILE_ATTRIBUTES) << "a target made for a missing source";
 }
 

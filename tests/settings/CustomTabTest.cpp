@@ -435,6 +435,24 @@ TEST_F(CustomTab, ApplyReachesAFileThatAnotherProgramHoldsOpen) {
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), expected);
 }
 
+// A program that holds the file open without letting others write keeps it as it is; the box
+// says why the write failed.
+TEST_F(CustomTab, AFileHeldWithoutSharingWritesIsRefusedWithTheSystemsReason) {
+  Profile(L"P", L"Opera6.ini", AllKeys({}));
+  const std::wstring path = dir + L"Profiles\\P\\Opera6.ini";
+  HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  OpenOnTab();
+  Type(L"P");
+  SetText(L"EditTitle", L"Held");
+  Click(L"btnApplyEdit");
+  CloseHandle(holder);
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
+  EXPECT_EQ(services.shown[0].text, L"Unable to write to " + path + L": Sharing violation.");
+  EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
+}
+
 TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   Profile(L"P", L"Opera6.ini", AllKeys({}));
   const std::wstring path = dir + L"Profiles\\P\\Opera6.ini";
@@ -464,6 +482,7 @@ TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
   EXPECT_EQ(replaced, 1);
   ASSERT_EQ(services.shown.size(), 1u);
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
+  EXPECT_EQ(services.shown[0].text, L"Unable to write to " + dir + L"Profiles\\P\\Opera6.ini: Disk full.");
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
 
   // A folder name the file's code page cannot hold: refused when its turn comes, after the title

@@ -130,6 +130,36 @@ TEST(WindowLayer, HandlerErrorsGoToTheErrorBoxAndNeverLeaveTheWindowProcedure) {
   EXPECT_EQ(services.shown[1].text, L"boom.");
 }
 
+// An error after a failed system call: the box gives the system's reason after the message, with
+// one full stop at the end.
+TEST(WindowLayer, TheErrorBoxGivesTheSystemsReasonAfterTheMessage) {
+  struct Case {
+    unsigned long code;
+    const wchar_t* shown;
+  } cases[] = {
+      {ERROR_ACCESS_DENIED, L"Unable to write to C:\\P\\Opera6.ini: Access denied."},
+      {ERROR_SHARING_VIOLATION, L"Unable to write to C:\\P\\Opera6.ini: Sharing violation."},
+      {ERROR_DISK_FULL, L"Unable to write to C:\\P\\Opera6.ini: Disk full."},
+      {ERROR_PATH_NOT_FOUND, L"Unable to write to C:\\P\\Opera6.ini: Path not found."},
+      // A Win32 code in an HRESULT, as the shell's objects give it.
+      {static_cast<unsigned long>(E_ACCESSDENIED), L"Unable to write to C:\\P\\Opera6.ini: Access denied."},
+      // Codes the system has no text for.
+      {0x20001234ul, L"Unable to write to C:\\P\\Opera6.ini: error 536875572."},
+      {0xA0001234ul, L"Unable to write to C:\\P\\Opera6.ini: error 0xA0001234."},
+      {0, L"Unable to write to C:\\P\\Opera6.ini."},
+  };
+  testing::FakeServices services;
+  Probe form(services);
+  for (const Case& c : cases) {
+    services.shown.clear();
+    form[L"Button"].OnClick = [&] { throw kestrune::UnableToWrite(L"C:/P/Opera6.ini", c.code); };
+    SendMessageW(form[L"Button"].hwnd(), BM_CLICK, 0, 0);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, c.shown) << c.code;
+    EXPECT_EQ(services.shown[0].kind, MsgKind::AppError);
+  }
+}
+
 // Reads the title of the message box that the thread shows and presses its last button.
 struct BoxSeen {
   std::wstring title;
