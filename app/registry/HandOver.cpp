@@ -83,4 +83,15 @@ HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& delete
   return plan;
 }
 
+files::Plan HandOverSteps(const HandOverPlan& plan, const std::vector<bool>& present, const std::vector<ProfileUse>& uses,
+                          const std::vector<std::optional<std::string>>& edited) {
+  files::Plan steps;
+  steps.onFailure = files::OnFailure::PutBack;
+  for (size_t i = 0; i < plan.items.size(); ++i)
+    if (i < present.size() && present[i]) steps.Move(plan.items[i].from, plan.items[i].from, plan.items[i].to);
+  for (size_t u = 0; u < uses.size() && u < edited.size(); ++u)
+    if (edited[u]) steps.Replace(uses[u].file, uses[u].file, *edited[u]);
+  return steps;
+}
+
 }  // namespace kestrune::registry

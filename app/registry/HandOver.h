@@ -4,9 +4,11 @@
 // it, and every profile that used it is pointed there. Plain code: the window asks and moves.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Plan.h"
 #include "registry/References.h"
 
 namespace kestrune::registry {
@@ -45,5 +47,11 @@ struct HandOverPlan {
 // that is taken too. A value naming the deleted folder itself points to the use's own folder.
 HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& deletedName, const std::vector<ProfileUse>& uses,
                           const std::wstring& base, const std::function<bool(const std::wstring&)>& exists);
+
+// The hand-over as one plan, put back whole on a failure: each item that is `present` moves to its
+// receiver, then each use's settings file that `edited` gives new bytes is written. Each step is
+// labelled with its path.
+files::Plan HandOverSteps(const HandOverPlan& plan, const std::vector<bool>& present, const std::vector<ProfileUse>& uses,
+                          const std::vector<std::optional<std::string>>& edited);
 
 }  // namespace kestrune::registry

@@ -90,4 +90,21 @@ bool RenameRegistryEntry(ini::Document& doc, const RenamePlan& plan) {
   return doc.RenameSection(plan.oldName, plan.newName, found) == ini::EditError::None && found;
 }
 
+files::Plan RenameSteps(const RenamePlan& plan, const RenameWrites& writes, const RenameLabels& labels) {
+  files::Plan steps;
+  steps.onFailure = files::OnFailure::PutBack;
+  steps.Move(labels.folder, plan.oldDir, plan.newDir);
+  for (const auto& [from, to] : writes.namedFiles) steps.Move(labels.namedFiles, from, to);
+  for (const auto& [path, bytes] : writes.ownSettings) steps.Replace(labels.settings, path, bytes);
+  for (const auto& [path, bytes] : writes.otherSettings) steps.Replace(labels.otherSettings, path, bytes);
+  if (writes.buttonFile) steps.Move(labels.buttonFile, writes.buttonFile->first, writes.buttonFile->second);
+  if (writes.buttonList) steps.Replace(labels.buttonList, writes.buttonList->first, writes.buttonList->second);
+  steps.Replace(labels.registry, writes.registry.first, writes.registry.second);
+  for (const RenameWrites::Link& link : writes.shortcuts) {
+    if (link.to != link.from) steps.Move(labels.shortcuts, link.from, link.to);
+    steps.Save(labels.shortcuts, link.to, link.shortcut);
+  }
+  return steps;
+}
+
 }  // namespace kestrune::registry

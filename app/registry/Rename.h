@@ -4,10 +4,13 @@
 // its button list, and its entry in Profiles.ini. Plain code over ini::Document; the window moves
 // the files.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ini/IniDocument.h"
+#include "platform/Plan.h"
 #include "registry/References.h"
 
 namespace kestrune::registry {
@@ -43,5 +46,32 @@ bool RenameButtonList(std::vector<std::wstring>& lines, const RenamePlan& plan, 
 // [Profiles] that hold exactly the old name. False when there is no such section or a text cannot
 // be written.
 bool RenameRegistryEntry(ini::Document& doc, const RenamePlan& plan);
+
+// What a rename writes, all of it found before anything moves: each file's new bytes at its place
+// after the move.
+struct RenameWrites {
+  using Rename = std::pair<std::wstring, std::wstring>;  // from, to
+  using Write = std::pair<std::wstring, std::string>;    // path, bytes
+  std::vector<Rename> namedFiles;  // the files named after the profile, in the new folder
+  std::vector<Write> ownSettings, otherSettings;
+  std::optional<Rename> buttonFile;
+  std::optional<Write> buttonList;
+  Write registry;
+  struct Link {
+    std::wstring from, to;  // the same link, unless it is the one named after the profile
+    shell::Shortcut shortcut;
+  };
+  std::vector<Link> shortcuts;
+};
+
+// The names of the steps, as the user is told which one failed.
+struct RenameLabels {
+  std::wstring folder, namedFiles, settings, otherSettings, buttonFile, buttonList, registry, shortcuts;
+};
+
+// The rename as one plan, put back whole on a failure: the folder moves first, then the files
+// named after the profile, its settings files, the other profiles' files, its button file and
+// list, Profiles.ini, and last the shortcuts.
+files::Plan RenameSteps(const RenamePlan& plan, const RenameWrites& writes, const RenameLabels& labels);
 
 }  // namespace kestrune::registry

@@ -1,12 +1,14 @@
 // Before a profile is deleted: what other profiles use inside its folder moves to them, when the
 // user says so.
 #include <map>
+#include <optional>
 
 #include "frmProfile.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Perform.h"
 #include "registry/HandOver.h"
 #include "registry/Registry.h"
 
@@ -62,27 +64,21 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
   question += L"\n\n" + Message(lang::Msg::SharedAsk);
   if (services().Message(hwnd(), question, ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) != IDYES) return false;
 
-  try {
-    for (const registry::HandOverItem& item : plan.items) {
-      if (!Exists(item.from)) continue;
-      const std::wstring from = item.from, to = item.to;
-      if (files::testing::OperationFails(to) || !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED))
-        throw Error(DisplayPath(from), GetLastError());
-      undo.Add(from, [from, to] {
-        if (!MoveFileExW(to.c_str(), from.c_str(), MOVEFILE_COPY_ALLOWED)) throw Error(DisplayPath(to), GetLastError());
-      });
-    }
-    for (size_t u = 0; u < uses.size(); ++u) {
-      const std::string before = docs[u].bytes();
-      for (const registry::HandOverEdit& e : plan.edits)
-        if (e.use == u && docs[u].SetAt(e.at, e.value) != ini::EditError::None) throw UnableToWrite(uses[u].file);
-      if (!docs[u].changed()) continue;
-      files::ReplaceAtomically(uses[u].file, docs[u].Pieces());
-      undo.Add(uses[u].file, [path = uses[u].file, before] { files::ReplaceAtomically(path, before); });
-    }
-  } catch (const Error& e) {
-    undo.Run();
-    services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + e.text(), ui::MsgKind::Error,
+  std::vector<bool> present;
+  for (const registry::HandOverItem& item : plan.items) present.push_back(Exists(item.from));
+  std::vector<std::optional<std::string>> edited(uses.size());
+  for (size_t u = 0; u < uses.size(); ++u) {
+    for (const registry::HandOverEdit& e : plan.edits)
+      if (e.use == u && docs[u].SetAt(e.at, e.value) != ini::EditError::None) {
+        services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + UnableToWrite(uses[u].file).text(),
+                           ui::MsgKind::Error, ui::MsgButtons::Ok);
+        return false;
+      }
+    if (docs[u].changed()) edited[u] = docs[u].bytes();
+  }
+  const files::Outcome outcome = files::Perform(registry::HandOverSteps(plan, present, uses, edited), undo);
+  if (!outcome.done) {
+    services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + outcome.reason, ui::MsgKind::Error,
                        ui::MsgButtons::Ok);
     return false;
   }

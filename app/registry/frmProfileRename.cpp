@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Shortcut.h"
+#include "platform/Perform.h"
 #include "platform/Undo.h"
 #include "registry/Deletion.h"
 #include "registry/ProfileFiles.h"
@@ -49,24 +50,6 @@ std::string Encode(const std::wstring& text, const std::string& like, const std:
   return out;
 }
 
-void MoveOnce(const std::wstring& from, const std::wstring& to) {
-  if (!files::MoveReplacing(from, to)) throw Error(DisplayPath(from), GetLastError());
-}
-
-// A name that changes in letter case alone is the same name to the file system, which would leave
-// it as it was: it goes through a name of its own.
-void Move(const std::wstring& from, const std::wstring& to) {
-  if (from == to || !registry::SameName(from, to)) return MoveOnce(from, to);
-  const std::wstring aside = from + L".renaming";
-  MoveOnce(from, aside);
-  try {
-    MoveOnce(aside, to);
-  } catch (...) {
-    files::MoveReplacing(aside, from);
-    throw;
-  }
-}
-
 bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }
 
 // A path of the new name is taken when something is there that is not the old one under another
@@ -74,8 +57,6 @@ bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || de
 bool Taken(const std::wstring& newPath, const std::wstring& oldPath) {
   return Exists(newPath) && !registry::SameName(newPath, oldPath);
 }
-
-void Write(const std::wstring& path, const ini::Document& doc) { files::ReplaceAtomically(path, doc.Pieces()); }
 
 // A command line's argument written back so that the system splits it as it was.
 std::wstring Quoted(const std::wstring& arg) {
@@ -194,52 +175,52 @@ void TfrmProfile::btnRenameClick() {
   const std::wstring newButtons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
   const std::wstring registryFile = installDir + L"Profiles.ini";
 
-  Undo undo;
+  const registry::RenameLabels labels{Message(lang::Msg::RenameStepFolder),   Message(lang::Msg::RenameStepFiles),
+                                      Message(lang::Msg::RenameStepSettings), Message(lang::Msg::RenameStepOthers),
+                                      Message(lang::Msg::RenameStepButtonFile), Message(lang::Msg::RenameStepButtonList),
+                                      Message(lang::Msg::RenameStepRegistry), Message(lang::Msg::RenameStepShortcut)};
+  auto failed = [&](const std::wstring& step, const std::wstring& reason, const std::vector<std::wstring>& notPutBack) {
+    std::wstring text = Message(lang::Msg::RenameFailed) + L" " + step + (reason.empty() ? L"" : L"\n" + reason) + L"\n";
+    if (notPutBack.empty()) {
+      text += Message(lang::Msg::RenamePutBack);
+    } else {
+      text += Message(lang::Msg::RenameNotPutBack) + L" ";
+      for (size_t i = 0; i < notPutBack.size(); ++i) text += (i ? L", " : L"") + notPutBack[i];
+    }
+    services().Message(hwnd(), text, ui::MsgKind::Error, ui::MsgButtons::Ok);
+  };
+
+  // Everything the rename writes is worked out first, from the files as they are; a file that
+  // cannot be read stops it here, before anything has moved, naming its step.
+  registry::RenameWrites writes;
   std::wstring step;
   try {
-    step = Message(lang::Msg::RenameStepFolder);
-    Move(plan.oldDir, plan.newDir);
-    undo.Add(step, [&] { Move(plan.newDir, plan.oldDir); });
+    step = labels.namedFiles;
+    for (const std::wstring& ext : plan.renamedFiles)
+      writes.namedFiles.push_back({plan.newDir + L"\\" + oldName + ext, plan.newDir + L"\\" + newName + ext});
 
-    step = Message(lang::Msg::RenameStepFiles);
-    for (const std::wstring& ext : plan.renamedFiles) {
-      const std::wstring from = plan.newDir + L"\\" + oldName + ext, to = plan.newDir + L"\\" + newName + ext;
-      Move(from, to);
-      undo.Add(step, [from, to] { Move(to, from); });
-    }
-
-    step = Message(lang::Msg::RenameStepSettings);
+    step = labels.settings;
     for (const std::wstring& file : ownSettings) {
-      const std::wstring path = plan.newDir + file;
-      ini::Document doc = LoadDocument(path);
-      const std::string before = doc.bytes();
-      if (!registry::RenameSettings(doc, plan, desktop::LongPath)) throw UnableToWrite(path);
-      if (!doc.changed()) continue;
-      Write(path, doc);
-      undo.Add(step, [path, before] { files::ReplaceAtomically(path, before); });
+      ini::Document doc = LoadDocument(plan.oldDir + file);
+      if (!registry::RenameSettings(doc, plan, desktop::LongPath)) throw UnableToWrite(plan.newDir + file);
+      if (doc.changed()) writes.ownSettings.push_back({plan.newDir + file, doc.bytes()});
     }
 
-    step = Message(lang::Msg::RenameStepOthers);
+    step = labels.otherSettings;
     for (const SettingsFileOf& other : SettingsFilesBesides(oldName)) {
       ini::Document doc = LoadDocument(other.path);
-      const std::string before = doc.bytes();
       bool unwritable = false;
-      if (!registry::FollowFolder(doc, plan, desktop::LongPath, unwritable)) {
-        if (unwritable) throw UnableToWrite(other.path);
-        continue;
-      }
-      Write(other.path, doc);
-      undo.Add(step, [path = other.path, before] { files::ReplaceAtomically(path, before); });
+      if (registry::FollowFolder(doc, plan, desktop::LongPath, unwritable))
+        writes.otherSettings.push_back({other.path, doc.bytes()});
+      else if (unwritable)
+        throw UnableToWrite(other.path);
     }
 
-    step = Message(lang::Msg::RenameStepButtonFile);
-    if (ownButtons) {
-      Move(oldButtons, newButtons);
-      undo.Add(step, [&] { Move(newButtons, oldButtons); });
-    }
+    step = labels.buttonFile;
+    if (ownButtons) writes.buttonFile = registry::RenameWrites::Rename{oldButtons, newButtons};
 
-    step = Message(lang::Msg::RenameStepButtonList);
-    const std::wstring list = plan.newDir + L"\\button.dat";
+    step = labels.buttonList;
+    const std::wstring list = plan.oldDir + L"\\button.dat";
     std::string listBytes;
     if (desktop::FileExists(list)) {
       if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list), GetLastError());
@@ -254,50 +235,32 @@ void TfrmProfile::btnRenameClick() {
       if (registry::RenameButtonList(lines, plan, desktop::LongPath)) {
         std::wstring out;
         for (const std::wstring& line : lines) out += line + L"\r\n";
-        files::ReplaceAtomically(list, Encode(out, listBytes, list), files::Durability::Lazy);
-        undo.Add(step, [list, listBytes] { files::ReplaceAtomically(list, listBytes); });
+        writes.buttonList = registry::RenameWrites::Write{plan.newDir + L"\\button.dat", Encode(out, listBytes, list)};
       }
     }
 
-    step = Message(lang::Msg::RenameStepRegistry);
+    step = labels.registry;
     {
       ini::Document doc = LoadDocument(registryFile);
-      const std::string before = doc.bytes();
       if (!registry::RenameRegistryEntry(doc, plan)) throw UnableToWrite(registryFile);
-      Write(registryFile, doc);
-      undo.Add(step, [&, before] { files::ReplaceAtomically(registryFile, before); });
+      writes.registry = {registryFile, doc.bytes()};
     }
 
     // Every shortcut that starts the profile starts it under its new name; the one named after it
     // takes the new name.
-    step = Message(lang::Msg::RenameStepShortcut);
+    step = labels.shortcuts;
     for (const std::wstring& link : links) {
-      const shell::Shortcut old = shell::LoadShortcut(link);
-      std::string oldBytes;
-      if (!files::ReadAll(link, oldBytes)) throw Error(L"Cannot open file " + DisplayPath(link), GetLastError());
       const bool named = registry::SameName(link, desktopDir + L"\\" + oldName + L".lnk");
-      const std::wstring target = named ? desktopDir + L"\\" + newName + L".lnk" : link;
-      if (target != link) {
-        Move(link, target);
-        undo.Add(step, [link, target] { Move(target, link); });
-      }
-      undo.Add(step, [target, oldBytes] { files::ReplaceAtomically(target, oldBytes); });
-      shell::SaveShortcut(target, Renamed(old, plan, oldSettings, newSettings));
+      writes.shortcuts.push_back({link, named ? desktopDir + L"\\" + newName + L".lnk" : link,
+                                  Renamed(shell::LoadShortcut(link), plan, oldSettings, newSettings)});
     }
-  } catch (const std::exception& e) {
-    const std::wstring reason = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).text() : std::wstring();
-    const std::vector<std::wstring> failed = undo.Run();
-    std::wstring text =
-        Message(lang::Msg::RenameFailed) + L" " + step + (reason.empty() ? L"" : L"\n" + reason) + L"\n";
-    if (failed.empty()) {
-      text += Message(lang::Msg::RenamePutBack);
-    } else {
-      text += Message(lang::Msg::RenameNotPutBack) + L" ";
-      for (size_t i = 0; i < failed.size(); ++i) text += (i ? L", " : L"") + failed[i];
-    }
-    services().Message(hwnd(), text, ui::MsgKind::Error, ui::MsgButtons::Ok);
-    return;
+  } catch (const Error& e) {
+    return failed(step, e.text(), {});
   }
+
+  Undo undo;
+  const files::Outcome outcome = files::Perform(registry::RenameSteps(plan, writes, labels), undo);
+  if (!outcome.done) return failed(outcome.failedStep, outcome.reason, outcome.notPutBack);
 
   services().Message(hwnd(), Compose(lang::Msg::RenamedLead, newName, lang::Msg::RenamedTail), ui::MsgKind::Information,
                      ui::MsgButtons::Ok);
