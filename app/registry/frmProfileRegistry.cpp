@@ -98,9 +98,15 @@ void TfrmProfile::btnDeleteClick() {
       // The entry goes first, in one write, and comes back when the folder stays; so a registered
       // profile always has its folder (a failure or a crash in between leaves at worst an
       // unregistered folder, which File > Update registers again).
-      // What other profiles use inside it goes to them first; it comes back when the folder stays.
-      Undo handedOver;
-      if (!HandOverShared(name, path, handedOver, handOverReport)) return;
+      // What other profiles use inside it goes to them first. It and the entry come back, in one
+      // undo, when the folder stays.
+      Undo done;
+      if (!HandOverShared(name, path, done, handOverReport)) return;
+      // The browser may have been started while the question was open.
+      if (RefusedWhileRunning(name)) {
+        done.Run();
+        return;
+      }
       try {
         ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
         std::string before;
@@ -109,14 +115,14 @@ void TfrmProfile::btnDeleteClick() {
         registry->EraseSection(name);
         registry::RemoveDeletedProfile(*registry, name);
         registry->Commit();
+        done.Add(L"Profiles.ini", [path = registryPath, before] { files::ReplaceAtomically(path, before); });
         deleted = DeleteFolder(path);
-        if (!deleted) files::ReplaceAtomically(registryPath, before);
       } catch (...) {
-        handedOver.Run();
+        done.Run();
         throw;
       }
       if (!deleted) {
-        handedOver.Run();
+        done.Run();
         handOverReport.clear();
       }
       recycledFolder = deleted;
