@@ -2,28 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/LetterCase.h"
+#include "registry/ProfilePlace.h"
+
 namespace kestrune::creation {
 
 namespace {
-
-wchar_t Fold(wchar_t c, const ini::Charset& charset) {
-  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - L'a' + L'A');
-  if (c < 0x80) return c;
-  return charset.UpperNonAscii(c);
-}
-
-std::wstring Folded(const std::wstring& text, const ini::Charset& charset) {
-  std::wstring out = text;
-  for (wchar_t& c : out) c = Fold(c, charset);
-  return out;
-}
 
 bool IsDeviceName(const std::wstring& name) {
   // The part before the first dot, without trailing blanks, decides ("con.txt", "NUL .x").
   std::wstring base = name.substr(0, name.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (wchar_t& c : base)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  base = fold::FileName(base);
   static const wchar_t* const plain[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
   for (const wchar_t* device : plain)
     if (base == device) return true;
@@ -41,7 +31,7 @@ bool IsOwnSection(const std::wstring& name, const ini::Charset& charset) {
   if (first == std::wstring::npos) return false;
   const std::wstring trimmed = name.substr(first, name.find_last_not_of(L" \t") - first + 1);
   if (trimmed == L"NULL") return true;
-  const std::wstring upper = Folded(trimmed, charset);
+  const std::wstring upper = fold::Name(trimmed, charset);
   return upper == L"GENERAL" || upper == L"PROFILES" || upper == L"CONTROL";
 }
 
@@ -68,15 +58,14 @@ NameProblem CheckName(const std::wstring& name, const ini::Charset& charset) {
 size_t LongestPath(const std::wstring& name, const NameFolders& folders) {
   size_t longest = 0;
   if (!folders.browserDir.empty()) {
-    const size_t profileDir = folders.browserDir.size() + std::wstring(L"\\Profiles\\").size() + name.size();
+    const size_t profileDir = registry::BelowBrowserFolder(folders.browserDir, name).folder.size();
     // The longest file the profile folder receives: the bookmarks or window setup copy, or the
     // contacts copy ("Contacts.adr"), which also covers the folder limit of CreateDirectory.
     const size_t file = std::max(name.size() + 4, std::wstring(L"Contacts.adr").size());
     longest = std::max(longest, profileDir + 1 + file + kTemporaryCopyExtra);
   }
   if (!folders.buttonDir.empty())
-    longest = std::max(longest, folders.buttonDir.size() + 1 + name.size() + std::wstring(L"_buttons.ini").size() +
-                                    kTemporaryCopyExtra);
+    longest = std::max(longest, registry::OwnButtonFileIn(folders.buttonDir, name).size() + kTemporaryCopyExtra);
   // The shell writes the shortcut itself.
   if (!folders.desktopDir.empty())
     longest = std::max(longest, folders.desktopDir.size() + 1 + name.size() + std::wstring(L".lnk").size());
@@ -85,9 +74,8 @@ size_t LongestPath(const std::wstring& name, const NameFolders& folders) {
 
 bool DiffersOnlyInCase(const std::vector<std::wstring>& registered, const std::wstring& name,
                        const ini::Charset& charset) {
-  const std::wstring folded = Folded(name, charset);
   return std::any_of(registered.begin(), registered.end(), [&](const std::wstring& other) {
-    return other != name && other.size() == name.size() && Folded(other, charset) == folded;
+    return other != name && fold::SameName(other, name, charset);
   });
 }
 

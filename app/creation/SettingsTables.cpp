@@ -3,6 +3,8 @@
 #include <set>
 
 #include "about/Contact.h"
+#include "platform/LetterCase.h"
+#include "registry/ProfilePlace.h"
 
 namespace kestrune::creation {
 
@@ -97,7 +99,8 @@ const std::wstring& SourceValues::Row(int number) const {
   return it == rows.end() ? none : it->second;
 }
 
-SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const SettingsFile* profile) {
+SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const ini::Charset& charset,
+                        const SettingsFile* profile) {
   SourceValues values;
   values.browserDir = BrowserFolder(install);
   auto from = [&](ASource s) -> const SettingsFile& { return s == ASource::Profile && profile ? *profile : install; };
@@ -107,10 +110,7 @@ SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const Se
   if (personalInfo) {
     std::set<std::wstring> seen;
     for (const std::wstring& key : source.Keys(kPersonal)) {
-      std::wstring folded = key;
-      for (wchar_t& c : folded)
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-      if (!seen.insert(folded).second) continue;  // a repeated key reads as its first line
+      if (!seen.insert(fold::Name(key, charset)).second) continue;  // a repeated key reads as its first line
       std::wstring value = source.Read(kPersonal, key, kEmpty);
       if (!value.empty()) values.personalInfo.emplace_back(key, std::move(value));
     }
@@ -121,9 +121,10 @@ SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const Se
 CreationPaths PathsFor(const SourceValues& source, const std::wstring& name) {
   CreationPaths p;
   const std::wstring& browser = source.browserDir;
-  p.profilesDir = browser + L"\\Profiles";
-  p.profileDir = p.profilesDir + L"\\" + name;
-  p.settingsFile = p.profileDir + L"\\Opera6.ini";
+  p.profilesDir = registry::ProfilesFolder(browser);
+  const registry::Place place = registry::BelowBrowserFolder(browser, name);
+  p.profileDir = place.folder;
+  p.settingsFile = place.File(L"Opera6.ini");
   p.bookmarksCopy = p.profileDir + L"\\" + name + L".adr";
   p.windowSetupCopy = p.profileDir + L"\\" + name + L".win";
   p.contactsCopy = p.profileDir + L"\\Contacts.adr";
@@ -132,14 +133,14 @@ CreationPaths PathsFor(const SourceValues& source, const std::wstring& name) {
   p.sourceWindowSetup = source.Row(55);
   // The user's own files come from the profile copied from.
   const std::wstring& own = source.copyFromDir.empty() ? browser : source.copyFromDir;
-  p.buttonList = own + L"\\button.dat";
-  p.buttonListCopy = p.profileDir + L"\\button.dat";
+  p.buttonList = registry::ButtonList(registry::AtFolder(own));
+  p.buttonListCopy = registry::ButtonList(place);
   p.imFile = own + L"\\im.ini";
   p.imCopy = p.profileDir + L"\\im.ini";
   p.adPrefsFile = own + L"\\adprefs.ini";
   p.adPrefsCopy = p.profileDir + L"\\adprefs.ini";
   p.buttonFile = source.Row(42) + L"\\" + source.Row(43);
-  p.buttonCopy = source.Row(42) + L"\\" + name + L"_buttons.ini";
+  p.buttonCopy = registry::OwnButtonFileIn(source.Row(42), name);
   return p;
 }
 
@@ -170,7 +171,7 @@ void WriteTableA(SettingsFile& target, const SourceValues& source, const Creatio
         value = paths.profileDir;
         break;
       case AValue::ButtonSet:
-        value = choices.newButtonFile ? choices.name + L"_buttons.ini" : copied;
+        value = choices.newButtonFile ? registry::OwnButtonFile(choices.name) : copied;
         break;
       case AValue::Title:
         value = L"Opera - " + choices.name;

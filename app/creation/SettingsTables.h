@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ini/IniDocument.h"
+
 namespace kestrune::creation {
 
 // One settings file as the tables see it (names matched regardless of letter case).
@@ -108,8 +110,10 @@ struct SourceValues {
 
 // Reads the browser folder and every source value of table A; "Personal Info" only when asked.
 // With `profile` (the settings file of the profile copied from), the rows classified Profile and
-// "Personal Info" are read from it, the others and the browser folder from `install`.
-SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const SettingsFile* profile = nullptr);
+// "Personal Info" are read from it, the others and the browser folder from `install`. Key names
+// repeated in "Personal Info" (letter case aside, by `charset`) are read once.
+SourceValues ReadTableA(const SettingsFile& install, bool personalInfo, const ini::Charset& charset,
+                        const SettingsFile* profile = nullptr);
 
 // Writes rows first..last of table A (by number) into the target.
 void WriteTableA(SettingsFile& target, const SourceValues& source, const CreationChoices& choices, int first,

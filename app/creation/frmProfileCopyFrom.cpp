@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "frmProfile.h"
+#include "platform/CodePage.h"
 #include "platform/Copy.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LetterCase.h"
 #include "registry/Deletion.h"
 #include "registry/References.h"
 #include "registry/Registry.h"
@@ -46,7 +48,7 @@ void TfrmProfile::FollowCopiedProfile(const std::wstring& settingsFile, const st
   std::vector<registry::Reference> refs;
   for (registry::Reference& ref : registry::ReferencesInto(doc, fromDir, browserDir, desktop::LongPath))
     if (std::none_of(written.begin(), written.end(), [&](const auto& w) {
-          return registry::SameName(w.first, ref.entry.section) && registry::SameName(w.second, ref.entry.key);
+          return fold::SameName(w.first, ref.entry.section, AnsiCharset()) && fold::SameName(w.second, ref.entry.key, AnsiCharset());
         }))
       refs.push_back(std::move(ref));
   if (refs.empty()) return;

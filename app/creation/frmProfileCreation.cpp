@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Shortcut.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 #include "ui/GroupBox.h"
 
@@ -183,7 +184,7 @@ void TfrmProfile::btnApplyClick() {
     if (!creation::PathsFit(name, folders)) return warn(Message(lang::Msg::PathTooLong));
     // A folder of that name (restored from the recycle bin, left by an earlier profile) holds
     // someone's bookmarks and settings: it is never written into. File > Update adopts it.
-    const std::wstring folder = folders.browserDir + L"\\Profiles\\" + name;
+    const std::wstring folder = registry::BelowBrowserFolder(folders.browserDir, name).folder;
     if (!folders.browserDir.empty() && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
       return warn(Compose(lang::Msg::FolderExistsLead, DisplayPath(folder), lang::Msg::FolderExistsTail));
   }
@@ -201,7 +202,7 @@ void TfrmProfile::btnApplyClick() {
     if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(lang::Msg::NoOperaExe));
     IniFile fromFile(copyFrom ? copyFrom->settingsFile : mainIniPath);
     creation::IniSettings from(fromFile);
-    source = creation::ReadTableA(settings, checked(L"ChkPersonal"), copyFrom ? &from : nullptr);
+    source = creation::ReadTableA(settings, checked(L"ChkPersonal"), AnsiCharset(), copyFrom ? &from : nullptr);
     if (copyFrom) source.copyFromDir = copyFrom->profileDir;
   }
   buttons.dir = source.Row(42);
@@ -249,9 +250,9 @@ void TfrmProfile::btnApplyClick() {
       // The profile's own button file, in the folder all profiles share.
       if (newButtonFile) {
         buttons.filePath = buttons.dir + L"\\" + buttons.set;
-        buttons.copyPath = buttons.dir + L"\\" + name + L"_buttons.ini";
+        buttons.copyPath = registry::OwnButtonFileIn(buttons.dir, name);
         if (desktop::FileExists(buttons.filePath)) files::TextCopy(buttons.filePath, buttons.copyPath);
-        buttons.set = name + L"_buttons.ini";
+        buttons.set = registry::OwnButtonFile(name);
       }
       creation::WriteTableA(target, source, choices, 42, 51);
       // The button list; the default install's own stays as it is.

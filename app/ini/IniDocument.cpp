@@ -1,5 +1,7 @@
 #include "ini/IniDocument.h"
 
+#include "platform/LetterCase.h"
+
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,15 +121,9 @@ unsigned Document::UnitAt(const char* p) const {
   return unit_ == 1 ? b[0] : (b[0] | (b[1] << 8));
 }
 
-wchar_t Document::FoldChar(wchar_t c) const {
-  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - (L'a' - L'A'));
-  if (static_cast<unsigned long>(c) >= 0x80) return charset_->UpperNonAscii(c);
-  return c;
-}
-
 void Document::FoldInto(std::wstring_view text, std::wstring& out) const {
   out.assign(text.data(), text.size());
-  for (wchar_t& c : out) c = FoldChar(c);
+  for (wchar_t& c : out) c = fold::NameChar(c, *charset_);
 }
 
 uint32_t Document::Hash(std::wstring_view folded) {
@@ -158,15 +154,15 @@ void Document::FoldedName(const Line& l, std::wstring& out) const {
   const char* p = LineBytes(l) + l.nameAt;
   out.clear();
   if (unit_ == 2) {
-    for (size_t i = 0; i + 1 < l.nameLen; i += 2) out.push_back(FoldChar(static_cast<wchar_t>(UnitAt(p + i))));
+    for (size_t i = 0; i + 1 < l.nameLen; i += 2) out.push_back(fold::NameChar(static_cast<wchar_t>(UnitAt(p + i)), *charset_));
     return;
   }
   if (l.ascii) {
-    for (size_t i = 0; i < l.nameLen; ++i) out.push_back(FoldChar(static_cast<unsigned char>(p[i])));
+    for (size_t i = 0; i < l.nameLen; ++i) out.push_back(fold::NameChar(static_cast<unsigned char>(p[i]), *charset_));
     return;
   }
   charset_->DecodeAppend(std::string_view(p, l.nameLen), out);
-  for (wchar_t& c : out) c = FoldChar(c);
+  for (wchar_t& c : out) c = fold::NameChar(c, *charset_);
 }
 
 // The header's name: after "[" up to the first "]" (or the end of the trimmed line), trimmed.
@@ -287,7 +283,7 @@ void Document::AddSectionSlot(uint32_t s) {
     const std::wstring_view name = std::wstring_view(names_).substr(other.nameAt, other.nameLen);
     if (name.size() != scratch_.size()) return false;
     size_t j = 0;
-    while (j < name.size() && FoldChar(name[j]) == scratch_[j]) ++j;
+    while (j < name.size() && fold::NameChar(name[j], *charset_) == scratch_[j]) ++j;
     return j == name.size();
   });
 }
@@ -305,7 +301,7 @@ long Document::FindSection(std::wstring_view section) const {
     const std::wstring_view name = std::wstring_view(names_).substr(s.nameAt, s.nameLen);
     if (name.size() != scratch_.size()) continue;
     size_t j = 0;
-    while (j < name.size() && FoldChar(name[j]) == scratch_[j]) ++j;
+    while (j < name.size() && fold::NameChar(name[j], *charset_) == scratch_[j]) ++j;
     if (j == name.size()) return slot.section;
   }
 }

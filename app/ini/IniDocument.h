@@ -155,7 +155,6 @@ class Document {
   // Folded text of a name in the file, into `out`.
   void FoldedName(const Line& l, std::wstring& out) const;
   void FoldInto(std::wstring_view text, std::wstring& out) const;
-  wchar_t FoldChar(wchar_t c) const;
   static uint32_t Hash(std::wstring_view folded);
   // A key's place in the index: its name's hash and its section together.
   static uint32_t KeyHash(uint32_t nameHash, uint32_t section);

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/LetterCase.h"
 
 namespace kestrune {
 
@@ -39,11 +40,8 @@ unsigned long long& Writes() {
   return writes;
 }
 
-std::wstring CacheKey(const std::wstring& path) {
-  std::wstring key = path;
-  if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
-  return key;
-}
+// A path as the file system compares it, so that spellings of one file share one copy.
+std::wstring CacheKey(const std::wstring& path) { return fold::FileName(path); }
 
 const DocPtr& EmptyDocument() {
   static const DocPtr empty = std::make_shared<ini::Document>(AnsiCharset());

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/Error.h"
+#include "platform/LetterCase.h"
 
 namespace kestrune::files {
 
@@ -60,11 +61,6 @@ bool IsCopyName(const std::wstring& name, const std::wstring& fileName) {
 std::unordered_set<std::wstring>& CheckedForLeftovers() {
   static std::unordered_set<std::wstring> checked;
   return checked;
-}
-
-std::wstring Upper(std::wstring s) {
-  if (!s.empty()) CharUpperBuffW(&s[0], static_cast<DWORD>(s.size()));
-  return s;
 }
 
 class Handle {
@@ -159,7 +155,7 @@ HANDLE NewCopy(const std::wstring& path, std::wstring& copy) {
 // Removes leftover copies of `path` (but `keep`) once per run, and again after a write of this
 // run may have left one.
 void RemoveLeftovers(const std::wstring& path, const std::wstring& keep) {
-  if (!CheckedForLeftovers().insert(Upper(path)).second) return;
+  if (!CheckedForLeftovers().insert(fold::FileName(path)).second) return;
   for (const std::wstring& copy : LeftoverCopies(path))
     if (CompareStringOrdinal(copy.c_str(), -1, keep.c_str(), -1, TRUE) != CSTR_EQUAL) DeleteFileW(copy.c_str());
 }
@@ -354,7 +350,7 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
     code = GetLastError();
     // Put the old text back where it can be: it still fits the space the file had.
     Overwrite(target.get(), Pieces{old}, false);
-    CheckedForLeftovers().erase(Upper(path));  // the copy stays for the next write to remove
+    CheckedForLeftovers().erase(fold::FileName(path));  // the copy stays for the next write to remove
     throw UnableToWrite(path, code);
   }
   target.close();

@@ -6,14 +6,11 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LetterCase.h"
 
 namespace kestrune::files {
 
 namespace {
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
 
 void MoveOnce(const std::wstring& from, const std::wstring& to) {
   if (!MoveReplacing(from, to)) throw Error(DisplayPath(from), GetLastError());
@@ -22,7 +19,7 @@ void MoveOnce(const std::wstring& from, const std::wstring& to) {
 // A name that changes in letter case alone is the same name to the file system, which would leave
 // it as it was: it goes through a name of its own.
 void MoveName(const std::wstring& from, const std::wstring& to) {
-  if (from == to || !SameName(from, to)) return MoveOnce(from, to);
+  if (from == to || !fold::SameFileName(from, to)) return MoveOnce(from, to);
   const std::wstring aside = from + L".renaming";
   MoveOnce(from, aside);
   try {

@@ -3,34 +3,16 @@
 #include "ini/IniFile.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
+#include "platform/LetterCase.h"
 #include "registry/Registry.h"
 
 namespace kestrune::registry {
 
-// Folded as the INI accessor folds section names, so that "the same name" here is "the same
-// section" there.
 namespace {
 
-wchar_t Fold(wchar_t c) {
-  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - (L'a' - L'A'));
-  return static_cast<unsigned long>(c) >= 0x80 ? AnsiCharset().UpperNonAscii(c) : c;
-}
-
-}  // namespace
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
-std::wstring FoldedName(std::wstring name) {
-  for (wchar_t& c : name) c = Fold(c);
-  return name;
-}
-
-namespace {
+// Letter case aside as Profiles.ini matches section names, so that "the same name" here is "the
+// same section" there; the folder's path is compared that way too.
+bool SameName(const std::wstring& a, const std::wstring& b) { return fold::SameName(a, b, AnsiCharset()); }
 
 bool EndsInProfileFolder(const std::wstring& path, const std::wstring& name) {
   const std::wstring tail = L"\\Profiles\\" + name;

@@ -21,9 +21,4 @@ bool IsProfileFolderOf(const std::wstring& profilePath, const std::wstring& name
 // error when "ProfileCount" is missing or not a number.
 bool RemoveDeletedProfile(IniFile& registry, const std::wstring& name);
 
-// Letter case aside, exactly as Profiles.ini matches section names.
-bool SameName(const std::wstring& a, const std::wstring& b);
-// The name in the one letter case SameName compares in: equal for names that are the same.
-std::wstring FoldedName(std::wstring name);
-
 }  // namespace kestrune::registry

@@ -1,5 +1,6 @@
 #include "registry/HandOver.h"
 
+#include "platform/LetterCase.h"
 #include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
@@ -7,11 +8,6 @@ namespace kestrune::registry {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::wstring Folded(std::wstring s) {
-  for (wchar_t& c : s) c = FoldCase(c);
-  return s;
-}
 
 // The first part of a place's rest as the disk names it, and where that part ends in the rest.
 std::wstring FirstPart(const PlaceInside& place, const std::wstring& folder, size_t& end) {
@@ -43,7 +39,7 @@ HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& delete
   std::vector<std::wstring> taken;  // folded paths the items go to
   auto free = [&](const std::wstring& path) {
     for (const std::wstring& t : taken)
-      if (t == Folded(path)) return false;
+      if (t == fold::FileName(path)) return false;
     return !exists(path);
   };
   for (size_t u = 0; u < uses.size(); ++u) {
@@ -56,7 +52,7 @@ HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& delete
         continue;
       }
       size_t i = 0;
-      while (i < keys.size() && keys[i] != Folded(part)) ++i;
+      while (i < keys.size() && keys[i] != fold::FileName(part)) ++i;
       if (i == keys.size()) {
         const size_t dot = part.find_last_of(L'.');
         const std::wstring stem = dot == std::wstring::npos || dot == 0 ? part : part.substr(0, dot);
@@ -64,8 +60,8 @@ HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& delete
         std::wstring to = Join(use.folder, part);
         for (int n = 1; !free(to); ++n)
           to = Join(use.folder, stem + L" (" + deletedName + (n > 1 ? L" " + std::to_wstring(n) : L"") + L")" + ext);
-        taken.push_back(Folded(to));
-        keys.push_back(Folded(part));
+        taken.push_back(fold::FileName(to));
+        keys.push_back(fold::FileName(part));
         plan.items.push_back({Join(folder, part), to, use.name, {}});
       }
       HandOverItem& item = plan.items[i];

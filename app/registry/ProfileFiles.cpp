@@ -1,5 +1,6 @@
 #include "registry/ProfileFiles.h"
 
+#include "registry/ProfilePlace.h"
 #include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
@@ -17,7 +18,7 @@ bool StartsProfile(const shell::Shortcut& shortcut, const std::wstring& browserD
 
 std::wstring OwnButtonFileToRecycle(const std::wstring& name, const ButtonFileName& own,
                                     const std::vector<ButtonFileName>& others) {
-  if (own.dir.empty() || !SamePath(own.set, name + L"_buttons.ini", own.dir)) return L"";
+  if (own.dir.empty() || !SamePath(own.set, OwnButtonFile(name), own.dir)) return L"";
   const std::wstring path = own.dir + L"\\" + own.set;
   for (const ButtonFileName& other : others)
     if (!other.dir.empty() && !other.set.empty() && SamePath(other.dir + L"\\" + other.set, path, own.dir)) return L"";

@@ -1,5 +1,6 @@
 #include "registry/References.h"
 
+#include "platform/LetterCase.h"
 #include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
@@ -158,13 +159,6 @@ void Expand(Path& p, const LongPathOf& longPath) {
   for (size_t i = 0; i < p.parts.size(); ++i) p.parts[i].text = expanded.parts[i].text;
 }
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
 // The folder, and the base relative values start from, resolved once per search.
 struct Folders {
   Path folder, base;
@@ -192,13 +186,13 @@ std::optional<PlaceInside> Inside(const std::wstring& value, const Folders& f, c
   if (value.empty() || f.folder.parts.empty()) return std::nullopt;
   PlaceInside place;
   std::vector<Char> chars;
-  if (value.size() >= 5 && SameText(value.substr(0, 5), L"file:")) {
+  if (value.size() >= 5 && fold::SameFileName(value.substr(0, 5), L"file:")) {
     place.form = PlaceInside::Form::Url;
     size_t at = 5;
     if (value.compare(at, 2, L"//") == 0) {
       const size_t slash = value.find(L'/', at + 2);
       const std::wstring host = value.substr(at + 2, slash == std::wstring::npos ? std::wstring::npos : slash - at - 2);
-      if (host.empty() || SameText(host, L"localhost")) {
+      if (host.empty() || fold::SameFileName(host, L"localhost")) {
         at = slash == std::wstring::npos ? value.size() : slash + 1;
       } else if (!(host.size() == 2 && IsLetter(host[0]) && host[1] == L':')) {
         // file://server/share: a network path; its two slashes start it.
@@ -219,7 +213,7 @@ std::optional<PlaceInside> Inside(const std::wstring& value, const Folders& f, c
   if (RootOf(chars, p.root, pos)) {
     // "C:name" is relative to that drive's folder: the base's, when it is on that drive.
     const bool driveRelative = chars.size() >= 2 && chars[1].c == L':' && (chars.size() == 2 || !IsSeparator(chars[2].c));
-    if (driveRelative && !f.base.root.empty() && FoldCase(f.base.root[0]) == FoldCase(p.root[0])) {
+    if (driveRelative && !f.base.root.empty() && fold::FileChar(f.base.root[0]) == fold::FileChar(p.root[0])) {
       p = f.base;
       if (place.form != PlaceInside::Form::Url) place.form = PlaceInside::Form::Relative;
     }
@@ -233,9 +227,9 @@ std::optional<PlaceInside> Inside(const std::wstring& value, const Folders& f, c
   Expand(p, longPath);
 
   const Path& d = f.folder;
-  if (!SameText(p.root, d.root) || p.parts.size() < d.parts.size()) return std::nullopt;
+  if (!fold::SameFileName(p.root, d.root) || p.parts.size() < d.parts.size()) return std::nullopt;
   for (size_t i = 0; i < d.parts.size(); ++i)
-    if (!SameText(p.parts[i].text, d.parts[i].text)) return std::nullopt;
+    if (!fold::SameFileName(p.parts[i].text, d.parts[i].text)) return std::nullopt;
   const size_t end = p.parts[d.parts.size() - 1].end;
   // A value that stands for the base's own folder or above reaches into it only by the base.
   place.rest = end == 0 ? (value.empty() ? L"" : L"\\" + value) : value.substr(end);
@@ -282,7 +276,7 @@ std::wstring MovedValue(const PlaceInside& place, const std::wstring& newFolder,
       return place.head + UrlEscaped(target) + place.rest;
     case PlaceInside::Form::Relative: {
       const std::wstring b = WithoutTrailingSeparator(base);
-      if (target.size() > b.size() + 1 && IsSeparator(target[b.size()]) && SameText(target.substr(0, b.size()), b))
+      if (target.size() > b.size() + 1 && IsSeparator(target[b.size()]) && fold::SameFileName(target.substr(0, b.size()), b))
         return target.substr(b.size() + 1) + place.rest;
       return target + place.rest;
     }

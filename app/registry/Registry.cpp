@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "ini/IniFile.h"
+#include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/LetterCase.h"
 
 namespace kestrune::registry {
 
@@ -25,7 +27,10 @@ std::vector<long long> NumberedKeys(const IniFile& registry) {
   std::vector<long long> numbers;
   for (const std::wstring& key : registry.ReadSection(kProfiles)) {
     if (key.size() < 4 || key.size() > 3 + 18) continue;
-    if ((key[0] | 0x20) != L'n' || (key[1] | 0x20) != L'u' || (key[2] | 0x20) != L'm') continue;
+    const ini::Charset& charset = AnsiCharset();
+    if (fold::NameChar(key[0], charset) != L'N' || fold::NameChar(key[1], charset) != L'U' ||
+        fold::NameChar(key[2], charset) != L'M')
+      continue;
     const std::wstring digits = key.substr(3);
     if (!std::all_of(digits.begin(), digits.end(), IsDigit)) continue;
     if (digits.size() > 1 && digits[0] == L'0') continue;  // "Num03" is not the key of 3
@@ -46,11 +51,6 @@ void AddEntry(IniFile& registry, const std::wstring& name, const std::wstring& b
   registry.WriteString(kProfiles, Num(count + 1), name);
   registry.WriteString(name, L"Opera Path", browserDir);
   registry.WriteString(name, L"Profile Path", profileDir);
-}
-
-std::wstring Upper(std::wstring text) {
-  if (!text.empty()) CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
-  return text;
 }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -134,7 +134,7 @@ bool RemoveProfile(IniFile& registry, const std::wstring& name) {
 bool IsReservedName(const std::wstring& name) {
   const std::wstring trimmed = Trimmed(name);
   if (trimmed == kNull) return true;
-  const std::wstring upper = Upper(trimmed);
+  const std::wstring upper = fold::Name(trimmed, AnsiCharset());
   return upper == L"GENERAL" || upper == L"PROFILES" || upper == L"CONTROL";
 }
 

@@ -1,26 +1,19 @@
 #include "registry/Rename.h"
 
+#include "platform/LetterCase.h"
 #include "registry/RunningProfiles.h"
 
 namespace kestrune::registry {
 
 namespace {
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
 bool Numbered(const std::wstring& key) {
-  return key.size() > 3 && SameText(key.substr(0, 3), L"Num") &&
+  return key.size() > 3 && fold::SameFileName(key.substr(0, 3), L"Num") &&
          key.find_first_not_of(L"0123456789", 3) == std::wstring::npos;
 }
 
 }  // namespace
 
-std::wstring OwnButtonFile(const std::wstring& name) { return name + L"_buttons.ini"; }
 
 namespace {
 
@@ -44,7 +37,7 @@ bool RenameSettings(ini::Document& doc, const RenamePlan& plan, const LongPathOf
   if (unwritable) return false;
   // As the browser reads them: the first of each.
   const auto set = doc.Find(L"User Prefs", L"Button Set");
-  if (set && SameText(*set, OwnButtonFile(plan.oldName)) &&
+  if (set && fold::SameFileName(*set, OwnButtonFile(plan.oldName)) &&
       doc.Set(L"User Prefs", L"Button Set", OwnButtonFile(plan.newName)) != ini::EditError::None)
     return false;
   const auto title = doc.Find(L"User Prefs", L"Title");
@@ -64,13 +57,13 @@ bool FollowFolder(ini::Document& doc, const RenamePlan& plan, const LongPathOf& 
 
 bool RenameButtonList(std::vector<std::wstring>& lines, const RenamePlan& plan, const LongPathOf& longPath) {
   bool changed = false;
-  const std::wstring oldFile = plan.buttonDir + L"\\" + OwnButtonFile(plan.oldName);
+  const std::wstring oldFile = OwnButtonFileIn(plan.buttonDir, plan.oldName);
   for (size_t i = 1; i < lines.size(); ++i) {
     std::wstring line = lines[i];
     if (const auto place = PointsInside(line, plan.oldDir, plan.base, longPath))
       line = MovedValue(*place, plan.newDir, plan.base);
     if (!plan.buttonDir.empty() && SamePath(line, oldFile, plan.buttonDir))
-      line = plan.buttonDir + L"\\" + OwnButtonFile(plan.newName);
+      line = OwnButtonFileIn(plan.buttonDir, plan.newName);
     if (line != lines[i]) {
       lines[i] = line;
       changed = true;
@@ -82,7 +75,7 @@ bool RenameButtonList(std::vector<std::wstring>& lines, const RenamePlan& plan, 
 bool RenameRegistryEntry(ini::Document& doc, const RenamePlan& plan) {
   if (!doc.HasSection(plan.oldName)) return false;
   for (const ini::Document::Entry& e : doc.Entries())
-    if (SameText(e.section, L"Profiles") && Numbered(e.key) && e.value == plan.oldName &&
+    if (fold::SameFileName(e.section, L"Profiles") && Numbered(e.key) && e.value == plan.oldName &&
         doc.SetAt(e.at, plan.newName) != ini::EditError::None)
       return false;
   if (doc.Set(plan.oldName, L"Profile Path", plan.newDir) != ini::EditError::None) return false;

@@ -11,6 +11,7 @@
 
 #include "ini/IniDocument.h"
 #include "platform/Plan.h"
+#include "registry/ProfilePlace.h"
 #include "registry/References.h"
 
 namespace kestrune::registry {
@@ -23,9 +24,6 @@ struct RenamePlan {
   // The extensions of the files named after the profile (".adr", ".win") that are renamed with it.
   std::vector<std::wstring> renamedFiles;
 };
-
-// Its own button file's name: name + "_buttons.ini".
-std::wstring OwnButtonFile(const std::wstring& name);
 
 // The profile's own settings file: every value into the old folder moves with it (in every
 // section, where it stands); the renamed files named after the profile take the new name; "Button

@@ -1,30 +1,13 @@
 #include "registry/RunningProfiles.h"
 
+#include "platform/LetterCase.h"
+
 namespace kestrune::registry {
 
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-}  // namespace
-
-wchar_t FoldCase(wchar_t c) {
-  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
-  if (c < 0x80) return c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
-    return static_cast<wchar_t>(c - 0x20);
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 0x50);
-  // Latin Extended-A pairs its capitals and small letters: odd after even, or even after odd.
-  if (c >= 0x100 && c <= 0x137 && (c & 1)) return static_cast<wchar_t>(c - 1);
-  if (c >= 0x139 && c <= 0x148 && !(c & 1)) return static_cast<wchar_t>(c - 1);
-  if (c >= 0x14A && c <= 0x177 && (c & 1)) return static_cast<wchar_t>(c - 1);
-  if ((c == 0x17A || c == 0x17C || c == 0x17E)) return static_cast<wchar_t>(c - 1);
-  return c;
-}
-
-namespace {
 
 bool HasDrive(const std::wstring& p) {
   return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
@@ -135,7 +118,7 @@ std::wstring FullForm(const std::wstring& path, const std::wstring& base) {
     // "C:name" is relative to that drive's folder; the browser's when it is on that drive.
     size_t baseRest = 0;
     const std::wstring baseRoot = RootOf(base, baseRest);
-    if (!baseRoot.empty() && FoldCase(baseRoot[0]) == FoldCase(p[0])) p = base + L"\\" + p.substr(2);
+    if (!baseRoot.empty() && fold::FileChar(baseRoot[0]) == fold::FileChar(p[0])) p = base + L"\\" + p.substr(2);
   }
   root = RootOf(p, rest);
 
@@ -165,10 +148,6 @@ std::wstring FullForm(const std::wstring& path, const std::wstring& base) {
   return out;
 }
 
-std::wstring Folded(std::wstring path) {
-  for (wchar_t& c : path) c = FoldCase(c);
-  return path;
-}
 
 // A full path with its short names in their long form: the whole path's, else that of its longest
 // leading folder that exists (a settings file may not be there yet), with the rest as it was.
@@ -189,7 +168,7 @@ std::wstring LongForm(const std::wstring& full, const LongPathOf& longPath) {
 
 std::wstring LongPathForm(const std::wstring& fullPath, const LongPathOf& longPath) { return LongForm(fullPath, longPath); }
 
-std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) { return Folded(FullForm(path, base)); }
+std::wstring ComparablePath(const std::wstring& path, const std::wstring& base) { return fold::FileName(FullForm(path, base)); }
 
 bool SamePath(const std::wstring& a, const std::wstring& b, const std::wstring& base) {
   const std::wstring x = ComparablePath(a, base);
@@ -202,7 +181,7 @@ bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query, const
   // its own folder.
   const std::wstring& folder = process.currentDirectory.empty() ? query.base : process.currentDirectory;
   auto comparable = [&](const std::wstring& path, const std::wstring& from) {
-    return Folded(LongForm(FullForm(path, from), longPath));
+    return fold::FileName(LongForm(FullForm(path, from), longPath));
   };
   const std::wstring browser = comparable(query.browserProgram, query.base);
   const std::wstring known = process.program.empty() ? std::wstring() : comparable(process.program, query.base);

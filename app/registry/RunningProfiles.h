@@ -19,9 +19,6 @@ namespace kestrune::registry {
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine,
                                            const std::function<bool(const std::wstring&)>& isProgram = {});
 
-// Upper case as file names compare letter case: the letters of the alphabets a code page holds.
-wchar_t FoldCase(wchar_t c);
-
 // A path in one form for comparing: quotes dropped, "/" taken for "\", a relative path joined to
 // `base` (a path starting with "\" to the drive of `base`), "." and ".." parts resolved, doubled
 // separators and a trailing separator dropped, the trailing dots and blanks of each part dropped

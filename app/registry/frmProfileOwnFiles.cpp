@@ -7,6 +7,7 @@
 #include "platform/RecycleFiles.h"
 #include "platform/Shortcut.h"
 #include "registry/ProfileFiles.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 #include "settings/CustomSettings.h"
 
@@ -25,7 +26,6 @@ registry::ButtonFileName ButtonFileOf(const std::wstring& settingsFile) {
 std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
   std::vector<std::wstring> own;
   const ProfilePlace place = PlaceOf(name);
-  const std::wstring settings[] = {place.profileDir + L"\\Opera6.ini", place.profileDir + L"\\Opera.ini"};
 
   // Every shortcut of the desktop that starts the browser with the profile's settings file.
   own = ShortcutsStarting(place);
@@ -38,7 +38,7 @@ std::vector<std::wstring> TfrmProfile::OwnFilesOf(const std::wstring& name) {
                                         ? mainIniPath
                                         : settings::SettingsFileOf(installDir, mainIniPath, other, desktop::FileExists)));
   const std::wstring buttonFile = registry::OwnButtonFileToRecycle(
-      name, ButtonFileOf(desktop::FileExists(settings[0]) ? settings[0] : settings[1]), others);
+      name, ButtonFileOf(registry::SettingsFileOrEarlier(registry::AtFolder(place.profileDir), desktop::FileExists)), others);
   if (!buttonFile.empty() && desktop::FileExists(buttonFile)) own.push_back(buttonFile);
   return own;
 }

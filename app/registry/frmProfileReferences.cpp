@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/Shortcut.h"
 #include "registry/ProfileFiles.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 
 namespace kestrune {
@@ -20,8 +21,8 @@ std::vector<TfrmProfile::SettingsFileOf> TfrmProfile::SettingsFilesBesides(const
   for (const std::wstring& other : names) {
     if (other == name || other.empty()) continue;
     const ProfilePlace place = PlaceOf(other);
-    for (const wchar_t* file : {L"\\Opera6.ini", L"\\Opera.ini"})
-      if (desktop::FileExists(place.profileDir + file)) files.push_back({other, place.profileDir + file});
+    for (const std::wstring& file : registry::BothSettingsFiles(registry::AtFolder(place.profileDir)))
+      if (desktop::FileExists(file)) files.push_back({other, file});
   }
   if (desktop::FileExists(mainIniPath)) files.push_back({registry::kDefaultInstallName, mainIniPath});
   return files;
@@ -29,7 +30,7 @@ std::vector<TfrmProfile::SettingsFileOf> TfrmProfile::SettingsFilesBesides(const
 
 std::vector<std::wstring> TfrmProfile::ShortcutsStarting(const ProfilePlace& place) {
   std::vector<std::wstring> links;
-  const std::wstring settings[] = {place.profileDir + L"\\Opera6.ini", place.profileDir + L"\\Opera.ini"};
+  const std::vector<std::wstring> settings = registry::BothSettingsFiles(registry::AtFolder(place.profileDir));
   try {
     const std::wstring desktopDir = shell::DesktopFolder();
     WIN32_FIND_DATAW fd;

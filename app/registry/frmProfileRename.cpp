@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LetterCase.h"
 #include "platform/Shortcut.h"
 #include "platform/Perform.h"
 #include "platform/Undo.h"
@@ -55,7 +56,7 @@ bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || de
 // A path of the new name is taken when something is there that is not the old one under another
 // letter case.
 bool Taken(const std::wstring& newPath, const std::wstring& oldPath) {
-  return Exists(newPath) && !registry::SameName(newPath, oldPath);
+  return Exists(newPath) && !fold::SameName(newPath, oldPath, AnsiCharset());
 }
 
 // A command line's argument written back so that the system splits it as it was.
@@ -117,8 +118,8 @@ void TfrmProfile::btnRenameClick() {
   const ini::Document oldSettingsDoc = LoadDocument(place.settingsFile);
   plan.buttonDir = oldSettingsDoc.Get(L"User Prefs", L"Button Directory", L"");
   const bool ownButtons = !plan.buttonDir.empty() &&
-                          registry::SameName(oldSettingsDoc.Get(L"User Prefs", L"Button Set", L""), registry::OwnButtonFile(oldName)) &&
-                          desktop::FileExists(plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName));
+                          fold::SameName(oldSettingsDoc.Get(L"User Prefs", L"Button Set", L""), registry::OwnButtonFile(oldName), AnsiCharset()) &&
+                          desktop::FileExists(registry::OwnButtonFileIn(plan.buttonDir, oldName));
   const std::wstring desktopDir = shell::DesktopFolder();
   const std::vector<std::wstring> links = ShortcutsStarting(place);
 
@@ -134,8 +135,8 @@ void TfrmProfile::btnRenameClick() {
     if (!creation::PathsFit(newName, folders)) return Message(lang::Msg::PathTooLong);
     const std::wstring newDir = ParentOf(place.profileDir) + L"\\" + newName;
     if (Taken(newDir, plan.oldDir)) return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(newDir);
-    const std::wstring buttonFile = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
-    if (ownButtons && Taken(buttonFile, plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName)))
+    const std::wstring buttonFile = registry::OwnButtonFileIn(plan.buttonDir, newName);
+    if (ownButtons && Taken(buttonFile, registry::OwnButtonFileIn(plan.buttonDir, oldName)))
       return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(buttonFile);
     // A file named after the new name beside one named after the old would be someone else's.
     for (const wchar_t* ext : {L".adr", L".win"}) {
@@ -145,7 +146,7 @@ void TfrmProfile::btnRenameClick() {
     }
     const std::wstring link = desktopDir + L"\\" + newName + L".lnk";
     if (desktop::FileExists(link) && std::none_of(links.begin(), links.end(), [&](const std::wstring& l) {
-          return registry::SameName(l, link);
+          return fold::SameName(l, link, AnsiCharset());
         }))
       return Message(lang::Msg::ShortcutOfNewName) + L" " + DisplayPath(link);
     return {};
@@ -171,8 +172,8 @@ void TfrmProfile::btnRenameClick() {
     if (desktop::FileExists(plan.oldDir + file)) ownSettings.push_back(file);
   const std::wstring oldSettings = place.settingsFile;
   const std::wstring newSettings = plan.newDir + place.settingsFile.substr(plan.oldDir.size());
-  const std::wstring oldButtons = plan.buttonDir + L"\\" + registry::OwnButtonFile(oldName);
-  const std::wstring newButtons = plan.buttonDir + L"\\" + registry::OwnButtonFile(newName);
+  const std::wstring oldButtons = registry::OwnButtonFileIn(plan.buttonDir, oldName);
+  const std::wstring newButtons = registry::OwnButtonFileIn(plan.buttonDir, newName);
   const std::wstring registryFile = installDir + L"Profiles.ini";
 
   const registry::RenameLabels labels{Message(lang::Msg::RenameStepFolder),   Message(lang::Msg::RenameStepFiles),
@@ -220,7 +221,7 @@ void TfrmProfile::btnRenameClick() {
     if (ownButtons) writes.buttonFile = registry::RenameWrites::Rename{oldButtons, newButtons};
 
     step = labels.buttonList;
-    const std::wstring list = plan.oldDir + L"\\button.dat";
+    const std::wstring list = registry::ButtonList(registry::AtFolder(plan.oldDir));
     std::string listBytes;
     if (desktop::FileExists(list)) {
       if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list), GetLastError());
@@ -250,7 +251,7 @@ void TfrmProfile::btnRenameClick() {
     // takes the new name.
     step = labels.shortcuts;
     for (const std::wstring& link : links) {
-      const bool named = registry::SameName(link, desktopDir + L"\\" + oldName + L".lnk");
+      const bool named = fold::SameName(link, desktopDir + L"\\" + oldName + L".lnk", AnsiCharset());
       writes.shortcuts.push_back({link, named ? desktopDir + L"\\" + newName + L".lnk" : link,
                                   Renamed(shell::LoadShortcut(link), plan, oldSettings, newSettings)});
     }

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Folders.h"
 #include "platform/Processes.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 #include "registry/RunningProfiles.h"
 #include "settings/CustomSettings.h"
@@ -17,7 +18,7 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
     IniFile ini(mainIniPath);
     browserDir = creation::BrowserFolder(creation::IniSettings(ini));
   }
-  if (browserDir.empty()) browserDir = installDir.substr(0, installDir.size() - 1);
+  browserDir = registry::BrowserFolderOr(browserDir, installDir);
   query.base = browserDir;
   query.browserProgram = browserDir + L"\\Opera.exe";
   query.defaultInstall = name == registry::kDefaultInstallName;
@@ -31,7 +32,8 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
       const IniFile registry(installDir + L"Profiles.ini");
       const std::wstring folder = registry.ReadString(name, L"Profile Path", L"");
       if (!folder.empty())
-        for (const wchar_t* file : {L"\\Opera6.ini", L"\\Opera.ini"}) query.settingsFiles.push_back(folder + file);
+        for (const std::wstring& file : registry::BothSettingsFiles(registry::AtFolder(folder)))
+          query.settingsFiles.push_back(file);
     }
   }
   for (const desktop::RunningProgram& p : desktop::ProgramsNamed(L"Opera.exe"))

@@ -9,6 +9,7 @@
 #include "platform/RecycleFiles.h"
 #include "platform/Shortcut.h"
 #include "registry/ProfileFiles.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 
 namespace kestrune {
@@ -24,13 +25,10 @@ TfrmProfile::ProfilePlace TfrmProfile::PlaceOf(const std::wstring& name) {
     IniFile ini(mainIniPath);
     place.browserDir = creation::BrowserFolder(creation::IniSettings(ini));
   }
-  if (place.browserDir.empty()) place.browserDir = installDir.substr(0, installDir.size() - 1);
-  if (place.profileDir.empty()) place.profileDir = place.browserDir + L"\\Profiles\\" + name;
+  place.browserDir = registry::BrowserFolderOr(place.browserDir, installDir);
+  if (place.profileDir.empty()) place.profileDir = registry::BelowBrowserFolder(place.browserDir, name).folder;
   while (place.profileDir.size() > 3 && place.profileDir.back() == L'\\') place.profileDir.pop_back();
-  // A profile of an earlier edition keeps Opera.ini.
-  place.settingsFile = place.profileDir + L"\\Opera6.ini";
-  if (!desktop::FileExists(place.settingsFile) && desktop::FileExists(place.profileDir + L"\\Opera.ini"))
-    place.settingsFile = place.profileDir + L"\\Opera.ini";
+  place.settingsFile = registry::SettingsFileIn(registry::AtFolder(place.profileDir), desktop::FileExists);
   return place;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Error.h"
+#include "registry/ProfilePlace.h"
 
 namespace kestrune::settings {
 
@@ -132,10 +133,9 @@ RowValues WriteChangedRows(const SettingsView& view, const RowValues& loaded, Se
 
 std::wstring SettingsFileOf(const std::wstring& installDir, const std::wstring& mainIniPath, const std::wstring& name,
                             const std::function<bool(const std::wstring&)>& fileExists) {
-  const std::wstring folder = installDir + L"Profiles/" + name;
-  std::wstring candidate = name != L"Opera" ? folder + L"/Opera6.ini" : mainIniPath;
-  if (!fileExists(candidate)) candidate = folder + L"/Opera.ini";
-  return candidate;
+  const registry::Place place = registry::AsTheTabsSeeIt(installDir, name);
+  if (name != L"Opera") return registry::SettingsFileOrEarlier(place, fileExists);
+  return fileExists(mainIniPath) ? mainIniPath : registry::EarlierSettingsFile(place);
 }
 
 unsigned SwatchColour(const std::wstring& red, const std::wstring& green, const std::wstring& blue) {

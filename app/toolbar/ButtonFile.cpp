@@ -1,6 +1,7 @@
 #include "toolbar/ButtonFile.h"
 
 #include "platform/Error.h"
+#include "registry/ProfilePlace.h"
 #include "toolbar/ButtonCatalogue.h"
 
 namespace kestrune::toolbar {
@@ -88,6 +89,6 @@ void WriteButtonSets(ButtonBar& bar, const std::vector<std::wstring>& buttonName
     while (!bar.Read(ButtonKey(n)).empty()) bar.Delete(ButtonKey(n));
 }
 
-std::wstring OwnButtonSet(const std::wstring& selection) { return selection + L"_buttons.ini"; }
+std::wstring OwnButtonSet(const std::wstring& selection) { return registry::OwnButtonFile(selection); }
 
 }  // namespace kestrune::toolbar

@@ -9,6 +9,7 @@
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "registry/ProfilePlace.h"
 #include "toolbar/ButtonFile.h"
 #include "toolbar/frmNewButton.h"
 
@@ -310,7 +311,7 @@ void TfrmProfile::btnApplyBtnsClick() {
       IniScope ini(profileIni, profileIniPath);
       ini->WriteString(L"USER PREFS", L"Button Set", buttons.set);
     }
-    const std::wstring list = installDir + L"Profiles/" + name + L"/button.dat";
+    const std::wstring list = registry::ButtonList(registry::AsTheTabsSeeIt(installDir, name));
     if (desktop::FileExists(list)) files::ExtendButtonList(list, list, buttons.dir + L"\\" + buttons.set);
   }
 

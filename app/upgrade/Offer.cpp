@@ -1,18 +1,12 @@
 #include "upgrade/Offer.h"
 
+#include "platform/LetterCase.h"
+
 namespace kestrune::upgrade {
 
 namespace {
 
-// The names sought are plain ASCII, so folding ASCII letters compares them as the file system does.
-wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool SameName(const std::wstring& name, const wchar_t* wanted) {
-  size_t i = 0;
-  for (; i < name.size() && wanted[i]; ++i)
-    if (Lower(name[i]) != Lower(wanted[i])) return false;
-  return i == name.size() && !wanted[i];
-}
+bool SameName(const std::wstring& name, const wchar_t* wanted) { return fold::SameFileName(name, wanted); }
 
 bool EndsWith(const std::wstring& name, const std::wstring& tail) {
   return name.size() >= tail.size() && SameName(name.substr(name.size() - tail.size()), tail.c_str());

@@ -10,7 +10,9 @@
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
 #include "platform/Folders.h"
+#include "platform/LetterCase.h"
 #include "registry/Deletion.h"
+#include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 #include "upgrade/Offer.h"
 
@@ -118,15 +120,15 @@ void TfrmUpdate::FormShow() {
   // user may still tick them.
   std::unordered_set<std::wstring> registered;
   for (const std::wstring& name : registry::ProfileNames(IniFile(main_.installDir + L"Profiles.ini"), false))
-    registered.insert(registry::FoldedName(name));
+    registered.insert(fold::Name(name, AnsiCharset()));
   ui::CheckList& list = Memo1();
   list.Clear();
-  const std::wstring profiles = main_.installDir + L"Profiles\\";
+  const std::wstring profiles = registry::InstallProfilesFolder(main_.installDir);
   for (const desktop::FolderEntry& entry : desktop::FolderEntries(profiles)) {
     if (!entry.folder) continue;
     upgrade::FolderFacts facts;
     facts.hidden = entry.hidden;
-    facts.registered = registered.count(registry::FoldedName(entry.name)) != 0;
+    facts.registered = registered.count(fold::Name(entry.name, AnsiCharset())) != 0;
     facts.usableName = UsableName(entry.name);
     if (!entry.hidden)  // what a hidden folder holds is never looked at
       for (const desktop::FolderEntry& item : desktop::FolderEntries(profiles + entry.name))
@@ -167,7 +169,7 @@ void TfrmUpdate::btnUpdateClick() {
   main_.registryPath = main_.installDir + L"Profiles.ini";
   IniScope registry(main_.registryIni, main_.registryPath);
   Run run{*registry, {}};
-  for (const std::wstring& name : registry::ProfileNames(*registry, false)) run.registered.insert(registry::FoldedName(name));
+  for (const std::wstring& name : registry::ProfileNames(*registry, false)) run.registered.insert(fold::Name(name, AnsiCharset()));
   registry->Gather();
   run_ = &run;
   struct Outcome {
@@ -247,9 +249,10 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
     source_ = creation::ReadTableB(settings);
     if (run_) run_->haveSource = true;
   }
-  const std::wstring profileDir = main_.installDir + L"Profiles\\" + name;
+  const registry::Place place = registry::BelowInstallFolder(main_.installDir, name);
+  const std::wstring& profileDir = place.folder;
   {
-    IniFile targetIni(profileDir + L"\\Opera.ini");
+    IniFile targetIni(registry::EarlierSettingsFile(place));
     creation::IniSettings target(targetIni);
     // The keys go to the file in one write, so that a failure leaves it as it was.
     targetIni.Gather();
@@ -267,7 +270,7 @@ bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring
     IniScope registry(main_.registryIni, main_.registryPath);
     Run run{*registry, {}};
     for (const std::wstring& entry : registry::ProfileNames(*registry, false))
-      run.registered.insert(registry::FoldedName(entry));
+      run.registered.insert(fold::Name(entry, AnsiCharset()));
     registry->Gather();
     run_ = &run;
     const bool entered = UpDateProIni(browserDir, profileDir, name);
@@ -278,7 +281,7 @@ bool TfrmUpdate::UpDateProIni(const std::wstring& browserDir, const std::wstring
   // Only the registered profiles count, not the selector's entries: "opera" is no "Opera". A name
   // registered in another letter case would share its section (deleting one profile would erase
   // the other's); that profile is registered already.
-  if (!run_->registered.insert(registry::FoldedName(name)).second) return true;
+  if (!run_->registered.insert(fold::Name(name, AnsiCharset())).second) return true;
   registry::EnterUpgradedProfile(run_->registry, {}, name, browserDir, profileDir);
   return true;
 }

@@ -37,7 +37,7 @@ std::wstring Read(const DocumentSettings& f, const wchar_t* section, const wchar
 
 DocumentSettings Create(const std::string& source, const CreationChoices& choices) {
   DocumentSettings src(source);
-  const SourceValues values = ReadTableA(src, choices.copyPersonal);
+  const SourceValues values = ReadTableA(src, choices.copyPersonal, kestrune::ini::Latin1Charset());
   DocumentSettings target;
   WriteTableA(target, values, choices, 1, 57);
   return target;
@@ -147,6 +147,15 @@ TEST(SettingsTablesTest, OptionsDecideTheRowsTheyNamed) {
   EXPECT_EQ(Create(kSource, personal).Keys(L"Personal Info"), (std::vector<std::wstring>{L"First Name", L"Last Name"}));
 }
 
+// A key repeated in another letter case reads as its first line, by the file's own rule (which
+// folds the code page's letters too): it is copied once.
+TEST(SettingsTablesTest, APersonalKeyRepeatedInAnotherCaseIsCopiedOnce) {
+  const DocumentSettings src(std::string("[Personal Info]\r\nN\xE4me=Anna\r\nN\xC4ME=Berg\r\nnAME=Cole\r\n"));
+  const SourceValues values = ReadTableA(src, true, kestrune::ini::Latin1Charset());
+  const std::vector<std::pair<std::wstring, std::wstring>> expected = {{L"N\u00E4me", L"Anna"}, {L"nAME", L"Cole"}};
+  EXPECT_EQ(values.personalInfo, expected);
+}
+
 TEST(SettingsTablesTest, SourceEdgeCases) {
   struct Case {
     const char* what;
@@ -187,7 +196,7 @@ TEST(SettingsTablesTest, SourceEdgeCases) {
 
 TEST(SettingsTablesTest, RowsAreWrittenInTheRangesAsked) {
   DocumentSettings src(kSource);
-  const SourceValues values = ReadTableA(src, false);
+  const SourceValues values = ReadTableA(src, false, kestrune::ini::Latin1Charset());
   DocumentSettings target;
   WriteTableA(target, values, Work(), 1, 41);
   EXPECT_EQ(Read(target, L"USER PREFS", L"HELP DIRECTORY"), L"");
@@ -274,7 +283,7 @@ TEST(SettingsTablesTest, ACopiedProfileGivesItsOwnDataAndTheInstallItsFiles) {
   };
   const std::string install = file("install", "C:\\Opera"), profile = file("profile", "C:\\Elsewhere");
   const DocumentSettings fromInstall(install), fromProfile(profile);
-  const SourceValues values = ReadTableA(fromInstall, true, &fromProfile);
+  const SourceValues values = ReadTableA(fromInstall, true, kestrune::ini::Latin1Charset(), &fromProfile);
   // The user's own: images and skin chosen, the accepted languages, the home page, the button
   // file, the splash screen, cache, contacts, bookmarks, window setup and mail.
   const std::set<int> own = {6, 7, 25, 26, 39, 43, 45, 46, 52, 53, 54, 55, 56};
@@ -288,7 +297,7 @@ TEST(SettingsTablesTest, ACopiedProfileGivesItsOwnDataAndTheInstallItsFiles) {
   ASSERT_EQ(values.personalInfo.size(), 1u);
   EXPECT_EQ(values.personalInfo[0].second, L"profile");
   // Without a profile every row comes from the default install, as before.
-  const SourceValues plain = ReadTableA(fromInstall, true);
+  const SourceValues plain = ReadTableA(fromInstall, true, kestrune::ini::Latin1Charset());
   for (const ARow& row : TableA()) {
     if (row.sourceDefault) {
       EXPECT_EQ(plain.Row(row.number), L"install") << row.number;
