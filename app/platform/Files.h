@@ -8,6 +8,10 @@
 
 namespace kestrune::files {
 
+namespace testing {
+enum class Fault;
+}
+
 // What identifies a version of a file cheaply: existence, size and time of last write.
 struct Stamp {
   bool exists = false;
@@ -43,6 +47,34 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
 // its parts without being put together first.
 using Pieces = std::vector<std::string_view>;
 void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability durability = Durability::Flushed);
+
+// ReplaceAtomically for bytes that come in blocks (a copy made as its source is read): the
+// checks and the temporary copy on construction, the blocks into the copy, and on Finish the
+// flush, the replacement (or the write in place), the attributes and the leftovers. Every write
+// and the replacement go through it. An error, or the end of the object before Finish, removes
+// the temporary copy and leaves the file as it was. Each throws Error "Unable to write to <path>".
+class Replacement {
+ public:
+  explicit Replacement(const std::wstring& path, Durability durability = Durability::Flushed);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Finish();
+
+ private:
+  [[noreturn]] void Fail(unsigned long code);
+  void Abandon();
+
+  std::wstring path_, copy_;
+  void* handle_;
+  unsigned long oldAttributes_;
+  bool existed_;
+  Durability durability_;
+  testing::Fault fault_;
+  unsigned long long size_ = 0;
+};
 
 // Throws "Unable to write to <path>" unless a write of `path` could succeed now: the file is not
 // read-only, its folder exists, and no other program holds it open without sharing writes.
