@@ -29,8 +29,9 @@ unsigned long long Now();  // the clock in the units of Stamp::writeTime
 // False when the file does not exist or cannot be read.
 bool ReadAll(const std::wstring& path, std::string& bytes);
 
-// How soon a replaced file must be on the disk: flushed before the call returns, or when the
-// system writes it in its own time (as for the copies a new profile is made of).
+// How soon a replaced file must be on the disk: flushed before the call returns (every copy and
+// settings file), or when the system writes it in its own time, where losing the write to a power
+// cut costs less than waiting for the disk.
 enum class Durability { Flushed, Lazy };
 
 // The one way a file is given new contents here. Writes the bytes to a temporary file in the same
