@@ -50,8 +50,9 @@ row "Rename, with the others' files read" "$(figure scale_bench.txt 'Rename.*rea
 row "Rename, 20 MB against 2 MB" "$(figure scale_bench.txt 'Rename.*2 MB:') x the same rename of a 2 MB file" "<= 12"
 row "keystroke in the selector" "$(figure custom_tab_bench.txt "tab's and the toolbar's") x Wine's reads of both tabs (same values)" "<= 1.0"
 row "keystroke, every control changes" "$(grep -E "tab's and the toolbar's" "$out/custom_tab_bench.txt" | sed -n 2p | sed -E 's/.*ratio[^0-9]*([0-9.]+).*/\1/') x Wine's reads of both tabs" "<= 1.0"
-row "creation, 20 MB + 5 MB files" "$(figure creation_bench.txt 'ratio creation') x CopyFileW of the same files" "<= 1.5"
-row "creation, less its tabs' load" "$(grep -m1 -E "load of the new profile's tabs" "$out/creation_bench.txt" | sed -E 's/.*CopyFileW ([0-9.]+).*/\1/') x CopyFileW, before the tabs show the new profile" "(report)"
+row "creation, 20 MB + 5 MB files" "$(figure creation_bench.txt 'ratio creation / flushed') x CopyFileW of the same files, each flushed" "<= 1.5"
+row "creation, against unflushed copies" "$(figure creation_bench.txt 'unflushed') x CopyFileW of the same files, not flushed" "(report)"
+row "creation, less its tabs' load" "$(grep -m1 -E "load of the new profile's tabs" "$out/creation_bench.txt" | sed -E 's/.*CopyFileW ([0-9.]+).*/\1/') x flushed CopyFileW, before the tabs show the new profile" "(report)"
 row "peak memory after ten profiles" "$(figure memory_bench.txt 'ratio peak') x the minimal window program's peak" "(report)"
 echo
 echo "Full outputs: build/bench/*.txt"

@@ -31,9 +31,10 @@ class SettingsDocument final : public SettingsFile {
   void DeleteKey(const std::wstring& section, const std::wstring& key) override { ini_.DeleteKey(section, key); }
 
   // Replaces the file atomically with the edited text, when anything changed, and goes on
-  // gathering. Written to disk in the system's own time, as the copies beside it. Throws Error.
+  // gathering. Flushed to disk, as the copies beside it: the profile is registered only after.
+  // Throws Error.
   void Save() {
-    ini_.Commit(files::Durability::Lazy);
+    ini_.Commit(files::Durability::Flushed);
     ini_.Gather();
   }
 

@@ -67,7 +67,7 @@ void TfrmProfile::FollowCopiedProfile(const std::wstring& settingsFile, const st
       files::ByteCopy(from, to);
   }
   if (!registry::MoveReferences(doc, refs, toDir, browserDir)) throw UnableToWrite(settingsFile);
-  files::ReplaceAtomically(settingsFile, doc.Pieces(), files::Durability::Lazy);
+  files::ReplaceAtomically(settingsFile, doc.Pieces());
 }
 
 }  // namespace kestrune

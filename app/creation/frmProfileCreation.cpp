@@ -304,7 +304,8 @@ void TfrmProfile::btnApplyClick() {
     shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk",
                         {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir});
 
-  // Success is told only once the profile is registered.
+  // Success is told only once the profile is registered. Its files are on the disk by now; the
+  // entry may follow in the system's own time, since File > Update registers a folder it lost.
   (*registry)->Commit(files::Durability::Lazy);
   registry.reset();  // the selector reads the file again, after the box
   services().Message(hwnd(), Compose(lang::Msg::CreatedLead, name, lang::Msg::CreatedTail), ui::MsgKind::Information,

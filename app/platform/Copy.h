@@ -1,9 +1,11 @@
 #pragma once
 // Copies of the files a profile is seeded with. Each throws kestrune::Error when the source
 // cannot be read ("Cannot open file <path>") or the target cannot be written ("Unable to write to
-// <path>"); a read-only target is refused before anything is written. Every target is written to
-// a temporary copy beside it that then takes its place: a failure, or the end of the program half
-// way, leaves the target as it was (and at worst the copy, which nothing reads, beside it).
+// <path>"); a read-only target, or one another program holds open without sharing writes, is
+// refused before anything is written. Every target goes through the files' one replacement
+// (files::Replacement): it is streamed into a temporary copy beside it, flushed to disk, and then
+// takes its place, so that a failure, the end of the program half way or a power cut leaves the
+// target as it was or whole (and at worst the copy, which nothing reads, beside it).
 
 #include <string>
 
@@ -27,7 +29,7 @@ void ExtendButtonList(const std::wstring& from, const std::wstring& to, const st
 bool MakeFolder(const std::wstring& path);
 
 // Creates (or replaces) a file holding exactly `bytes`, through the files' one replacement
-// (ReplaceAtomically), written to disk in the system's own time as the copies are.
+// (ReplaceAtomically), flushed to disk as the copies are.
 void WriteNewFile(const std::wstring& path, const std::string& bytes);
 
 }  // namespace kestrune::files

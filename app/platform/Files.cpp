@@ -92,23 +92,6 @@ bool WriteBytes(HANDLE h, const char* data, size_t size) {
   return true;
 }
 
-// The pieces in turn, or only the first `limit` bytes of them.
-bool WritePieces(HANDLE h, const Pieces& pieces, size_t limit = static_cast<size_t>(-1)) {
-  for (const std::string_view piece : pieces) {
-    const size_t n = std::min(piece.size(), limit);
-    if (!WriteBytes(h, piece.data(), n)) return false;
-    limit -= n;
-    if (limit == 0) break;
-  }
-  return true;
-}
-
-size_t SizeOf(const Pieces& pieces) {
-  size_t size = 0;
-  for (const std::string_view piece : pieces) size += piece.size();
-  return size;
-}
-
 bool ReadFrom(HANDLE h, std::string& bytes) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) return false;
@@ -126,15 +109,34 @@ bool ReadFrom(HANDLE h, std::string& bytes) {
 }
 
 // Puts `bytes` at the start of the open file and ends the file there.
-bool Overwrite(HANDLE h, const Pieces& bytes, bool failHalfWay) {
+bool Overwrite(HANDLE h, const std::string& bytes) {
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && WriteBytes(h, bytes.data(), bytes.size()) &&
+         SetEndOfFile(h) && FlushFileBuffers(h);
+}
+
+// Puts the first `size` bytes of `source` at the start of the open file and ends the file there;
+// with `failAfter`, fails as a disk that fills up once they are written.
+bool Overwrite(HANDLE h, HANDLE source, unsigned long long size, bool failAfter) {
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) return false;
-  if (failHalfWay) {
-    WritePieces(h, bytes, SizeOf(bytes) / 2);
-    SetLastError(ERROR_DISK_FULL);  // as if the disk failed half-way
+  std::vector<char> block(256u << 10);
+  while (size > 0) {
+    const DWORD want = static_cast<DWORD>(std::min<unsigned long long>(size, block.size()));
+    DWORD got = 0;
+    if (!ReadFile(source, block.data(), want, &got, nullptr)) return false;
+    if (got == 0) {
+      SetLastError(ERROR_HANDLE_EOF);  // the copy is shorter than was written to it
+      return false;
+    }
+    if (!WriteBytes(h, block.data(), got)) return false;
+    size -= got;
+  }
+  if (failAfter) {
+    SetLastError(ERROR_DISK_FULL);
     return false;
   }
-  return WritePieces(h, bytes) && SetEndOfFile(h) && FlushFileBuffers(h);
+  return SetEndOfFile(h) && FlushFileBuffers(h);
 }
 
 // A new temporary copy of `path` in its folder, open for writing; `copy` gets its name.
@@ -290,72 +292,104 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
 }
 
 void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability durability) {
-  const DWORD oldAttributes = GetFileAttributesW(path.c_str());
-  const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
-  if (existed && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
-  if (existed)
-    if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
+  Replacement replacement(path, durability);
+  for (const std::string_view piece : bytes) replacement.Write(piece);
+  replacement.Finish();
+}
 
-  const testing::Fault fault = FaultFor(path);
-  std::wstring copy;
-  bool failed = false;
-  DWORD code = 0;  // the failure's, taken before the clearing up can change it
-  {
-    Handle h(fault == testing::Fault::CreateTemporary ? INVALID_HANDLE_VALUE : NewCopy(path, copy));
-    if (!h.valid()) throw UnableToWrite(path, fault == testing::Fault::CreateTemporary ? ERROR_ACCESS_DENIED : GetLastError());
-    if (fault == testing::Fault::WriteHalf || testing::OperationFails(path)) {
-      WritePieces(h.get(), bytes, SizeOf(bytes) / 2);
-      failed = true;
-      code = ERROR_DISK_FULL;  // as if the disk filled up half-way
-    } else if (!WritePieces(h.get(), bytes) || (durability == Durability::Flushed && !FlushFileBuffers(h.get()))) {
-      failed = true;
-      code = GetLastError();
-    }
-  }
-  if (failed) {
-    DeleteFileW(copy.c_str());
+Replacement::Replacement(const std::wstring& path, Durability durability)
+    : path_(path), handle_(INVALID_HANDLE_VALUE), durability_(durability) {
+  oldAttributes_ = GetFileAttributesW(path.c_str());
+  existed_ = oldAttributes_ != INVALID_FILE_ATTRIBUTES;
+  if (existed_ && (oldAttributes_ & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
+  if (existed_)
+    if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
+  fault_ = FaultFor(path);
+  if (fault_ == testing::Fault::CreateTemporary) throw UnableToWrite(path, ERROR_ACCESS_DENIED);
+  handle_ = NewCopy(path, copy_);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    copy_.clear();
     throw UnableToWrite(path, code);
   }
+}
+
+Replacement::~Replacement() { Abandon(); }
+
+void Replacement::Abandon() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+  if (!copy_.empty()) DeleteFileW(copy_.c_str());
+  copy_.clear();
+}
+
+void Replacement::Fail(unsigned long code) {
+  Abandon();
+  throw UnableToWrite(path_, code);
+}
+
+void Replacement::Write(std::string_view bytes) {
+  if (handle_ == INVALID_HANDLE_VALUE) throw UnableToWrite(path_);  // finished or failed already
+  if (!WriteBytes(handle_, bytes.data(), bytes.size())) Fail(GetLastError());
+  size_ += bytes.size();
+}
+
+void Replacement::Finish() {
+  if (handle_ == INVALID_HANDLE_VALUE) throw UnableToWrite(path_);
+  // The write of the copy counts as one operation, however many blocks it took.
+  if (fault_ == testing::Fault::WriteHalf || testing::OperationFails(path_)) {
+    // As if the disk filled up half-way: only the first half of the bytes got there.
+    LARGE_INTEGER half;
+    half.QuadPart = static_cast<LONGLONG>(size_ / 2);
+    SetFilePointerEx(handle_, half, nullptr, FILE_BEGIN);
+    SetEndOfFile(handle_);
+    Fail(ERROR_DISK_FULL);
+  }
+  if (durability_ == Durability::Flushed && !FlushFileBuffers(handle_)) Fail(GetLastError());
+  CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
 
   DWORD renameError = ERROR_WRITE_FAULT;  // a simulated failure of the rename alone
-  if (fault != testing::Fault::Replace) {
-    if (MoveReplacing(copy, path)) {
+  if (fault_ != testing::Fault::Replace) {
+    if (MoveReplacing(copy_, path_)) {
+      const std::wstring copy = std::move(copy_);
+      copy_.clear();  // it is the file now
       // Setting attributes writes the file's metadata once more; the new file mostly has them already.
-      if (existed && GetFileAttributesW(path.c_str()) != oldAttributes) SetFileAttributesW(path.c_str(), oldAttributes);
+      if (existed_ && GetFileAttributesW(path_.c_str()) != oldAttributes_) SetFileAttributesW(path_.c_str(), oldAttributes_);
       // A file made new has its leftovers, if any, removed at its next write: a search per new
       // file costs about as much as writing a small one.
-      if (existed) RemoveLeftovers(path, copy);
+      if (existed_) RemoveLeftovers(path_, copy);
       return;
     }
     renameError = GetLastError();
   }
-  if (!existed || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)) {
-    DeleteFileW(copy.c_str());
-    throw UnableToWrite(path, renameError);
-  }
+  if (!existed_ || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)) Fail(renameError);
 
-  // Open elsewhere: write the file itself. The complete copy stays until the file is written and
-  // flushed (whatever the durability asked), so that a crash in between leaves the new text
-  // beside the file.
-  Handle target(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  // Open elsewhere: write the file itself, from the copy. The complete copy stays until the file
+  // is written and flushed (whatever the durability asked), so that a crash in between leaves the
+  // new text beside the file.
+  Handle target(CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string old;
-  if (!target.valid() || !ReadFrom(target.get(), old)) {
-    code = GetLastError();
-    DeleteFileW(copy.c_str());
-    throw UnableToWrite(path, code);
-  }
-  const bool failHalfWay = fault == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path);
-  if (!Overwrite(target.get(), bytes, failHalfWay)) {
-    code = GetLastError();
+  if (!target.valid() || !ReadFrom(target.get(), old)) Fail(GetLastError());
+  Handle source(CreateFileW(copy_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!source.valid()) Fail(GetLastError());
+  const bool failHalfWay = fault_ == testing::Fault::WriteInPlaceHalf || testing::OperationFails(path_);
+  if (!Overwrite(target.get(), source.get(), failHalfWay ? size_ / 2 : size_, failHalfWay)) {
+    const DWORD code = GetLastError();
     // Put the old text back where it can be: it still fits the space the file had.
-    Overwrite(target.get(), Pieces{old}, false);
-    CheckedForLeftovers().erase(fold::FileName(path));  // the copy stays for the next write to remove
-    throw UnableToWrite(path, code);
+    Overwrite(target.get(), old);
+    CheckedForLeftovers().erase(fold::FileName(path_));  // the copy stays for the next write to remove
+    copy_.clear();
+    throw UnableToWrite(path_, code);
   }
   target.close();
+  source.close();
+  const std::wstring copy = std::move(copy_);
+  copy_.clear();
   DeleteFileW(copy.c_str());
-  RemoveLeftovers(path, copy);
+  RemoveLeftovers(path_, copy);
 }
 
 }  // namespace kestrune::files

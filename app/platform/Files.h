@@ -8,6 +8,10 @@
 
 namespace kestrune::files {
 
+namespace testing {
+enum class Fault;
+}
+
 // What identifies a version of a file cheaply: existence, size and time of last write.
 struct Stamp {
   bool exists = false;
@@ -25,8 +29,9 @@ unsigned long long Now();  // the clock in the units of Stamp::writeTime
 // False when the file does not exist or cannot be read.
 bool ReadAll(const std::wstring& path, std::string& bytes);
 
-// How soon a replaced file must be on the disk: flushed before the call returns, or when the
-// system writes it in its own time (as for the copies a new profile is made of).
+// How soon a replaced file must be on the disk: flushed before the call returns (every copy and
+// settings file), or when the system writes it in its own time, where losing the write to a power
+// cut costs less than waiting for the disk.
 enum class Durability { Flushed, Lazy };
 
 // The one way a file is given new contents here. Writes the bytes to a temporary file in the same
@@ -43,6 +48,34 @@ void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durab
 // its parts without being put together first.
 using Pieces = std::vector<std::string_view>;
 void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability durability = Durability::Flushed);
+
+// ReplaceAtomically for bytes that come in blocks (a copy made as its source is read): the
+// checks and the temporary copy on construction, the blocks into the copy, and on Finish the
+// flush, the replacement (or the write in place), the attributes and the leftovers. Every write
+// and the replacement go through it. An error, or the end of the object before Finish, removes
+// the temporary copy and leaves the file as it was. Each throws Error "Unable to write to <path>".
+class Replacement {
+ public:
+  explicit Replacement(const std::wstring& path, Durability durability = Durability::Flushed);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Finish();
+
+ private:
+  [[noreturn]] void Fail(unsigned long code);
+  void Abandon();
+
+  std::wstring path_, copy_;
+  void* handle_;
+  unsigned long oldAttributes_;
+  bool existed_;
+  Durability durability_;
+  testing::Fault fault_;
+  unsigned long long size_ = 0;
+};
 
 // Throws "Unable to write to <path>" unless a write of `path` could succeed now: the file is not
 // read-only, its folder exists, and no other program holds it open without sharing writes.

@@ -291,20 +291,9 @@ void TfrmProfile::btnApplyBtnsClick() {
 
   if (makeOwn) {
     const std::wstring ownPath = buttons.dir + L"\\" + own;
-    if (namesOwn) {
-      // The same file under another spelling: a copy straight onto itself would empty it.
-      files::RefuseReadOnly(ownPath);
-      const std::wstring temporary = ownPath + L".new";
-      try {
-        files::TextCopy(buttons.filePath, temporary);
-        if (!files::MoveReplacing(temporary, ownPath)) throw UnableToWrite(ownPath, GetLastError());
-      } catch (...) {
-        DeleteFileW(temporary.c_str());
-        throw;
-      }
-    } else {
-      files::TextCopy(buttons.filePath, ownPath);
-    }
+    // Also when the set names this file under another spelling: the copy is made beside the
+    // file and takes its place only once the source is read to its end.
+    files::TextCopy(buttons.filePath, ownPath);
     buttons.set = own;
     buttons.filePath = ownPath;
     if (desktop::FileExists(profileIniPath)) {

@@ -450,11 +450,12 @@ std::vector<Row> Rows(size_t browser) {
       return path.compare(0, root.size(), root) == 0 ? files::testing::Fault::CreateTemporary : files::testing::Fault::None;
     });
   };
-  // The simulation refuses the replacement of a file; creation makes its folder and files by
-  // copies, which it does not reach, so creation meets refused writes in the read-only and held rows.
+  // The simulation refuses the replacement of a file, the copies' included: creation stops at its
+  // first file, with no file of the profile made.
   for (const auto& [ops, what] : {std::pair<unsigned, const char*>{kSelect | kCustomApply, "Customize Apply"},
                                   {kSelect | kToolbarApply, "Toolbar Apply"},
-                                  {kUpgrade, "upgrade"}})
+                                  {kUpgrade, "upgrade"},
+                                  {kCreate, "creation"}})
     rows.push_back({std::string("browser folder refusing writes, ") + what, kStart | ops, ops & ~kSelect, L"Fresh",
                     unwritable});
 
