@@ -134,6 +134,8 @@ class TfrmProfile : public ui::Form {
     std::wstring browserDir, profileDir, settingsFile;
   };
   ProfilePlace PlaceOf(const std::wstring& name);
+  // The same from an accessor of Profiles.ini already open, for many profiles in a row.
+  ProfilePlace PlaceOf(const std::wstring& name, const IniFile& registry);
   // True when the selector names a registered profile, not the default install.
   bool NamesRegisteredProfile() const;
   // Greys the File menu's profile commands unless the selector names a registered profile.

@@ -16,11 +16,13 @@ namespace kestrune {
 
 std::vector<TfrmProfile::SettingsFileOf> TfrmProfile::SettingsFilesBesides(const std::wstring& name) {
   std::vector<SettingsFileOf> files;
+  // One accessor of the registry for every profile's place.
+  const IniFile registryFile(installDir + L"Profiles.ini");
   std::vector<std::wstring> names;
-  if (desktop::FileExists(installDir + L"Profiles.ini")) names = registry::ProfileNames(IniFile(installDir + L"Profiles.ini"), false);
+  if (desktop::FileExists(registryFile.FileName())) names = registry::ProfileNames(registryFile, false);
   for (const std::wstring& other : names) {
     if (other == name || other.empty()) continue;
-    const ProfilePlace place = PlaceOf(other);
+    const ProfilePlace place = PlaceOf(other, registryFile);
     for (const std::wstring& file : registry::BothSettingsFiles(registry::AtFolder(place.profileDir)))
       if (desktop::FileExists(file)) files.push_back({other, file});
   }

@@ -15,8 +15,11 @@
 namespace kestrune {
 
 TfrmProfile::ProfilePlace TfrmProfile::PlaceOf(const std::wstring& name) {
+  return PlaceOf(name, IniFile(installDir + L"Profiles.ini"));
+}
+
+TfrmProfile::ProfilePlace TfrmProfile::PlaceOf(const std::wstring& name, const IniFile& registry) {
   ProfilePlace place;
-  const IniFile registry(installDir + L"Profiles.ini");
   place.browserDir = registry.ReadString(name, L"Opera Path", L"");
   place.profileDir = registry.ReadString(name, L"Profile Path", L"");
   // Entries of earlier editions may lack a key: the default install's browser folder then, and
