@@ -186,17 +186,12 @@ class TfrmProfile : public ui::Form {
   // The profile chosen under Copy From; nothing for the default install. Throws when its settings
   // file is gone.
   std::optional<ProfilePlace> CopyFromProfile();
-  // After Copy All from a profile: the values of the new settings file that still point into the
-  // profile's folder `fromDir` point to the same place in `toDir`, and the files they name are
-  // copied there (folders are made empty); the keys creation wrote itself (`written`) stay.
-  void FollowCopiedProfile(const std::wstring& settingsFile, const std::wstring& fromDir, const std::wstring& toDir,
-                           const std::wstring& browserDir,
-                           const std::vector<std::pair<std::wstring, std::wstring>>& written);
   // Why `name` cannot be a new profile's (or a renamed one's) among the selector's profiles but
   // `except`, in the words of the message list; empty when it can (creation/).
   std::wstring NameRefusedAmongOthers(const std::wstring& name, const std::wstring& except) const;
-  // Enters the profile the selector names in Profiles.ini, with its browser and profile folders.
-  bool UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
+  // Profiles.ini's bytes with the profile the selector names entered, with its browser and
+  // profile folders. Throws when the file cannot be read.
+  std::string UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
 
   // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();

@@ -41,33 +41,4 @@ std::optional<TfrmProfile::ProfilePlace> TfrmProfile::CopyFromProfile() {
   return place;
 }
 
-void TfrmProfile::FollowCopiedProfile(const std::wstring& settingsFile, const std::wstring& fromDir,
-                                      const std::wstring& toDir, const std::wstring& browserDir,
-                                      const std::vector<std::pair<std::wstring, std::wstring>>& written) {
-  ini::Document doc = LoadDocument(settingsFile);
-  std::vector<registry::Reference> refs;
-  for (registry::Reference& ref : registry::ReferencesInto(doc, fromDir, browserDir, desktop::LongPath))
-    if (std::none_of(written.begin(), written.end(), [&](const auto& w) {
-          return fold::SameName(w.first, ref.entry.section, AnsiCharset()) && fold::SameName(w.second, ref.entry.key, AnsiCharset());
-        }))
-      refs.push_back(std::move(ref));
-  if (refs.empty()) return;
-  for (const registry::Reference& ref : refs) {
-    const std::wstring from = registry::PathOf(ref.place, fromDir), to = registry::PathOf(ref.place, toDir);
-    if (to.size() <= toDir.size() || desktop::FileExists(to) || desktop::FolderExists(to)) continue;
-    const bool folder = desktop::FolderExists(from);
-    if (!folder && !desktop::FileExists(from)) continue;
-    // The folders on the way, one level each.
-    for (size_t at = to.find(L'\\', toDir.size() + 1); at != std::wstring::npos; at = to.find(L'\\', at + 1))
-      files::MakeFolder(to.substr(0, at));
-    // A folder starts empty (a cache above all); a file is copied as it is.
-    if (folder)
-      files::MakeFolder(to);
-    else
-      files::ByteCopy(from, to);
-  }
-  if (!registry::MoveReferences(doc, refs, toDir, browserDir)) throw UnableToWrite(settingsFile);
-  files::ReplaceAtomically(settingsFile, doc.Pieces());
-}
-
 }  // namespace kestrune

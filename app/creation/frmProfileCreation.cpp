@@ -1,9 +1,9 @@
 // New-profile creation: the Manage Profiles tab and its Apply.
 #include <algorithm>
 
+#include "creation/CreationPlan.h"
 #include "creation/IniSettings.h"
 #include "creation/NameCheck.h"
-#include "creation/SettingsDocument.h"
 #include "creation/SettingsTables.h"
 #include "frmProfile.h"
 #include "lang/UiTexts.h"
@@ -13,6 +13,8 @@
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Perform.h"
 #include "platform/Shortcut.h"
 #include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
@@ -145,11 +147,15 @@ std::wstring TfrmProfile::NameRefusedAmongOthers(const std::wstring& name, const
   return creation::NameRefusal(name, registered, AnsiCharset(), messages ? *messages : none);
 }
 
-bool TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
-  // Into creation's open accessor of Profiles.ini, which gathers the entry and writes it once the
-  // profile is made.
-  registry::EnterProfile(*registryIni, installDir, ComboName().Text(), operaPath, profilePath);
-  return true;
+std::string TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
+  // Profiles.ini as it will be with the entry: read now, written whole once the profile is made.
+  // A file that cannot be read would lose what it holds.
+  std::string bytes;
+  if (desktop::FileExists(registryPath) && !files::ReadAll(registryPath, bytes))
+    throw UnableToWrite(registryPath, GetLastError());
+  ini::Document registry(std::move(bytes), AnsiCharset());
+  registry::EnterProfile(registry, registryPath, installDir, ComboName().Text(), operaPath, profilePath);
+  return registry.bytes();
 }
 
 void TfrmProfile::btnApplyClick() {
@@ -207,9 +213,11 @@ void TfrmProfile::btnApplyClick() {
   }
   buttons.dir = source.Row(42);
   buttons.set = source.Row(43);
-  const creation::CreationPaths paths = creation::PathsFor(source, name);
 
-  creation::CreationChoices choices;
+  creation::CreationRequest request;
+  request.paths = creation::PathsFor(source, name);
+  const creation::CreationPaths& paths = request.paths;
+  creation::CreationChoices& choices = request.choices;
   choices.name = name;
   choices.date = clock::ShortDate();
   choices.copyPersonal = checked(L"ChkPersonal");
@@ -222,92 +230,47 @@ void TfrmProfile::btnApplyClick() {
   choices.bookmarks = checked(L"RdUseSame")    ? creation::Bookmarks::UseSame
                       : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
                                                : creation::Bookmarks::CopyCurrent;
-
-  // Profiles.ini must be able to take the entry before anything is made: a profile made but never
-  // registered would be missing from the selector. The entry is gathered now, from one reading of
-  // the file, and written once the profile is made; an error on the way leaves the file as it was.
-  registryPath = installDir + L"Profiles.ini";
-  std::optional<IniScope> registry(std::in_place, registryIni, registryPath);
-  (*registry)->Gather();
-  UpDateProIni(source.browserDir, paths.profileDir);
-  files::RefuseReadOnly(registryPath);
-
-  // The folders, one level each; one that exists already is used as it is.
-  files::MakeFolder(paths.profilesDir);
-  files::MakeFolder(paths.profileDir);
-
-  // The new settings file: a copy of the whole source, or key by key.
-  const bool copyAll = checked(L"RdCopyAll");
-  if (copyAll) files::TextCopy(copyFrom ? copyFrom->settingsFile : mainIniPath, paths.settingsFile);
-  profileIniPath = paths.settingsFile;
-  {
-    creation::SettingsDocument target(profileIniPath);
-    // The keys go to the file in one write at the end; when a step fails on the way, those
-    // written before it are kept all the same.
-    try {
-      if (copyAll) creation::CopyAllRemovals(target, choices.copyPersonal);
-      creation::WriteTableA(target, source, choices, 1, 41);
-      // The profile's own button file, in the folder all profiles share.
-      if (newButtonFile) {
-        buttons.filePath = buttons.dir + L"\\" + buttons.set;
-        buttons.copyPath = registry::OwnButtonFileIn(buttons.dir, name);
-        if (desktop::FileExists(buttons.filePath)) files::TextCopy(buttons.filePath, buttons.copyPath);
-        buttons.set = registry::OwnButtonFile(name);
-      }
-      creation::WriteTableA(target, source, choices, 42, 51);
-      // The button list; the default install's own stays as it is.
-      if (desktop::FileExists(paths.buttonList)) {
-        if (newButtonFile)
-          files::ExtendButtonList(paths.buttonList, paths.buttonListCopy, buttons.dir + L"\\" + buttons.set);
-        else
-          files::TextCopy(paths.buttonList, paths.buttonListCopy);
-      }
-      creation::WriteTableA(target, source, choices, 52, 52);
-      // A copied contact list is named in the settings file, so that the profile uses its own copy
-      // (under "Copy All" the source's own list would be named otherwise).
-      if (choices.contacts == creation::Contacts::CopyCurrent && desktop::FileExists(paths.sourceContacts)) {
-        files::TextCopy(paths.sourceContacts, paths.contactsCopy);
-        choices.contactsCopied = true;
-      }
-      creation::WriteTableA(target, source, choices, 53, 53);
-      if (choices.bookmarks == creation::Bookmarks::CopyCurrent && desktop::FileExists(paths.sourceBookmarks))
-        files::TextCopy(paths.sourceBookmarks, paths.bookmarksCopy);
-      if (choices.bookmarks == creation::Bookmarks::NewBlank)
-        files::WriteNewFile(paths.bookmarksCopy, creation::kBlankBookmarks);
-      creation::WriteTableA(target, source, choices, 54, 54);
-      if (checked(L"ChkOpWin") && desktop::FileExists(paths.sourceWindowSetup)) {
-        files::ByteCopy(paths.sourceWindowSetup, paths.windowSetupCopy);
-        choices.windowSetupCopied = true;
-        creation::WriteTableA(target, source, choices, 55, 55);
-      }
-      creation::WriteTableA(target, source, choices, 56, 57);
-      if (checked(L"ChkIM") && desktop::FileExists(paths.imFile)) files::TextCopy(paths.imFile, paths.imCopy);
-      if (checked(L"ChkAdPrefs") && desktop::FileExists(paths.adPrefsFile))
-        files::TextCopy(paths.adPrefsFile, paths.adPrefsCopy);
-    } catch (...) {
-      try {
-        target.Save();
-      } catch (...) {
-        // The first error is the one to show.
-      }
-      throw;
-    }
-    target.Save();
-    // What the copy kept of the profile's own folder follows into the new one; what the choices
-    // wrote (a shared mail folder, the same bookmarks) stays as chosen.
-    if (copyAll && copyFrom)
-      FollowCopiedProfile(paths.settingsFile, copyFrom->profileDir, paths.profileDir, source.browserDir, target.Written());
+  request.copyAll = checked(L"RdCopyAll");
+  request.copyWindowSetup = checked(L"ChkOpWin");
+  request.copyIm = checked(L"ChkIM");
+  request.copyAdPrefs = checked(L"ChkAdPrefs");
+  if (request.copyAll) {
+    const std::wstring from = copyFrom ? copyFrom->settingsFile : mainIniPath;
+    if (!files::ReadAll(from, request.copiedSettings)) throw Error(L"Cannot open file " + DisplayPath(from), GetLastError());
+    if (copyFrom) request.copyFromDir = copyFrom->profileDir;
   }
-
+  // The profile's own button file, in the folder all profiles share.
+  if (newButtonFile) {
+    buttons.filePath = buttons.dir + L"\\" + buttons.set;
+    buttons.copyPath = registry::OwnButtonFileIn(buttons.dir, name);
+    buttons.set = registry::OwnButtonFile(name);
+    request.buttonFile = buttons.filePath;
+    request.ownButtonFile = buttons.copyPath;
+    request.buttonListEntry = buttons.dir + L"\\" + buttons.set;
+  }
   // The desktop shortcut starts the browser on the new settings file, quoted as one argument.
   if (link)
-    shell::SaveShortcut(shell::DesktopFolder() + L"\\" + name + L".lnk",
-                        {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir});
+    request.shortcut = {shell::DesktopFolder() + L"\\" + name + L".lnk",
+                        {source.browserDir + L"\\Opera.exe", L"\"" + paths.settingsFile + L"\"", source.browserDir}};
+  request.source = std::move(source);
 
-  // Success is told only once the profile is registered. Its files are on the disk by now; the
-  // entry may follow in the system's own time, since File > Update registers a folder it lost.
-  (*registry)->Commit(files::Durability::Lazy);
-  registry.reset();  // the selector reads the file again, after the box
+  // Profiles.ini must be able to take the entry before anything is made: a profile made but never
+  // registered would be missing from the selector. The entry is made now, from one reading of the
+  // file, and written last.
+  registryPath = installDir + L"Profiles.ini";
+  request.registryPath = registryPath;
+  request.registryBytes = UpDateProIni(request.source.browserDir, paths.profileDir);
+  files::RefuseReadOnly(registryPath);
+  files::RefuseUnwritable(registryPath);
+
+  const files::Plan plan = creation::CreationSteps(request, AnsiCharset(),
+                                                   {desktop::FileExists, desktop::FolderExists, desktop::LongPath});
+  profileIniPath = paths.settingsFile;
+  Undo undo;
+  const files::Outcome outcome = files::Perform(plan, undo);
+  if (!outcome.done) std::rethrow_exception(outcome.error);
+
+  // Success is told only once the profile is registered.
   services().Message(hwnd(), Compose(lang::Msg::CreatedLead, name, lang::Msg::CreatedTail), ui::MsgKind::Information,
                      ui::MsgButtons::Ok);
   // The new profile stays chosen, so that the next tab edits it rather than the default install.

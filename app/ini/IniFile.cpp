@@ -179,15 +179,6 @@ void IniFile::Commit(files::Durability durability) {
   if (doc->changed()) Store(std::move(doc), durability);
 }
 
-namespace {
-
-Error Unencodable(const std::wstring& path, const std::wstring& value) {
-  return Error(L"Unable to write to " + DisplayPath(path) + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
-               L"\" or its names hold characters that this file's code page cannot store");
-}
-
-}  // namespace
-
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& value) {
   std::shared_ptr<ini::Document> doc = gathering_ ? nullptr : std::make_shared<ini::Document>(*ForEdit());
@@ -198,7 +189,7 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
     case ini::EditError::LineBreak:
       throw UnableToWrite(path_);
     case ini::EditError::Unencodable:
-      throw Unencodable(path_, value);
+      throw UnencodableValue(path_, value);
   }
   if (!doc) return CheckGathered();
   // A write the file would refuse fails even when the value is already there.

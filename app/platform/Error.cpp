@@ -92,6 +92,11 @@ Error UnableToWrite(const std::wstring& path, unsigned long code) {
   return Error(L"Unable to write to " + DisplayPath(path), code);
 }
 
+Error UnencodableValue(const std::wstring& path, const std::wstring& value) {
+  return Error(L"Unable to write to " + DisplayPath(path) + L": \"" + (value.size() > 60 ? value.substr(0, 60) + L"..." : value) +
+               L"\" or its names hold characters that this file's code page cannot store");
+}
+
 int StrToInt(const std::wstring& text) {
   size_t i = 0;
   bool negative = false;

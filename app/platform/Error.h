@@ -47,6 +47,10 @@ Error InvalidInteger(const std::wstring& text);
 Error UnableToWrite(const std::wstring& path);
 Error UnableToWrite(const std::wstring& path, unsigned long code);
 
+// "Unable to write to %s: "<value>" or its names hold characters that this file's code page
+// cannot store", the value cut at 60 characters.
+Error UnencodableValue(const std::wstring& path, const std::wstring& value);
+
 // Converts a whole decimal number (optional sign, digits, within the range of int) or throws
 // InvalidInteger. The empty text is not a number.
 int StrToInt(const std::wstring& text);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <map>
+
+#include "platform/Copy.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -38,40 +41,93 @@ std::function<void()> Restorer(const std::wstring& path) {
   return [path, before] { ReplaceAtomically(path, before); };
 }
 
-void Do(const Step& step, Undo& undo) {
-  switch (step.kind) {
-    case Step::Kind::Move: {
-      MoveName(step.from, step.path);
-      undo.Add(step.label, [from = step.from, to = step.path] { MoveName(to, from); });
-      return;
-    }
-    case Step::Kind::Replace: {
-      auto back = Restorer(step.path);
-      ReplaceAtomically(step.path, step.bytes);
-      undo.Add(step.label, std::move(back));
-      return;
-    }
-    case Step::Kind::SaveShortcut: {
-      auto back = Restorer(step.path);
-      shell::SaveShortcut(step.path, step.shortcut);
-      undo.Add(step.label, std::move(back));
-      return;
+class Executor {
+ public:
+  Executor(const Plan& plan, Undo& undo) : plan_(plan), undo_(undo) {}
+
+  void Do(const Step& step) {
+    switch (step.kind) {
+      case Step::Kind::MakeFolder:
+        // One that exists already is used as it is; one that cannot be made fails the first
+        // file written into it.
+        if (MakeFolder(step.path)) Done(step, [path = step.path] { RemoveDirectoryW(path.c_str()); });
+        return;
+      case Step::Kind::Move:
+        MoveName(step.from, step.path);
+        return Done(step, [from = step.from, to = step.path] { MoveName(to, from); });
+      case Step::Kind::Stage:
+        if (!staged_.count(step.path)) RefuseUnwritable(step.path);
+        staged_[step.path] = &step;
+        return;
+      case Step::Kind::Flush: {
+        auto it = staged_.find(step.path);
+        if (it == staged_.end()) return;
+        const Step& stage = *it->second;
+        Write(step, [&] { ReplaceAtomically(stage.path, stage.bytes, step.durability); });
+        staged_.erase(it);
+        return;
+      }
+      case Step::Kind::Replace:
+        return Write(step, [&] { ReplaceAtomically(step.path, step.bytes, step.durability); });
+      case Step::Kind::TextCopy:
+        return Write(step, [&] { TextCopy(step.from, step.path); });
+      case Step::Kind::ByteCopy:
+        return Write(step, [&] { ByteCopy(step.from, step.path); });
+      case Step::Kind::ExtendList:
+        return Write(step, [&] { ExtendButtonList(step.from, step.path, step.entry); });
+      case Step::Kind::SaveShortcut:
+        return Write(step, [&] { shell::SaveShortcut(step.path, step.shortcut); });
     }
   }
-}
+
+  // After a failure, a plan that keeps what is done writes what it staged so far; the first error
+  // is the one to show.
+  void WriteStaged() {
+    for (const auto& [path, stage] : staged_) {
+      try {
+        ReplaceAtomically(path, stage->bytes);
+      } catch (...) {
+      }
+    }
+    staged_.clear();
+  }
+
+ private:
+  bool PutsBack() const { return plan_.onFailure == OnFailure::PutBack; }
+
+  template <class F>
+  void Write(const Step& step, F write) {
+    // Only a plan that puts back needs the old bytes.
+    std::function<void()> back = PutsBack() ? Restorer(step.path) : nullptr;
+    write();
+    Done(step, std::move(back));
+  }
+  void Done(const Step& step, std::function<void()> back) {
+    if (back) undo_.Add(step.label, std::move(back));
+  }
+
+  const Plan& plan_;
+  Undo& undo_;
+  std::map<std::wstring, const Step*> staged_;
+};
 
 }  // namespace
 
 Outcome Perform(const Plan& plan, Undo& undo) {
   Outcome outcome;
+  Executor executor(plan, undo);
   for (const Step& step : plan.steps) {
     try {
-      Do(step, undo);
+      executor.Do(step);
     } catch (const std::exception& e) {
       outcome.done = false;
       outcome.failedStep = step.label;
+      outcome.error = std::current_exception();
       if (const auto* error = dynamic_cast<const Error*>(&e)) outcome.reason = error->text();
-      if (plan.onFailure == OnFailure::PutBack) outcome.notPutBack = undo.Run();
+      if (plan.onFailure == OnFailure::PutBack)
+        outcome.notPutBack = undo.Run();
+      else
+        executor.WriteStaged();
       return outcome;
     }
   }

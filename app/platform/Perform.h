@@ -2,6 +2,7 @@
 // The one executor of plans: performs the steps in order, through the atomic writer for every
 // replacement, and on a failure follows the plan's policy.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct Outcome {
   std::wstring failedStep;                // the label of the step that failed
   std::wstring reason;                    // the error it raised, with the system's reason
   std::vector<std::wstring> notPutBack;   // labels of the steps that could not be put back
+  std::exception_ptr error;               // what the failed step raised, to raise again
 };
 
 // Performs `plan`. What was done stays undoable in `undo`, so that a caller can still put it all

@@ -6,14 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Shortcut.h"
 
 namespace kestrune::files {
 
 struct Step {
   enum class Kind {
+    MakeFolder,    // `path`, one level; one that exists already is used as it is
     Move,          // `from` to `path` (a file or a folder; a change of letter case alone too)
     Replace,       // `path` gets `bytes`, through the one atomic writer
+    TextCopy,      // `from` copied to `path` by the text copy
+    ByteCopy,      // `from` copied to `path` byte for byte
+    ExtendList,    // the button list `from` copied to `path` with `entry` added
+    Stage,         // `path` will hold `bytes`: written at its Flush, or when a later step fails
+                   // and the plan keeps what is done (the first stage of a path checks that the
+                   // file can be written)
+    Flush,         // `path` gets its latest stage
     SaveShortcut,  // `path` (a ".lnk") gets `shortcut`
   };
   Kind kind = Kind::Replace;
@@ -21,27 +30,55 @@ struct Step {
   std::wstring path;
   std::wstring from;
   std::string bytes;
+  std::wstring entry;
   shell::Shortcut shortcut;
+  Durability durability = Durability::Flushed;
 };
 
 // What a failure does to the steps done before it.
 enum class OnFailure {
   PutBack,   // everything done is put back, latest first
-  KeepDone,  // what is done stays
+  KeepDone,  // what is done stays, staged files included
 };
 
 struct Plan {
   std::vector<Step> steps;
   OnFailure onFailure = OnFailure::PutBack;
 
+  void Add(Step::Kind kind, std::wstring label, std::wstring path, std::wstring from = {}, std::string bytes = {}) {
+    Step step;
+    step.kind = kind;
+    step.label = std::move(label);
+    step.path = std::move(path);
+    step.from = std::move(from);
+    step.bytes = std::move(bytes);
+    steps.push_back(std::move(step));
+  }
   void Move(std::wstring label, std::wstring from, std::wstring to) {
-    steps.push_back({Step::Kind::Move, std::move(label), std::move(to), std::move(from), {}, {}});
+    Add(Step::Kind::Move, std::move(label), std::move(to), std::move(from));
   }
-  void Replace(std::wstring label, std::wstring path, std::string bytes) {
-    steps.push_back({Step::Kind::Replace, std::move(label), std::move(path), {}, std::move(bytes), {}});
+  void Replace(std::wstring label, std::wstring path, std::string bytes, Durability durability = Durability::Flushed) {
+    Add(Step::Kind::Replace, std::move(label), std::move(path), {}, std::move(bytes));
+    steps.back().durability = durability;
   }
+  void MakeFolder(std::wstring label, std::wstring path) { Add(Step::Kind::MakeFolder, std::move(label), std::move(path)); }
+  void TextCopy(std::wstring label, std::wstring from, std::wstring to) {
+    Add(Step::Kind::TextCopy, std::move(label), std::move(to), std::move(from));
+  }
+  void ByteCopy(std::wstring label, std::wstring from, std::wstring to) {
+    Add(Step::Kind::ByteCopy, std::move(label), std::move(to), std::move(from));
+  }
+  void ExtendList(std::wstring label, std::wstring from, std::wstring to, std::wstring entry) {
+    Add(Step::Kind::ExtendList, std::move(label), std::move(to), std::move(from));
+    steps.back().entry = std::move(entry);
+  }
+  void Stage(std::wstring label, std::wstring path, std::string bytes) {
+    Add(Step::Kind::Stage, std::move(label), std::move(path), {}, std::move(bytes));
+  }
+  void Flush(std::wstring label, std::wstring path) { Add(Step::Kind::Flush, std::move(label), std::move(path)); }
   void Save(std::wstring label, std::wstring link, shell::Shortcut shortcut) {
-    steps.push_back({Step::Kind::SaveShortcut, std::move(label), std::move(link), {}, {}, std::move(shortcut)});
+    Add(Step::Kind::SaveShortcut, std::move(label), std::move(link));
+    steps.back().shortcut = std::move(shortcut);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -45,12 +46,20 @@ bool Has(const std::vector<long long>& sorted, long long n) {
   return std::binary_search(sorted.begin(), sorted.end(), n);
 }
 
+// The entry's keys, through `write(section, key, value)`.
+template <class Write>
+void AddEntryWith(Write write, const std::wstring& name, const std::wstring& browserDir,
+                  const std::wstring& profileDir, long long count) {
+  write(kProfiles, kCount, std::to_wstring(count + 1));
+  write(kProfiles, Num(count + 1), name);
+  write(name, L"Opera Path", browserDir);
+  write(name, L"Profile Path", profileDir);
+}
+
 void AddEntry(IniFile& registry, const std::wstring& name, const std::wstring& browserDir,
               const std::wstring& profileDir, long long count) {
-  registry.WriteString(kProfiles, kCount, std::to_wstring(count + 1));
-  registry.WriteString(kProfiles, Num(count + 1), name);
-  registry.WriteString(name, L"Opera Path", browserDir);
-  registry.WriteString(name, L"Profile Path", profileDir);
+  AddEntryWith([&](const std::wstring& s, const std::wstring& k, const std::wstring& v) { registry.WriteString(s, k, v); },
+               name, browserDir, profileDir, count);
 }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -73,15 +82,22 @@ std::vector<std::wstring> ProfileNames(const IniFile& registry, bool defaultInst
   return names;
 }
 
-void EnterProfile(IniFile& registry, const std::wstring& installDir, const std::wstring& name,
-                  const std::wstring& browserDir, const std::wstring& profileDir) {
-  const long long count = StrToInt(registry.ReadString(kProfiles, kCount, L"0"));
-  registry.WriteString(L"General", L"Opera Ini", installDir);
-  registry.WriteString(L"General", L"Updated", L"3");
-  registry.WriteString(kProfiles, kCount, std::to_wstring(count + 1));
-  registry.WriteString(kProfiles, Num(count + 1), name);
-  registry.WriteString(name, L"Opera Path", browserDir);
-  registry.WriteString(name, L"Profile Path", profileDir);
+void EnterProfile(ini::Document& registry, const std::wstring& path, const std::wstring& installDir,
+                  const std::wstring& name, const std::wstring& browserDir, const std::wstring& profileDir) {
+  const long long count = StrToInt(registry.Get(kProfiles, kCount, L"0"));
+  auto write = [&](const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+    switch (registry.Set(section, key, value)) {
+      case ini::EditError::None:
+        return;
+      case ini::EditError::LineBreak:
+        throw UnableToWrite(path);
+      case ini::EditError::Unencodable:
+        throw UnencodableValue(path, value);
+    }
+  };
+  write(L"General", L"Opera Ini", installDir);
+  write(L"General", L"Updated", L"3");
+  AddEntryWith(write, name, browserDir, profileDir, count);
 }
 
 bool checkthisitem(const std::vector<std::wstring>& listed, const std::wstring& name) {

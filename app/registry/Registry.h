@@ -8,6 +8,9 @@
 
 namespace kestrune {
 class IniFile;
+namespace ini {
+class Document;
+}
 }
 
 namespace kestrune::registry {
@@ -23,9 +26,10 @@ std::vector<std::wstring> ProfileNames(const IniFile& registry, bool defaultInst
 
 // Entering from profile creation (`UpDateProIni` of the main window): writes [General]
 // "Opera Ini" = installDir and "Updated" = "3", then the next number for `name` and its section.
-// No duplicate test: creation has refused a listed name already.
-void EnterProfile(IniFile& registry, const std::wstring& installDir, const std::wstring& name,
-                  const std::wstring& browserDir, const std::wstring& profileDir);
+// No duplicate test: creation has refused a listed name already. Into the document of the file at
+// `path`, which errors name.
+void EnterProfile(ini::Document& registry, const std::wstring& path, const std::wstring& installDir,
+                  const std::wstring& name, const std::wstring& browserDir, const std::wstring& profileDir);
 
 // `checkthisitem`: true when `name` equals one of `listed` exactly (letter case counts).
 bool checkthisitem(const std::vector<std::wstring>& listed, const std::wstring& name);

@@ -1,6 +1,11 @@
-// Rename and hand-over as plans: which steps, in which order, under which policy.
+// The actions that change several files as plans: which steps, in which order, under which
+// policy.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "../creation/DocumentSettings.h"
+#include "creation/CreationPlan.h"
 #include "registry/HandOver.h"
 #include "registry/Rename.h"
 
@@ -10,14 +15,30 @@ using Kind = files::Step::Kind;
 
 namespace {
 
-// One line per step: its label, kind and paths.
-std::vector<std::wstring> Lines(const files::Plan& plan) {
+const wchar_t* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::MakeFolder: return L"folder ";
+    case Kind::Move: return L"move ";
+    case Kind::Replace: return L"write ";
+    case Kind::TextCopy: return L"text copy ";
+    case Kind::ByteCopy: return L"byte copy ";
+    case Kind::ExtendList: return L"extend ";
+    case Kind::Stage: return L"stage ";
+    case Kind::Flush: return L"flush ";
+    case Kind::SaveShortcut: return L"link ";
+  }
+  return L"? ";
+}
+
+// One line per step: its label, kind and paths (and what a write holds, unless `withBytes` is off).
+std::vector<std::wstring> Lines(const files::Plan& plan, bool withBytes = true) {
   std::vector<std::wstring> out;
   for (const files::Step& s : plan.steps) {
-    const wchar_t* kind = s.kind == Kind::Move ? L"move " : s.kind == Kind::Replace ? L"write " : L"link ";
-    out.push_back(s.label + L": " + kind + (s.from.empty() ? L"" : s.from + L" -> ") + s.path +
-                  (s.kind == Kind::Replace ? L" (" + std::wstring(s.bytes.begin(), s.bytes.end()) + L")" : L"") +
-                  (s.kind == Kind::SaveShortcut ? L" " + s.shortcut.arguments : L""));
+    out.push_back(s.label + L": " + KindName(s.kind) + (s.from.empty() ? L"" : s.from + L" -> ") + s.path +
+                  (s.kind == Kind::Replace && withBytes ? L" (" + std::wstring(s.bytes.begin(), s.bytes.end()) + L")" : L"") +
+                  (s.kind == Kind::ExtendList ? L" + " + s.entry : L"") +
+                  (s.kind == Kind::SaveShortcut ? L" " + s.shortcut.arguments : L"") +
+                  (s.durability == files::Durability::Lazy ? L" (lazy)" : L""));
   }
   return out;
 }
@@ -71,6 +92,148 @@ TEST(Plans, AHandOverMovesWhatIsThereThenRepointsItsUsers) {
                               L"K\\Opera6.ini: write K\\Opera6.ini (kid)",
                               L"P\\Opera6.ini: write P\\Opera6.ini (pal)",
                           }));
+}
+
+// A new profile Work from an install in C:\O, over a disk that holds `present`.
+struct CreationCase {
+  std::set<std::wstring> present;
+  creation::CreationRequest request;
+  ini::Document Staged(const files::Plan& plan, size_t nth) const {
+    for (const files::Step& s : plan.steps)
+      if (s.kind == Kind::Stage && nth-- == 0) return ini::Document(s.bytes, ini::Latin1Charset());
+    return ini::Document(ini::Latin1Charset());
+  }
+  files::Plan Plan() const {
+    creation::DiskFacts facts;
+    facts.fileExists = [this](const std::wstring& p) { return present.count(p) > 0; };
+    facts.folderExists = [this](const std::wstring& p) { return present.count(p + L"\\") > 0; };
+    facts.longPath = [](const std::wstring& p) { return p; };
+    return creation::CreationSteps(request, ini::Latin1Charset(), facts);
+  }
+};
+
+CreationCase Work() {
+  CreationCase c;
+  const kestrune::testing::DocumentSettings install(
+      "[INSTALL]\r\nMAINDIR=C:\\O\r\n[User Prefs]\r\nButton Directory=C:\\O\\Buttons\r\nButton Set=standard.ini\r\n"
+      "Hot List File Ver2=C:\\O\\Opera6.adr\r\nWindows Storage File=C:\\O\\Opera6.win\r\n");
+  creation::CreationRequest& r = c.request;
+  r.source = creation::ReadTableA(install, false, ini::Latin1Charset());
+  r.choices.name = L"Work";
+  r.choices.date = L"1/2/2027";
+  r.choices.contacts = creation::Contacts::CopyCurrent;
+  r.paths = creation::PathsFor(r.source, L"Work");
+  r.buttonFile = r.paths.buttonFile;
+  r.ownButtonFile = r.paths.buttonCopy;
+  r.buttonListEntry = L"C:\\O\\Buttons\\Work_buttons.ini";
+  r.copyWindowSetup = r.copyIm = r.copyAdPrefs = true;
+  r.shortcut = {{L"D\\Work.lnk", {L"C:\\O\\Opera.exe", L"\"C:\\O\\Profiles\\Work\\Opera6.ini\"", L"C:\\O"}}};
+  r.registryPath = L"C:\\O\\Profiles.ini";
+  r.registryBytes = "registry";
+  c.present = {L"C:\\O\\Buttons\\standard.ini", L"C:\\O\\button.dat", L"C:\\O\\Contacts.adr", L"C:\\O\\Opera6.adr",
+               L"C:\\O\\Opera6.win", L"C:\\O\\im.ini", L"C:\\O\\adprefs.ini"};
+  return c;
+}
+
+TEST(Plans, ACreationCopiesAndStagesItsSettingsInTurnAndRegistersLast) {
+  const CreationCase c = Work();
+  const files::Plan plan = c.Plan();
+  EXPECT_EQ(plan.onFailure, files::OnFailure::KeepDone);
+  const std::wstring p = L"C:\\O\\Profiles\\Work", ini = p + L"\\Opera6.ini";
+  const std::wstring stage = ini + L": stage " + ini;
+  EXPECT_EQ(Lines(plan, false), (std::vector<std::wstring>{
+                                    L"C:\\O\\Profiles: folder C:\\O\\Profiles",
+                                    p + L": folder " + p,
+                                    stage,
+                                    L"C:\\O\\Buttons\\Work_buttons.ini: text copy C:\\O\\Buttons\\standard.ini -> C:\\O\\Buttons\\Work_buttons.ini",
+                                    stage,
+                                    p + L"\\button.dat: extend C:\\O\\button.dat -> " + p + L"\\button.dat + C:\\O\\Buttons\\Work_buttons.ini",
+                                    stage,
+                                    p + L"\\Contacts.adr: text copy C:\\O\\Contacts.adr -> " + p + L"\\Contacts.adr",
+                                    stage,
+                                    p + L"\\Work.adr: text copy C:\\O\\Opera6.adr -> " + p + L"\\Work.adr",
+                                    stage,
+                                    p + L"\\Work.win: byte copy C:\\O\\Opera6.win -> " + p + L"\\Work.win",
+                                    stage,
+                                    p + L"\\im.ini: text copy C:\\O\\im.ini -> " + p + L"\\im.ini",
+                                    p + L"\\adprefs.ini: text copy C:\\O\\adprefs.ini -> " + p + L"\\adprefs.ini",
+                                    ini + L": flush " + ini,
+                                    L"D\\Work.lnk: link D\\Work.lnk \"" + ini + L"\"",
+                                    L"C:\\O\\Profiles.ini: write C:\\O\\Profiles.ini (lazy)",
+                                }));
+  // Each stage holds what was written before the step after it: the title comes with the button
+  // set, the copied contact list is named only once it is copied, the window setup likewise.
+  EXPECT_EQ(c.Staged(plan, 0).Get(L"User Prefs", L"Title", L"-"), L"-");
+  EXPECT_EQ(c.Staged(plan, 1).Get(L"User Prefs", L"Title", L"-"), L"Opera - Work");
+  EXPECT_EQ(c.Staged(plan, 1).Get(L"User Prefs", L"Button Set", L"-"), L"Work_buttons.ini");
+  EXPECT_EQ(c.Staged(plan, 2).Get(L"MailBox", L"AddressFile", L"-"), L"-");
+  EXPECT_EQ(c.Staged(plan, 3).Get(L"MailBox", L"AddressFile", L"-"), p + L"\\Contacts.adr");
+  EXPECT_EQ(c.Staged(plan, 4).Get(L"User Prefs", L"Windows Storage File", L"-"), L"-");
+  EXPECT_EQ(c.Staged(plan, 5).Get(L"User Prefs", L"Windows Storage File", L"-"), p + L"\\Work.win");
+
+  // What is not on the disk is not copied, and the settings say so; a shared button file and no
+  // shortcut: the button list is copied as it is.
+  CreationCase bare = Work();
+  bare.present = {L"C:\\O\\button.dat"};
+  bare.request.choices.newButtonFile = false;
+  bare.request.choices.bookmarks = creation::Bookmarks::NewBlank;
+  bare.request.shortcut.reset();
+  const files::Plan least = bare.Plan();
+  EXPECT_EQ(Lines(least), (std::vector<std::wstring>{
+                              L"C:\\O\\Profiles: folder C:\\O\\Profiles",
+                              p + L": folder " + p,
+                              stage,
+                              stage,
+                              p + L"\\button.dat: text copy C:\\O\\button.dat -> " + p + L"\\button.dat",
+                              stage,
+                              stage,
+                              p + L"\\Work.adr: write " + p + L"\\Work.adr (Opera Hotlist version 2.0\r\n)",
+                              stage,
+                              ini + L": flush " + ini,
+                              L"C:\\O\\Profiles.ini: write C:\\O\\Profiles.ini (registry) (lazy)",
+                          }));
+  EXPECT_EQ(bare.Staged(least, 5).Get(L"MailBox", L"AddressFile", L"-"), L"-");
+  EXPECT_EQ(bare.Staged(least, 5).Get(L"User Prefs", L"Windows Storage File", L"-"), L"-");
+}
+
+TEST(Plans, ACopyAllFromAProfileTakesTheFilesItsValuesNameAlong) {
+  CreationCase c = Work();
+  c.present = {L"C:\\O\\P\\Home\\notes.txt", L"C:\\O\\P\\Home\\downloads\\"};
+  creation::CreationRequest& r = c.request;
+  r.copyAll = true;
+  r.copyFromDir = L"C:\\O\\P\\Home";
+  r.copiedSettings =
+      "[User Prefs]\nTitle=Home\nNotes=C:\\O\\P\\Home\\notes.txt\r"
+      "Download Directory=C:\\O\\P\\Home\\downloads\nSplash image=C:\\O\\P\\Home\\gone.png\n"
+      "Hot List File Ver2=C:\\O\\P\\Home\\Home.adr\n";
+  r.choices.bookmarks = creation::Bookmarks::UseSame;
+  r.source.rows[54] = L"C:\\O\\P\\Home\\Home.adr";
+  r.shortcut.reset();
+  const files::Plan plan = c.Plan();
+  const std::wstring p = L"C:\\O\\Profiles\\Work";
+  std::vector<std::wstring> follows;
+  for (const std::wstring& line : Lines(plan, false))
+    if (line.find(L"C:\\O\\P\\Home") != std::wstring::npos || line.find(p + L"\\downloads") != std::wstring::npos)
+      follows.push_back(line);
+  // The named file is copied and the folder made empty; a file that is not there is left alone.
+  EXPECT_EQ(follows, (std::vector<std::wstring>{
+                         p + L"\\notes.txt: byte copy C:\\O\\P\\Home\\notes.txt -> " + p + L"\\notes.txt",
+                         p + L"\\downloads: folder " + p + L"\\downloads",
+                     }));
+  // The last stage, which the flush writes: the copy's text with CR LF, its values moved, and the
+  // keys creation wrote itself as chosen (the same bookmarks).
+  const files::Step* last = nullptr;
+  for (const files::Step& s : plan.steps)
+    if (s.kind == Kind::Stage) last = &s;
+  ASSERT_NE(last, nullptr);
+  for (size_t at = 0; (at = last->bytes.find_first_of("\r\n", at)) != std::string::npos; at += 2)
+    EXPECT_EQ(last->bytes.compare(at, 2, "\r\n"), 0) << "a line end that is not CR LF at " << at;
+  const ini::Document doc(last->bytes, ini::Latin1Charset());
+  EXPECT_EQ(doc.Get(L"User Prefs", L"Notes", L""), p + L"\\notes.txt");
+  EXPECT_EQ(doc.Get(L"User Prefs", L"Splash image", L""), p + L"\\gone.png");
+  EXPECT_EQ(doc.Get(L"User Prefs", L"Hot List File Ver2", L""), L"C:\\O\\P\\Home\\Home.adr");
+  EXPECT_EQ(doc.Get(L"User Prefs", L"Title", L""), L"Opera - Work");
+  EXPECT_EQ(plan.steps.back().kind, Kind::Replace);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "TestFiles.h"
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
+#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "registry/Registry.h"
@@ -32,6 +34,13 @@ class RegistryTest : public ::testing::Test {
   std::string Bytes() const { return ReadBytes(Path()); }
   Names List(bool defaultInstall = true) const { return ProfileNames(IniFile(Path()), defaultInstall); }
   Names ProfilesSection() const { return IniFile(Path()).ReadSectionValues(L"Profiles"); }
+  // As creation enters a profile: into the file's document, which it then writes whole.
+  void Enter(const wchar_t* installDir, const wchar_t* name, const wchar_t* browserDir, const wchar_t* profileDir) {
+    const std::string bytes = Bytes();
+    kestrune::ini::Document doc(bytes == "<missing>" ? std::string() : bytes, kestrune::AnsiCharset());
+    EnterProfile(doc, Path(), installDir, name, browserDir, profileDir);
+    kestrune::files::ReplaceAtomically(Path(), doc.bytes());
+  }
 
   template <class F>
   void ExpectInvalidInteger(const std::wstring& text, F call) {
@@ -93,8 +102,7 @@ TEST_F(RegistryTest, ACountThatIsNotANumberListsNothing) {
 }
 
 TEST_F(RegistryTest, EnteringFromCreationIntoANewFile) {
-  IniFile ini(Path());
-  EnterProfile(ini, L"C:\\Program Files\\Opera\\", L"Work", L"C:\\Program Files\\Opera",
+  Enter(L"C:\\Program Files\\Opera\\", L"Work", L"C:\\Program Files\\Opera",
                L"C:\\Program Files\\Opera\\Profiles\\Work");
   EXPECT_EQ(Bytes(),
             "[General]\r\nOpera Ini=C:\\Program Files\\Opera\\\r\nUpdated=3\r\n"
@@ -105,17 +113,15 @@ TEST_F(RegistryTest, EnteringFromCreationIntoANewFile) {
 
 TEST_F(RegistryTest, EnteringFromCreationAppendsAfterTheCount) {
   Write("[General]\r\nUpdated=6\r\nActive Tab=tabCustom\r\n[Profiles]\r\nProfileCount=2\r\nNum1=A\r\nNum2=B\r\n");
+  Enter(L"C:\\Opera\\", L"C", L"C:\\Opera", L"C:\\Opera\\Profiles\\C");
   IniFile ini(Path());
-  EnterProfile(ini, L"C:\\Opera\\", L"C", L"C:\\Opera", L"C:\\Opera\\Profiles\\C");
   EXPECT_EQ(ini.ReadString(L"General", L"Updated", L""), L"3");
   EXPECT_EQ(ini.ReadString(L"General", L"Active Tab", L""), L"tabCustom");
   EXPECT_EQ(ProfilesSection(), (Names{L"ProfileCount=3", L"Num1=A", L"Num2=B", L"Num3=C"}));
   EXPECT_EQ(ini.ReadString(L"C", L"Profile Path", L""), L"C:\\Opera\\Profiles\\C");
 
-  // Another program's change reaches the next accessor, as a handler opens its own.
   Write("[Profiles]\r\nProfileCount=two\r\n");
-  IniFile next(Path());
-  ExpectInvalidInteger(L"two", [&] { EnterProfile(next, L"C:\\Opera\\", L"D", L"C:\\Opera", L"x"); });
+  ExpectInvalidInteger(L"two", [&] { Enter(L"C:\\Opera\\", L"D", L"C:\\Opera", L"x"); });
   EXPECT_EQ(Bytes(), "[Profiles]\r\nProfileCount=two\r\n");
 }
 
@@ -203,8 +209,8 @@ TEST_F(RegistryTest, RemovingNeedsANumericCount) {
 
 // After a removal the next profile takes the freed number and everything is listed once.
 TEST_F(RegistryTest, EnteringAfterRemovingReusesTheNumber) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) Enter(L"C:\\Opera\\", name, L"C:\\Opera", L"p");
   IniFile ini(Path());
-  for (const wchar_t* name : {L"A", L"B", L"C"}) EnterProfile(ini, L"C:\\Opera\\", name, L"C:\\Opera", L"p");
   ASSERT_TRUE(RemoveProfile(ini, L"B"));
   EnterUpgradedProfile(ini, List(true), L"D", L"C:\\Opera", L"p");
   EXPECT_EQ(List(true), (Names{L"A", L"C", L"D", L"Opera"}));
