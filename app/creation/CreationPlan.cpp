@@ -22,15 +22,6 @@ void DraftSettings::Write(const std::wstring& section, const std::wstring& key, 
 
 namespace {
 
-std::string TextCopyOf(const std::string& bytes) {
-  files::TextNormalizer normalizer;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 32);
-  normalizer.Feed(bytes, out);
-  normalizer.Finish(out);
-  return out;
-}
-
 // What Copy All from a profile keeps pointing into that profile's folder follows into the new
 // one: the values move, the files they name are copied and the folders made empty. Keys that
 // creation wrote itself stay as chosen.
@@ -85,7 +76,7 @@ files::Plan CreationSteps(const CreationRequest& r, const ini::Charset& charset,
 
   // The new settings file: a copy of the whole source, or key by key. Its keys go to the file in
   // one write at the end; when a step fails on the way, those written before it are kept.
-  DraftSettings settings(p.settingsFile, ini::Document(r.copyAll ? TextCopyOf(r.copiedSettings) : std::string(), charset));
+  DraftSettings settings(p.settingsFile, ini::Document(r.copyAll ? files::TextCopyOf(r.copiedSettings) : std::string(), charset));
   auto stage = [&] { plan.Stage(p.settingsFile, p.settingsFile, settings.Bytes()); };
   if (r.copyAll) CopyAllRemovals(settings, choices.copyPersonal);
   WriteTableA(settings, r.source, choices, 1, 41);

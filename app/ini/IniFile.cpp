@@ -33,12 +33,9 @@ std::unordered_map<std::wstring, Cached>& Cache() {
   return cache;
 }
 
-// Counts this program's writes (tried or done) to any file: an accessor's copy is good while no
-// write happened since it was taken.
-unsigned long long& Writes() {
-  static unsigned long long writes = 1;
-  return writes;
-}
+// This program's changes to any file: an accessor's copy is good while no change happened since
+// it was taken.
+unsigned long long Writes() { return files::Changes(); }
 
 // A path as the file system compares it, so that spellings of one file share one copy.
 std::wstring CacheKey(const std::wstring& path) { return fold::FileName(path); }
@@ -149,7 +146,6 @@ bool IniFile::SectionExists(const std::wstring& section) const {
 }
 
 void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability durability) {
-  ++Writes();
   // Written from its parts: a large file is never put together in memory.
   const files::Pieces pieces = edited->Pieces();
   size_t size = 0;

@@ -166,7 +166,15 @@ void RemoveLeftovers(const std::wstring& path, const std::wstring& keep) {
 
 void* CreateTemporaryCopy(const std::wstring& path, std::wstring& copy) { return NewCopy(path, copy); }
 
+unsigned long long& ChangeCounter() {
+  static unsigned long long changes = 1;
+  return changes;
+}
+
+unsigned long long Changes() { return ChangeCounter(); }
+
 bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
+  ++ChangeCounter();
   if (testing::OperationFails(to)) {
     SetLastError(ERROR_WRITE_FAULT);  // not a refusal: nothing is tried in its place
     return false;
@@ -299,6 +307,7 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
 
 Replacement::Replacement(const std::wstring& path, Durability durability)
     : path_(path), handle_(INVALID_HANDLE_VALUE), durability_(durability) {
+  ++ChangeCounter();
   oldAttributes_ = GetFileAttributesW(path.c_str());
   existed_ = oldAttributes_ != INVALID_FILE_ATTRIBUTES;
   if (existed_ && (oldAttributes_ & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);

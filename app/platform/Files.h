@@ -87,6 +87,10 @@ std::vector<std::wstring> LeftoverCopies(const std::wstring& path);
 bool Exists(const std::wstring& path);
 
 // Renames `from` to `to`, replacing an existing `to`; false when the system refuses.
+// Counts this program's changes to files (replacements and moves, tried or done), so that a
+// reading taken before one is known to be old.
+unsigned long long Changes();
+
 bool MoveReplacing(const std::wstring& from, const std::wstring& to);
 
 // A new temporary copy of `path` in its folder, named so that LeftoverCopies finds it, open for

@@ -423,4 +423,13 @@ std::string ExtendedList(ChunkSource& in, const std::wstring& entry, const ini::
   return text;
 }
 
+std::string TextCopyOf(std::string_view bytes) {
+  TextNormalizer normalizer;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 32);
+  normalizer.Feed(bytes, out);
+  normalizer.Finish(out);
+  return out;
+}
+
 }  // namespace kestrune::files

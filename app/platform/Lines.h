@@ -98,6 +98,9 @@ class ChunkSource {
   virtual std::string_view Next() = 0;
 };
 
+// The text copy of bytes held whole.
+std::string TextCopyOf(std::string_view bytes);
+
 // The text copy of a whole source: TextNormalizer over every chunk, into `out`.
 void CopyText(ChunkSource& in, ByteSink& out);
 

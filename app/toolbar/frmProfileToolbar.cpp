@@ -9,8 +9,11 @@
 #include "platform/Desktop.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Perform.h"
+#include "platform/CodePage.h"
 #include "registry/ProfilePlace.h"
 #include "toolbar/ButtonFile.h"
+#include "toolbar/ToolbarPlan.h"
 #include "toolbar/frmNewButton.h"
 
 namespace kestrune {
@@ -289,34 +292,44 @@ void TfrmProfile::btnApplyBtnsClick() {
     }
   }
 
+  toolbar::ToolbarRequest request;
+  request.buttonFile = buttons.filePath;
+  request.buttonNames = buttonNames;
+  request.sets = {ItemsOf(ListView1()), ItemsOf(ListView2())};
   if (makeOwn) {
-    const std::wstring ownPath = buttons.dir + L"\\" + own;
-    // Also when the set names this file under another spelling: the copy is made beside the
-    // file and takes its place only once the source is read to its end.
-    files::TextCopy(buttons.filePath, ownPath);
-    buttons.set = own;
-    buttons.filePath = ownPath;
+    // Also when the set names this file under another spelling: the own file is made from what
+    // was read, and takes its place whole.
+    if (!files::ReadAll(buttons.filePath, request.buttonBytes))
+      throw Error(L"Cannot open file " + DisplayPath(buttons.filePath), GetLastError());
+    toolbar::ToolbarRequest::Own ownFile;
+    ownFile.path = buttons.dir + L"\\" + own;
+    ownFile.set = own;
+    ownFile.entry = ownFile.path;
     if (desktop::FileExists(profileIniPath)) {
-      IniScope ini(profileIni, profileIniPath);
-      ini->WriteString(L"USER PREFS", L"Button Set", buttons.set);
+      std::string settings;
+      if (!files::ReadAll(profileIniPath, settings)) throw UnableToWrite(profileIniPath, GetLastError());
+      ownFile.settings = {{profileIniPath, std::move(settings)}};
     }
     const std::wstring list = registry::ButtonList(registry::AsTheTabsSeeIt(installDir, name));
-    if (desktop::FileExists(list)) files::ExtendButtonList(list, list, buttons.dir + L"\\" + buttons.set);
-  }
-
-  if (desktop::FileExists(buttons.filePath)) {
+    if (desktop::FileExists(list)) ownFile.buttonList = list;
+    request.own = std::move(ownFile);
+  } else if (desktop::FileExists(buttons.filePath)) {
     // A file that another program keeps from being read showed empty lists: saving them would
     // report as saved what never reached it.
-    std::string unused;
-    if (!files::ReadAll(buttons.filePath, unused)) throw UnableToWrite(buttons.filePath, GetLastError());
-    IniScope ini(buttons.ini, buttons.filePath);
-    IniButtonBar bar(*ini);
-    // The sets go to the file in one write: whole, or not at all.
-    ini->Gather();
-    toolbar::WriteButtonSets(bar, buttonNames, {ItemsOf(ListView1()), ItemsOf(ListView2())});
-    ini->Commit();
-    services().Message(hwnd(), Message(lang::Msg::ButtonFileSaved), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    if (!files::ReadAll(buttons.filePath, request.buttonBytes)) throw UnableToWrite(buttons.filePath, GetLastError());
+  } else {
+    return ComboChanger();
   }
+
+  Undo undo;
+  const files::Outcome outcome = files::Perform(toolbar::ToolbarSteps(request, AnsiCharset()), undo);
+  if (makeOwn && (outcome.done || outcome.failedStep != request.own->path)) {
+    // What the tab shows from now on, also when a later step failed: the own file is made first.
+    buttons.set = own;
+    buttons.filePath = request.own->path;
+  }
+  if (!outcome.done) std::rethrow_exception(outcome.error);
+  services().Message(hwnd(), Message(lang::Msg::ButtonFileSaved), ui::MsgKind::Information, ui::MsgButtons::Ok);
   ComboChanger();
 }
 

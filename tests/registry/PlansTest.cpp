@@ -8,6 +8,7 @@
 #include "creation/CreationPlan.h"
 #include "registry/HandOver.h"
 #include "registry/Rename.h"
+#include "toolbar/ToolbarPlan.h"
 
 using namespace kestrune;
 using namespace kestrune::registry;
@@ -234,6 +235,33 @@ TEST(Plans, ACopyAllFromAProfileTakesTheFilesItsValuesNameAlong) {
   EXPECT_EQ(doc.Get(L"User Prefs", L"Hot List File Ver2", L""), L"C:\\O\\P\\Home\\Home.adr");
   EXPECT_EQ(doc.Get(L"User Prefs", L"Title", L""), L"Opera - Work");
   EXPECT_EQ(plan.steps.back().kind, Kind::Replace);
+}
+
+TEST(Plans, AToolbarApplyOnASharedFileCopiesItNamesItListsItAndWritesTheSetsLast) {
+  toolbar::ToolbarRequest r;
+  r.buttonFile = L"B\\standard.ini";
+  r.buttonBytes = "[Main Button Bar]\nButton 0=0;1;10032;0\nButton 1=0;1;10031;2\n[Other]\nKeep=this";
+  r.buttonNames = {L"Back", L"Open"};
+  r.sets.simple = {toolbar::ButtonItem{L"Open", L"2", 10031}};
+  toolbar::ToolbarRequest::Own own{L"B\\Work_buttons.ini", L"Work_buttons.ini",
+                                   std::make_pair(std::wstring(L"P\\Opera6.ini"), std::string("[User Prefs]\r\nButton Set=standard.ini\r\n")),
+                                   std::wstring(L"P\\button.dat"), L"B\\Work_buttons.ini"};
+  r.own = own;
+  const files::Plan plan = toolbar::ToolbarSteps(r, ini::Latin1Charset());
+  EXPECT_EQ(plan.onFailure, files::OnFailure::KeepDone);
+  EXPECT_EQ(Lines(plan), (std::vector<std::wstring>{
+                             L"B\\Work_buttons.ini: text copy B\\standard.ini -> B\\Work_buttons.ini",
+                             L"P\\Opera6.ini: write P\\Opera6.ini ([User Prefs]\r\nButton Set=Work_buttons.ini\r\n)",
+                             L"P\\button.dat: extend P\\button.dat -> P\\button.dat + B\\Work_buttons.ini",
+                             L"B\\Work_buttons.ini: write B\\Work_buttons.ini ([Main Button Bar]\r\nButton 0=0;1;10031;2\r\n"
+                             L"[Other]\r\nKeep=this\r\n)",
+                         }));
+  // On its own file: the sets alone, into the file as it is.
+  r.own.reset();
+  r.buttonFile = L"B\\Work_buttons.ini";
+  EXPECT_EQ(Lines(toolbar::ToolbarSteps(r, ini::Latin1Charset())),
+            (std::vector<std::wstring>{L"B\\Work_buttons.ini: write B\\Work_buttons.ini ([Main Button Bar]\n"
+                                       L"Button 0=0;1;10031;2\n[Other]\nKeep=this)"}));
 }
 
 }  // namespace
