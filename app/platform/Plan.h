@@ -20,8 +20,8 @@ struct Step {
     ByteCopy,      // `from` copied to `path` byte for byte
     ExtendList,    // the button list `from` copied to `path` with `entry` added
     Stage,         // `path` will hold `bytes`: written at its Flush, or when a later step fails
-                   // and the plan keeps what is done (the first stage of a path checks that the
-                   // file can be written)
+                   // and the plan keeps what is done. The first stage of a path checks that the
+                   // file can be written now; one never flushed only checks.
     Flush,         // `path` gets its latest stage
     SaveShortcut,  // `path` (a ".lnk") gets `shortcut`
   };

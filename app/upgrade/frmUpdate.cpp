@@ -9,12 +9,16 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Perform.h"
 #include "platform/Folders.h"
 #include "platform/LetterCase.h"
 #include "registry/Deletion.h"
 #include "registry/ProfilePlace.h"
 #include "registry/Registry.h"
 #include "upgrade/Offer.h"
+#include "upgrade/UpgradePlan.h"
 
 namespace kestrune {
 
@@ -252,12 +256,16 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   const registry::Place place = registry::BelowInstallFolder(main_.installDir, name);
   const std::wstring& profileDir = place.folder;
   {
-    IniFile targetIni(registry::EarlierSettingsFile(place));
-    creation::IniSettings target(targetIni);
-    // The keys go to the file in one write, so that a failure leaves it as it was.
-    targetIni.Gather();
-    creation::ApplyTableB(target, source_, clock::ShortDate());
-    targetIni.Commit();
+    // The keys go to the file in one write, so that a failure leaves it as it was. Written from an
+    // empty reading, a file that cannot be read would lose what it holds.
+    const std::wstring settingsFile = registry::EarlierSettingsFile(place);
+    std::string bytes;
+    if (desktop::FileExists(settingsFile) && !files::ReadAll(settingsFile, bytes))
+      throw UnableToWrite(settingsFile, GetLastError());
+    Undo undo;
+    const files::Outcome outcome =
+        files::Perform(upgrade::UpgradeSteps(settingsFile, std::move(bytes), source_, clock::ShortDate(), AnsiCharset()), undo);
+    if (!outcome.done) std::rethrow_exception(outcome.error);
   }
   return UpDateProIni(source_.browserDir, profileDir, name);
 }

@@ -9,6 +9,7 @@
 #include "registry/HandOver.h"
 #include "registry/Rename.h"
 #include "toolbar/ToolbarPlan.h"
+#include "upgrade/UpgradePlan.h"
 
 using namespace kestrune;
 using namespace kestrune::registry;
@@ -262,6 +263,23 @@ TEST(Plans, AToolbarApplyOnASharedFileCopiesItNamesItListsItAndWritesTheSetsLast
   EXPECT_EQ(Lines(toolbar::ToolbarSteps(r, ini::Latin1Charset())),
             (std::vector<std::wstring>{L"B\\Work_buttons.ini: write B\\Work_buttons.ini ([Main Button Bar]\n"
                                        L"Button 0=0;1;10031;2\n[Other]\nKeep=this)"}));
+}
+
+TEST(Plans, AnUpgradeWritesTheEarlierSettingsFileOnceAndOnlyWhenItChanges) {
+  const kestrune::testing::DocumentSettings install(
+      "[INSTALL]\r\nMAINDIR=C:\\O\r\n[User Prefs]\r\nCache Style File=C:\\O\\Styles\\cache.css\r\n");
+  const creation::SourceValues source = creation::ReadTableB(install);
+  const files::Plan plan =
+      upgrade::UpgradeSteps(L"P\\Old\\Opera.ini", "[User Prefs]\r\nKeep=this\r\n", source, L"1/2/2027", ini::Latin1Charset());
+  EXPECT_EQ(plan.onFailure, files::OnFailure::KeepDone);
+  EXPECT_EQ(Lines(plan, false), (std::vector<std::wstring>{L"P\\Old\\Opera.ini: stage P\\Old\\Opera.ini",
+                                                           L"P\\Old\\Opera.ini: flush P\\Old\\Opera.ini"}));
+  const ini::Document written(plan.steps[0].bytes, ini::Latin1Charset());
+  EXPECT_EQ(written.Get(L"User Prefs", L"Keep", L""), L"this");
+  EXPECT_EQ(written.Get(L"User Prefs", L"Cache Style File", L""), L"C:\\O\\Styles\\cache.css");
+  // Brought up to date already: the file must still take a write, and is not written.
+  EXPECT_EQ(Lines(upgrade::UpgradeSteps(L"P\\Old\\Opera.ini", plan.steps[0].bytes, source, L"1/2/2027", ini::Latin1Charset()), false),
+            std::vector<std::wstring>{L"P\\Old\\Opera.ini: stage P\\Old\\Opera.ini"});
 }
 
 }  // namespace
