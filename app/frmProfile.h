@@ -12,6 +12,7 @@
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
+#include "platform/Plan.h"
 #include "platform/Undo.h"
 #include "settings/CustomSettings.h"
 #include "toolbar/ButtonFile.h"
@@ -118,8 +119,6 @@ class TfrmProfile : public ui::Form {
   // Deletion (registry/).
   void WireDeletion();
   void btnDeleteClick();
-  // True when the folder existed and the shell has moved it to the recycle bin, nothing cancelled.
-  bool DeleteFolder(const std::wstring& path);
 
   // The browser running with a profile (registry/): it writes that profile's settings file when it
   // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
@@ -160,7 +159,8 @@ class TfrmProfile : public ui::Form {
   // deleted: asks (No, the default, stops the deletion), moves each item to its first user and
   // points every user at it. False when the user said No or the hand-over failed (everything put
   // back, the user told). `undo` puts it back should the folder stay; `report` tells what went where.
-  bool HandOverShared(const std::wstring& name, const std::wstring& folder, Undo& undo, std::vector<std::wstring>& report);
+  bool HandOverShared(const std::wstring& name, const std::wstring& folder, files::Plan& steps,
+                      std::vector<std::wstring>& report);
   // The success message of a deletion, naming the files that went to the recycle bin with it.
   std::wstring DeletedMessage(const std::vector<std::wstring>& recycled);
   // The error that names the own files that stayed where they are.

@@ -167,6 +167,14 @@ void IniFile::Store(std::shared_ptr<ini::Document> edited, files::Durability dur
   Remember(CacheKey(path_), files::StampOf(path_), doc_);
 }
 
+std::optional<std::string> IniFile::TakeGathered() {
+  gathering_ = false;
+  checked_ = false;
+  std::shared_ptr<ini::Document> doc = std::move(edits_);
+  if (!doc || !doc->changed()) return std::nullopt;
+  return doc->bytes();
+}
+
 void IniFile::Commit(files::Durability durability) {
   gathering_ = false;
   checked_ = false;

@@ -5,6 +5,7 @@
 // handler opens its own). Writes look at the file again, replace it atomically and edit it in place.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class IniFile {
     readWhileGathering_ = false;
   }
   void Commit(files::Durability durability = files::Durability::Flushed);
+  // Ends the gathering without writing: the file's bytes with the gathered edits, for a plan that
+  // writes them among other files; nothing when they change nothing.
+  std::optional<std::string> TakeGathered();
 
  private:
   const ini::Document& Current() const;

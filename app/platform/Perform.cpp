@@ -15,6 +15,9 @@ namespace kestrune::files {
 
 namespace {
 
+// A step the user or the shell turned down: nothing failed, and nothing is to be shown for it.
+struct Declined : std::exception {};
+
 void MoveOnce(const std::wstring& from, const std::wstring& to) {
   if (!MoveReplacing(from, to)) throw Error(DisplayPath(from), GetLastError());
 }
@@ -77,6 +80,12 @@ class Executor {
         return Write(step, [&] { ExtendButtonList(step.from, step.path, step.entry); });
       case Step::Kind::SaveShortcut:
         return Write(step, [&] { shell::SaveShortcut(step.path, step.shortcut); });
+      case Step::Kind::Recycle: {
+        std::wstring folder = step.path;
+        while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+        if (!desktop::FolderExists(folder) || !desktop::RecycleFolder(folder)) throw Declined();
+        return;
+      }
     }
   }
 
@@ -116,11 +125,14 @@ class Executor {
 Outcome Perform(const Plan& plan, Undo& undo) {
   Outcome outcome;
   Executor executor(plan, undo);
-  for (const Step& step : plan.steps) {
+  for (size_t i = 0; i < plan.steps.size(); ++i) {
+    const Step& step = plan.steps[i];
     try {
       executor.Do(step);
     } catch (const std::exception& e) {
       outcome.done = false;
+      outcome.failedAt = i;
+      outcome.declined = dynamic_cast<const Declined*>(&e) != nullptr;
       outcome.failedStep = step.label;
       outcome.error = std::current_exception();
       if (const auto* error = dynamic_cast<const Error*>(&e)) outcome.reason = error->text();

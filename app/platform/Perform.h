@@ -14,6 +14,8 @@ namespace kestrune::files {
 
 struct Outcome {
   bool done = true;
+  bool declined = false;                  // the failed step was declined (a folder that stayed)
+  size_t failedAt = 0;                    // the index of the step that failed
   std::wstring failedStep;                // the label of the step that failed
   std::wstring reason;                    // the error it raised, with the system's reason
   std::vector<std::wstring> notPutBack;   // labels of the steps that could not be put back

@@ -24,6 +24,8 @@ struct Step {
                    // file can be written now; one never flushed only checks.
     Flush,         // `path` gets its latest stage
     SaveShortcut,  // `path` (a ".lnk") gets `shortcut`
+    Recycle,       // the folder `path` goes to the recycle bin, through the shell and its question;
+                   // the step is declined when the folder stays, and cannot be put back
   };
   Kind kind = Kind::Replace;
   std::wstring label;  // what the user is told failed
@@ -76,6 +78,7 @@ struct Plan {
     Add(Step::Kind::Stage, std::move(label), std::move(path), {}, std::move(bytes));
   }
   void Flush(std::wstring label, std::wstring path) { Add(Step::Kind::Flush, std::move(label), std::move(path)); }
+  void Recycle(std::wstring label, std::wstring folder) { Add(Step::Kind::Recycle, std::move(label), std::move(folder)); }
   void Save(std::wstring label, std::wstring link, shell::Shortcut shortcut) {
     Add(Step::Kind::SaveShortcut, std::move(label), std::move(link));
     steps.back().shortcut = std::move(shortcut);

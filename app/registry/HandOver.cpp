@@ -90,4 +90,13 @@ files::Plan HandOverSteps(const HandOverPlan& plan, const std::vector<bool>& pre
   return steps;
 }
 
+files::Plan DeletionSteps(files::Plan handOver, const std::wstring& registryPath,
+                          std::optional<std::string> registryBytes, const std::wstring& folder) {
+  files::Plan plan = std::move(handOver);
+  plan.onFailure = files::OnFailure::PutBack;
+  if (registryBytes) plan.Replace(registryPath, registryPath, std::move(*registryBytes));
+  plan.Recycle(folder, folder);
+  return plan;
+}
+
 }  // namespace kestrune::registry

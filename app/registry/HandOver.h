@@ -54,4 +54,10 @@ HandOverPlan PlanHandOver(const std::wstring& folder, const std::wstring& delete
 files::Plan HandOverSteps(const HandOverPlan& plan, const std::vector<bool>& present, const std::vector<ProfileUse>& uses,
                           const std::vector<std::optional<std::string>>& edited);
 
+// A deletion as one plan, put back whole when a step fails or the folder stays: the hand-over
+// first, then Profiles.ini without the entry (so that a registered profile always has its folder),
+// then the folder to the recycle bin.
+files::Plan DeletionSteps(files::Plan handOver, const std::wstring& registryPath,
+                          std::optional<std::string> registryBytes, const std::wstring& folder);
+
 }  // namespace kestrune::registry

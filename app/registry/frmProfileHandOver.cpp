@@ -27,7 +27,7 @@ bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || de
 
 }  // namespace
 
-bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& folder, Undo& undo,
+bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& folder, files::Plan& steps,
                                  std::vector<std::wstring>& report) {
   std::wstring dir = folder;
   while (dir.size() > 3 && dir.back() == L'\\') dir.pop_back();
@@ -76,12 +76,7 @@ bool TfrmProfile::HandOverShared(const std::wstring& name, const std::wstring& f
       }
     if (docs[u].changed()) edited[u] = docs[u].bytes();
   }
-  const files::Outcome outcome = files::Perform(registry::HandOverSteps(plan, present, uses, edited), undo);
-  if (!outcome.done) {
-    services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + outcome.reason, ui::MsgKind::Error,
-                       ui::MsgButtons::Ok);
-    return false;
-  }
+  steps = registry::HandOverSteps(plan, present, uses, edited);
   for (const registry::HandOverItem& item : plan.items) {
     std::wstring users;
     for (const std::wstring& user : item.users) users += (users.empty() ? L"" : L", ") + user;

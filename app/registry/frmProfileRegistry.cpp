@@ -7,7 +7,9 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/RecycleFiles.h"
+#include "platform/Perform.h"
 #include "registry/Deletion.h"
+#include "registry/HandOver.h"
 #include "registry/Registry.h"
 
 namespace kestrune {
@@ -100,31 +102,33 @@ void TfrmProfile::btnDeleteClick() {
       // unregistered folder, which File > Update registers again).
       // What other profiles use inside it goes to them first. It and the entry come back, in one
       // undo, when the folder stays.
-      Undo done;
-      if (!HandOverShared(name, path, done, handOverReport)) return;
+      files::Plan handOver;
+      if (!HandOverShared(name, path, handOver, handOverReport)) return;
       // The browser may have been started while the question was open.
-      if (RefusedWhileRunning(name)) {
-        done.Run();
-        return;
-      }
-      try {
-        ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
-        std::string before;
-        if (!files::ReadAll(registryPath, before)) throw UnableToWrite(registryPath, GetLastError());
-        registry->Gather();
-        registry->EraseSection(name);
-        registry::RemoveDeletedProfile(*registry, name);
-        registry->Commit();
-        done.Add(L"Profiles.ini", [path = registryPath, before] { files::ReplaceAtomically(path, before); });
-        deleted = DeleteFolder(path);
-      } catch (...) {
-        done.Run();
-        throw;
-      }
-      if (!deleted) {
-        done.Run();
+      if (RefusedWhileRunning(name)) return;
+      ownFiles = OwnFilesOf(name);  // its settings file says which, so before it goes
+      registry->Gather();
+      registry->EraseSection(name);
+      registry::RemoveDeletedProfile(*registry, name);
+      const size_t handOverSteps = handOver.steps.size();
+      const files::Plan plan = registry::DeletionSteps(std::move(handOver), registryPath, registry->TakeGathered(), path);
+      // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
+      // modal box, so that a second Delete cannot start inside the first.
+      Undo undo;
+      EnableWindow(hwnd(), FALSE);
+      const files::Outcome outcome = files::Perform(plan, undo);
+      EnableWindow(hwnd(), TRUE);
+      SetForegroundWindow(hwnd());
+      if (!outcome.done) {
         handOverReport.clear();
+        if (outcome.failedAt < handOverSteps) {
+          services().Message(hwnd(), Message(lang::Msg::HandOverFailed) + L"\n" + outcome.reason, ui::MsgKind::Error,
+                             ui::MsgButtons::Ok);
+          return;
+        }
+        if (!outcome.declined) std::rethrow_exception(outcome.error);
       }
+      deleted = outcome.done;
       recycledFolder = deleted;
       if (deleted) recycled = desktop::RecycleFiles(ownFiles);
     }
@@ -141,19 +145,6 @@ void TfrmProfile::btnDeleteClick() {
       services().Message(hwnd(), Message(lang::Msg::NotDeleted), ui::MsgKind::Error, ui::MsgButtons::Ok);
   }
   if (deleted) AddToCombo();
-}
-
-bool TfrmProfile::DeleteFolder(const std::wstring& path) {
-  if (!desktop::FolderExists(path)) return false;
-  std::wstring folder = path;
-  if (folder.back() == L'\\') folder.pop_back();
-  // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
-  // modal box, so that a second Delete cannot start inside the first.
-  EnableWindow(hwnd(), FALSE);
-  const bool moved = desktop::RecycleFolder(folder);
-  EnableWindow(hwnd(), TRUE);
-  SetForegroundWindow(hwnd());
-  return moved;
 }
 
 }  // namespace kestrune

@@ -28,6 +28,7 @@ const wchar_t* KindName(Kind kind) {
     case Kind::Stage: return L"stage ";
     case Kind::Flush: return L"flush ";
     case Kind::SaveShortcut: return L"link ";
+    case Kind::Recycle: return L"recycle ";
   }
   return L"? ";
 }
@@ -94,6 +95,15 @@ TEST(Plans, AHandOverMovesWhatIsThereThenRepointsItsUsers) {
                               L"K\\Opera6.ini: write K\\Opera6.ini (kid)",
                               L"P\\Opera6.ini: write P\\Opera6.ini (pal)",
                           }));
+  // The deletion: the hand-over, then the registry without the entry, then the folder; all put
+  // back when the folder stays.
+  const files::Plan deletion = DeletionSteps(steps, L"Profiles.ini", std::string("r"), L"H");
+  EXPECT_EQ(deletion.onFailure, files::OnFailure::PutBack);
+  std::vector<std::wstring> expected = Lines(steps);
+  expected.push_back(L"Profiles.ini: write Profiles.ini (r)");
+  expected.push_back(L"H: recycle H");
+  EXPECT_EQ(Lines(deletion), expected);
+  EXPECT_EQ(Lines(DeletionSteps({}, L"Profiles.ini", std::nullopt, L"H")), std::vector<std::wstring>{L"H: recycle H"});
 }
 
 // A new profile Work from an install in C:\O, over a disk that holds `present`.
