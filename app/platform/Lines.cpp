@@ -432,4 +432,43 @@ std::string TextCopyOf(std::string_view bytes) {
   return out;
 }
 
+std::vector<std::wstring> DecodedLines(std::string_view bytes, const ini::Charset& charset, bool& utf16) {
+  std::vector<std::wstring> lines;
+  LineSplitter* self = nullptr;
+  LineSplitter splitter([&](std::string_view line) {
+    std::wstring text;
+    if (self->unit() == 2) {
+      if (lines.empty() && StartsWithUtf16Mark(line)) line.remove_prefix(2);
+      for (size_t i = 0; i + 1 < line.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(line[i]) | (static_cast<unsigned char>(line[i + 1]) << 8)));
+    } else {
+      text = charset.Decode(line);
+    }
+    lines.push_back(std::move(text));
+  });
+  self = &splitter;
+  splitter.Feed(bytes);
+  splitter.Finish();
+  utf16 = splitter.unit() == 2;
+  return lines;
+}
+
+bool EncodedLines(const std::vector<std::wstring>& lines, bool utf16, const ini::Charset& charset, std::string& out) {
+  out.clear();
+  if (utf16) out.assign("\xFF\xFE", 2);
+  for (const std::wstring& line : lines) {
+    if (utf16) {
+      for (wchar_t c : line) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+      }
+      out.append("\r\0\n\0", 4);
+    } else {
+      if (!charset.Encode(line, out)) return false;
+      out += "\r\n";
+    }
+  }
+  return true;
+}
+
 }  // namespace kestrune::files

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune::ini {
 class Charset;
@@ -97,6 +98,13 @@ class ChunkSource {
   virtual ~ChunkSource() = default;
   virtual std::string_view Next() = 0;
 };
+
+// A small text file's lines by the splitting rules above, decoded: by `charset`, or as UTF-16LE
+// after its mark (`utf16` then says so).
+std::vector<std::wstring> DecodedLines(std::string_view bytes, const ini::Charset& charset, bool& utf16);
+// The lines written back, each ended with CR LF, in the encoding they came in (the mark first for
+// UTF-16LE); false when a line holds a character the code page cannot store.
+bool EncodedLines(const std::vector<std::wstring>& lines, bool utf16, const ini::Charset& charset, std::string& out);
 
 // The text copy of bytes held whole.
 std::string TextCopyOf(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LetterCase.h"
+#include "platform/Lines.h"
 #include "platform/Shortcut.h"
 #include "platform/Perform.h"
 #include "platform/Undo.h"
@@ -31,24 +32,6 @@ namespace {
 std::wstring ParentOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-// A file's text as the browser's files are kept: ANSI, or UTF-16LE after its mark.
-bool IsUtf16(const std::string& bytes) {
-  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
-}
-
-std::wstring Decode(const std::string& bytes) {
-  if (IsUtf16(bytes)) return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-  return AnsiCharset().Decode(bytes);
-}
-
-std::string Encode(const std::wstring& text, const std::string& like, const std::wstring& path) {
-  if (IsUtf16(like))
-    return like.substr(0, 2) + std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-  std::string out;
-  if (!AnsiCharset().Encode(text, out)) throw UnableToWrite(path);
-  return out;
 }
 
 bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }
@@ -225,18 +208,12 @@ void TfrmProfile::btnRenameClick() {
     std::string listBytes;
     if (desktop::FileExists(list)) {
       if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list), GetLastError());
-      std::vector<std::wstring> lines;
-      const std::wstring text = Decode(listBytes);
-      for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
-      }
+      bool utf16 = false;
+      std::vector<std::wstring> lines = files::DecodedLines(listBytes, AnsiCharset(), utf16);
       if (registry::RenameButtonList(lines, plan, desktop::LongPath)) {
-        std::wstring out;
-        for (const std::wstring& line : lines) out += line + L"\r\n";
-        writes.buttonList = registry::RenameWrites::Write{plan.newDir + L"\\button.dat", Encode(out, listBytes, list)};
+        std::string out;
+        if (!files::EncodedLines(lines, utf16, AnsiCharset(), out)) throw UnableToWrite(list);
+        writes.buttonList = registry::RenameWrites::Write{plan.newDir + L"\\button.dat", std::move(out)};
       }
     }
 

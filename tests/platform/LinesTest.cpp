@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ini/IniDocument.h"
 #include "platform/Lines.h"
 
 using kestrune::files::LineSplitter;
 using kestrune::files::TextNormalizer;
+namespace files = kestrune::files;
+namespace ini = kestrune::ini;
 
 namespace {
 
@@ -166,3 +169,30 @@ TEST(LinesTest, LongLinesAcrossManyChunksArriveWhole) {
 }
 
 }  // namespace
+
+TEST(LinesTest, AListIsReadAsLinesAndWrittenBackInItsOwnEncoding) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::wstring> lines;
+    bool utf16;
+    std::string written;  // every line with CR LF
+  };
+  const Case cases[] = {
+      {"2\r\nC:\\a.ini\nC:\\b.ini\rlast", {L"2", L"C:\\a.ini", L"C:\\b.ini", L"last"}, false,
+       "2\r\nC:\\a.ini\r\nC:\\b.ini\r\nlast\r\n"},
+      {"1\r\n\r\nx\r\n", {L"1", L"", L"x"}, false, "1\r\n\r\nx\r\n"},
+      {"", {}, false, ""},
+      {std::string("\xFF\xFE" "1\0\r\0\n\0\xE9\0", 10), {L"1", L"\xE9"}, true, std::string("\xFF\xFE" "1\0\r\0\n\0\xE9\0\r\0\n\0", 14)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    bool utf16 = !c.utf16;
+    EXPECT_EQ(files::DecodedLines(c.bytes, ini::Latin1Charset(), utf16), c.lines);
+    EXPECT_EQ(utf16, c.utf16);
+    std::string out;
+    ASSERT_TRUE(files::EncodedLines(c.lines, c.utf16, ini::Latin1Charset(), out));
+    EXPECT_EQ(out, c.written);
+  }
+  std::string out;
+  EXPECT_FALSE(files::EncodedLines({L"\x4E00"}, false, ini::Latin1Charset(), out)) << "not in the code page";
+}
