@@ -9,14 +9,7 @@
 namespace kestrune::creation {
 
 void DraftSettings::Write(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
-  switch (doc_.Set(section, key, value)) {
-    case ini::EditError::None:
-      break;
-    case ini::EditError::LineBreak:
-      throw UnableToWrite(path_);
-    case ini::EditError::Unencodable:
-      throw UnencodableValue(path_, value);
-  }
+  ini::RaiseEditError(doc_.Set(section, key, value), path_, value);
   written_.push_back({section, key});
 }
 

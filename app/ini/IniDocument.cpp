@@ -1,5 +1,6 @@
 #include "ini/IniDocument.h"
 
+#include "platform/Error.h"
 #include "platform/LetterCase.h"
 
 #include <cstring>
@@ -8,6 +9,17 @@
 #endif
 
 namespace kestrune::ini {
+
+void RaiseEditError(EditError error, const std::wstring& path, const std::wstring& value) {
+  switch (error) {
+    case EditError::None:
+      return;
+    case EditError::LineBreak:
+      throw UnableToWrite(path);
+    case EditError::Unencodable:
+      throw UnencodableValue(path, value);
+  }
+}
 
 namespace {
 

@@ -41,6 +41,10 @@ enum class Encoding { Ansi, Utf16le };
 // Why an edit was refused.
 enum class EditError { None, LineBreak, Unencodable };
 
+// Raises the error a refused edit of the file at `path` is shown as: "Unable to write to ...",
+// naming the value it could not store; nothing for None.
+void RaiseEditError(EditError error, const std::wstring& path, const std::wstring& value);
+
 class Document {
  public:
   // An empty (or missing) file.

@@ -187,14 +187,7 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& value) {
   std::shared_ptr<ini::Document> doc = gathering_ ? nullptr : std::make_shared<ini::Document>(*ForEdit());
   ini::Document& target = doc ? *doc : Gathered();
-  switch (target.Set(section, key, value)) {
-    case ini::EditError::None:
-      break;
-    case ini::EditError::LineBreak:
-      throw UnableToWrite(path_);
-    case ini::EditError::Unencodable:
-      throw UnencodableValue(path_, value);
-  }
+  ini::RaiseEditError(target.Set(section, key, value), path_, value);
   if (!doc) return CheckGathered();
   // A write the file would refuse fails even when the value is already there.
   files::RefuseReadOnly(path_);

@@ -86,14 +86,7 @@ void EnterProfile(ini::Document& registry, const std::wstring& path, const std::
                   const std::wstring& name, const std::wstring& browserDir, const std::wstring& profileDir) {
   const long long count = StrToInt(registry.Get(kProfiles, kCount, L"0"));
   auto write = [&](const std::wstring& section, const std::wstring& key, const std::wstring& value) {
-    switch (registry.Set(section, key, value)) {
-      case ini::EditError::None:
-        return;
-      case ini::EditError::LineBreak:
-        throw UnableToWrite(path);
-      case ini::EditError::Unencodable:
-        throw UnencodableValue(path, value);
-    }
+    ini::RaiseEditError(registry.Set(section, key, value), path, value);
   };
   write(L"General", L"Opera Ini", installDir);
   write(L"General", L"Updated", L"3");

@@ -7,18 +7,13 @@ namespace kestrune::toolbar {
 
 namespace {
 
-void Check(ini::EditError error, const std::wstring& path, const std::wstring& value) {
-  if (error == ini::EditError::LineBreak) throw UnableToWrite(path);
-  if (error == ini::EditError::Unencodable) throw UnencodableValue(path, value);
-}
-
 // The button section of a file being written.
 class DocumentBar final : public ButtonBar {
  public:
   DocumentBar(ini::Document& doc, const std::wstring& path) : doc_(doc), path_(path) {}
   std::wstring Read(const std::wstring& key) const override { return doc_.Get(kButtonSection, key, L""); }
   void Write(const std::wstring& key, const std::wstring& value) override {
-    Check(doc_.Set(kButtonSection, key, value), path_, value);
+    ini::RaiseEditError(doc_.Set(kButtonSection, key, value), path_, value);
   }
   void Delete(const std::wstring& key) override {
     if (!doc_.Remove(kButtonSection, key)) throw UnableToWrite(path_);
@@ -43,7 +38,7 @@ files::Plan ToolbarSteps(const ToolbarRequest& r, const ini::Charset& charset) {
     if (r.own->settings) {
       const auto& [path, bytes] = *r.own->settings;
       ini::Document settings(bytes, charset);
-      Check(settings.Set(L"USER PREFS", L"Button Set", r.own->set), path, r.own->set);
+      ini::RaiseEditError(settings.Set(L"USER PREFS", L"Button Set", r.own->set), path, r.own->set);
       plan.Replace(path, path, settings.bytes());
     }
     if (r.own->buttonList) plan.ExtendList(*r.own->buttonList, *r.own->buttonList, *r.own->buttonList, r.own->entry);
