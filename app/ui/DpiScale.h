@@ -1,0 +1,46 @@
+#pragma once
+// The arithmetic of scaling layouts and fonts from one DPI to another, without the window system:
+// layout rows are in 96-DPI pixels of the design font, fonts in points.
+
+namespace kestrune::ui::dpi {
+
+inline constexpr int kDesignDpi = 96;
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const Rect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+};
+
+// number * numerator / denominator rounded to the nearest, halves away from zero, as the
+// system's MulDiv rounds; -1 for a denominator of 0.
+int MulDivRound(int number, int numerator, int denominator);
+
+// 96-DPI pixels to pixels at `dpi`.
+int Scale(int px, int dpi);
+// A layout coordinate at `dpi` and in a font whose average character (or line) is `unit` against
+// the design font's `base` at that DPI: a larger font widens the layout, a smaller one never
+// narrows it below the design.
+int ScaleEdge(int px, int dpi, int unit, int base);
+// A layout row's rectangle: each edge is scaled on its own, so that rows that touch in the
+// layout still touch.
+Rect ScaleRow(const Rect& design, int dpi, int unitX, int baseX, int unitY, int baseY);
+// The height to ask of a font of `points` at `dpi`: negative, the character's height without
+// its internal leading, as a point size means it.
+int FontHeight(int points, int dpi);
+// A length measured at one DPI, at another.
+int Rescale(int px, int fromDpi, int toDpi);
+// The rectangle the system suggests when a window moves to a monitor of another DPI: the same
+// top-left corner, its size scaled.
+Rect ScaleWindowRect(const Rect& window, int fromDpi, int toDpi);
+// Where a window goes on a change of DPI: at the suggested rectangle, grown where the window's
+// layout at the new DPI needs more room (a frame the system did not scale, a rounding).
+Rect PlaceInSuggested(const Rect& suggested, int neededWidth, int neededHeight);
+// The DPI a WM_DPICHANGED message names (its wParam carries the same DPI for X and Y); 0 for
+// none worth laying out at.
+int DpiOfMessage(unsigned long long wParam);
+
+}  // namespace kestrune::ui::dpi
