@@ -34,11 +34,7 @@ Rect ScaleWindowRect(const Rect& w, int fromDpi, int toDpi) {
   return {w.left, w.top, w.left + Rescale(w.Width(), fromDpi, toDpi), w.top + Rescale(w.Height(), fromDpi, toDpi)};
 }
 
-Rect PlaceInSuggested(const Rect& s, int neededWidth, int neededHeight) {
-  const int width = s.Width() > neededWidth ? s.Width() : neededWidth;
-  const int height = s.Height() > neededHeight ? s.Height() : neededHeight;
-  return {s.left, s.top, s.left + width, s.top + height};
-}
+Rect PlaceInSuggested(const Rect& s, int width, int height) { return {s.left, s.top, s.left + width, s.top + height}; }
 
 int DpiOfMessage(unsigned long long wParam) {
   const int y = static_cast<int>((wParam >> 16) & 0xFFFF);

@@ -36,9 +36,11 @@ int Rescale(int px, int fromDpi, int toDpi);
 // The rectangle the system suggests when a window moves to a monitor of another DPI: the same
 // top-left corner, its size scaled.
 Rect ScaleWindowRect(const Rect& window, int fromDpi, int toDpi);
-// Where a window goes on a change of DPI: at the suggested rectangle, grown where the window's
-// layout at the new DPI needs more room (a frame the system did not scale, a rounding).
-Rect PlaceInSuggested(const Rect& suggested, int neededWidth, int neededHeight);
+// Where a window goes on a change of DPI: at the suggested rectangle's corner, as large as its
+// layout at the new DPI makes it. The windows cannot be sized by the user: the size the system
+// scaled from the old one differs from the layout's only by its rounding (and a font that does not
+// scale evenly), which would otherwise pile up over moves to and fro.
+Rect PlaceInSuggested(const Rect& suggested, int width, int height);
 // The DPI a WM_DPICHANGED message names (its wParam carries the same DPI for X and Y); 0 for
 // none worth laying out at.
 int DpiOfMessage(unsigned long long wParam);

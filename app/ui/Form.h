@@ -135,8 +135,9 @@ class Form {
   // Lays the window out again at another DPI from its layout, with its fonts made for it, and
   // puts it at the rectangle the system suggests (when given), grown where the layout needs more.
   void SetDpi(int dpi, const RECT* suggested);
-  // The window's outer size for a client area of this size, with its frame at its DPI.
-  SIZE WindowSizeFor(int clientWidth, int clientHeight) const;
+  // Sizes the window for a client area of this size, its frame at its DPI: a frame the system
+  // draws otherwise (a menu bar on two lines, one not scaled) is measured and made up for.
+  void SetClientSize(int width, int height);
 
   // The label that carries the caption of a caption-less check box or radio button: it shows the
   // option's focus cue. A label given as its own option is a link that takes the focus itself.

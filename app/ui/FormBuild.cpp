@@ -110,8 +110,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
     DeleteObject(hfont_);
     hfont_ = MakeFont(font_, dpi_);
     MeasureUnits();
-    const SIZE size = WindowSizeFor(ScaleX(layout.clientWidth), ScaleY(layout.clientHeight));
-    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(ScaleX(layout.clientWidth), ScaleY(layout.clientHeight));
   }
 
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
@@ -404,17 +403,21 @@ void Form::FitWidthToCaption() {
 }
 
 bool Form::MeasureUnits() {
-  static std::map<int, SIZE> designUnits;  // by DPI
-  auto it = designUnits.find(dpi_);
-  if (it == designUnits.end()) {
-    HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi_);
-    it = designUnits.emplace(dpi_, FontUnits(design)).first;
+  // The design font's measure at 96 DPI, scaled to the window's DPI without rounding (both in
+  // 96ths of a pixel): a face that comes in a few sizes only (a bitmap font) would otherwise grow
+  // the layout at one DPI by more than at another.
+  static const SIZE design96 = [] {
+    HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi::kDesignDpi);
+    const SIZE units = FontUnits(design);
     DeleteObject(design);
-  }
-  const SIZE base = it->second;
-  const SIZE now = FontUnits(hfont_);
+    return units;
+  }();
+  const SIZE base{design96.cx * dpi_, design96.cy * dpi_};
+  const SIZE measured = FontUnits(hfont_);
+  const SIZE now{measured.cx * dpi::kDesignDpi, measured.cy * dpi::kDesignDpi};
   const int ux = std::max(now.cx, base.cx), uy = std::max(now.cy, base.cy);
-  const bool changed = ux * baseX_ != unitX_ * base.cx || uy * baseY_ != unitY_ * base.cy;
+  const bool changed = static_cast<long long>(ux) * baseX_ != static_cast<long long>(unitX_) * base.cx ||
+                       static_cast<long long>(uy) * baseY_ != static_cast<long long>(unitY_) * base.cy;
   unitX_ = ux;
   unitY_ = uy;
   baseX_ = base.cx;
@@ -436,14 +439,8 @@ void Form::Relayout() {
       SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c->hwnd()), 0);
     }
   }
-  const SIZE size = WindowSizeFor(ScaleX(clientWidth_), ScaleY(clientHeight_));
-  SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // A menu bar that wraps to a second line takes its room from the client area.
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  if (client.bottom < ScaleY(clientHeight_))
-    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy + ScaleY(clientHeight_) - client.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps to a second line takes its room from the client area: made up for.
+  SetClientSize(ScaleX(clientWidth_), ScaleY(clientHeight_));
 }
 
 void Form::CenterOverOwner() {

@@ -81,18 +81,23 @@ int SystemMetricForDpi(int index, int dpi) {
   return dpi::Rescale(GetSystemMetrics(index), SystemDpi(), dpi);
 }
 
-SIZE Form::WindowSizeFor(int clientWidth, int clientHeight) const {
-  RECT r{0, 0, clientWidth, clientHeight};
+void Form::SetClientSize(int width, int height) {
+  RECT r{0, 0, width, height};
   AdjustFrameForDpi(r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), menuBar_ != nullptr,
                     static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
-  return {r.right - r.left, r.bottom - r.top};
+  int w = r.right - r.left, h = r.bottom - r.top;
+  SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (client.right == width && client.bottom == height) return;
+  w += width - client.right;
+  h += height - client.bottom;
+  SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetDpi(int dpi, const RECT* suggested) {
-  if (!hwnd_ || dpi <= 0 || dpi == dpi_) {
-    // Laid out for it already (a dialog that took its owner's DPI before the system moved it).
-    return;
-  }
+  // Laid out for it already: a dialog that took its owner's DPI before the system moved it.
+  if (!hwnd_ || dpi <= 0 || dpi == dpi_) return;
   dpi_ = dpi;
   // Every height measured so far was measured at the old DPI.
   lineHeights_.clear();

@@ -56,15 +56,17 @@ TEST(DpiScale, FontHeightsFollowTheDpi) {
   EXPECT_EQ(Rescale(-11, 96, 144), -17);
 }
 
-TEST(DpiScale, TheWindowTakesTheSuggestedRectangleGrownToItsLayout) {
+TEST(DpiScale, TheWindowGoesToTheSuggestedCornerAtItsLayoutsSize) {
   const Rect window{100, 50, 633, 459};
   const Rect suggested = ScaleWindowRect(window, 96, 144);
   EXPECT_EQ(suggested, (Rect{100, 50, 900, 664})) << "533 x 409 at 1.5 times: 799.5 and 613.5 round up";
   EXPECT_EQ(ScaleWindowRect(suggested, 144, 96), window) << "and back";
-  // As suggested when the layout fits; wider or taller where it needs more, from the same corner.
-  EXPECT_EQ(PlaceInSuggested(suggested, 790, 600), suggested);
-  EXPECT_EQ(PlaceInSuggested(suggested, 810, 600), (Rect{100, 50, 910, 664}));
-  EXPECT_EQ(PlaceInSuggested(suggested, 700, 620), (Rect{100, 50, 900, 670}));
+  // As suggested when the layout is as large; else from the same corner at the layout's size, so
+  // that a move there and back leaves the window as it was.
+  EXPECT_EQ(PlaceInSuggested(suggested, 800, 614), suggested);
+  EXPECT_EQ(PlaceInSuggested(suggested, 810, 600), (Rect{100, 50, 910, 650}));
+  const Rect there = PlaceInSuggested(suggested, 820, 614);
+  EXPECT_EQ(PlaceInSuggested(ScaleWindowRect(there, 144, 96), 533, 409), window);
 }
 
 TEST(DpiScale, TheMessageNamesTheDpi) {
