@@ -111,18 +111,27 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
   Write(L"Opera6.ini", "[User Prefs]\r\n");
   CreateDirectoryW((dir + L"Profiles").c_str(), nullptr);
   CreateDirectoryW((dir + L"Profiles\\Stray").c_str(), nullptr);
+  const std::string german = testfiles::ReadBytes(std::wstring(KESTRUNE_SOURCE_DIR_W) + L"\\lang\\Vazozur-de.ini");
+  ASSERT_FALSE(german.empty());
   struct Case {
+    const char* what;
     const char* font;
+    bool german;  // longer captions: the dialogs grow beyond their layouts to hold them
     int slack;
   } cases[] = {
-      {"", 0},  // the design font
+      {"the design font", "", false, 0},
+      {"the design font in German", "", true, 0},
       // The user's own, larger: its lines are not quite 1.5 times as high at 1.5 times the DPI
       // (ascent and descent round each on their own), and the layout grows with them.
-      {"[Control]\r\nFont=Arial\r\nSize=12\r\n", 8},
+      {"Arial 12 points", "[Control]\r\nFont=Arial\r\nSize=12\r\n", false, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(*c.font ? c.font : "the design font");
+    SCOPED_TRACE(c.what);
     Write(L"Profiles.ini", c.font);
+    if (c.german)
+      Write(L"Vazozur.ini", german);
+    else
+      DeleteFileW((dir + L"Vazozur.ini").c_str());
     TfrmProfile& w = Open();
     w.BuildAllPages();
     Settle();
@@ -153,7 +162,7 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
       EXPECT_EQ(w.ComboName().Top(), w.PageControl1().PageTop() + w.LayoutTop(L"EditTitle"));
       const std::vector<std::string> cut = CutCaptions(w.hwnd());
       EXPECT_TRUE(cut.empty()) << "at 144 DPI:\n" << Join(cut);
-      if (!*c.font) SaveScreenshot(w.hwnd(), L"dpi-144-" + page->name());
+      if (!*c.font && !c.german) SaveScreenshot(w.hwnd(), L"dpi-144-" + page->name());
 
       MoveToDpi(w, 96);
       EXPECT_EQ(w.Dpi(), 96);
@@ -172,11 +181,15 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
     struct Dialog {
       const char* name;
       ui::Form* form;
+      const wchar_t* shot;
     };
+    // A title longer than its dialog's layout is wide: the dialog grows to show it whole.
+    w.dialogTexts.newButtonTitle += L" - with a title longer than the layout is wide";
     TAboutBox about(w);
     TfrmRename rename(w);
-    for (const Dialog& d : {Dialog{"new-button dialog", w.frmNewButton()}, Dialog{"update dialog", w.frmUpdate()},
-                            Dialog{"About box", &about}, Dialog{"rename dialog", &rename}}) {
+    for (const Dialog& d : {Dialog{"new-button dialog", w.frmNewButton(), L"new-button"},
+                            Dialog{"update dialog", w.frmUpdate(), L"update"}, Dialog{"About box", &about, L"about"},
+                            Dialog{"rename dialog", &rename, L"rename"}}) {
       SCOPED_TRACE(d.name);
       d.form->Show();
       Settle();
@@ -184,11 +197,17 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
       RECT window96;
       GetWindowRect(d.form->hwnd(), &window96);
       const std::map<HWND, Shape> at96 = Shapes(d.form->hwnd());
+      RECT client96, client;
+      GetClientRect(d.form->hwnd(), &client96);
       MoveToDpi(*d.form, 144);
+      // Grown as before beyond the layout where its captions or title need it.
+      GetClientRect(d.form->hwnd(), &client);
+      EXPECT_NEAR(client.right, 1.5 * client96.right, 2 + client.right * c.slack / 100) << "1.5 times as wide";
+      EXPECT_NEAR(client.bottom, 1.5 * client96.bottom, 2 + client.bottom * c.slack / 100) << "1.5 times as high";
       ExpectScaled(at96, Shapes(d.form->hwnd()), 144, c.slack);
       const std::vector<std::string> cut = CutCaptions(d.form->hwnd());
       EXPECT_TRUE(cut.empty()) << d.name << " at 144 DPI:\n" << Join(cut);
-      if (!*c.font) SaveScreenshot(d.form->hwnd(), L"dpi-144-" + std::wstring(d.name, d.name + strlen(d.name)));
+      if (!*c.font && !c.german) SaveScreenshot(d.form->hwnd(), L"dpi-144-" + std::wstring(d.shot));
       MoveToDpi(*d.form, 96);
       RECT window;
       GetWindowRect(d.form->hwnd(), &window);
