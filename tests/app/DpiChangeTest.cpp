@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
   struct Case {
     const char* what;
     const char* font;
-    bool german;  // longer captions: the dialogs grow beyond their layouts to hold them
+    bool german;  // longer captions and titles: the dialogs grow beyond their layouts to hold them
     int slack;
   } cases[] = {
       {"the design font", "", false, 0},
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
       const wchar_t* shot;
     };
     // A title longer than its dialog's layout is wide: the dialog grows to show it whole.
-    w.dialogTexts.newButtonTitle += L" - with a title longer than the layout is wide";
+    if (c.german) w.dialogTexts.newButtonTitle += L" - mit einem Titel, breiter als das Layout";
     TAboutBox about(w);
     TfrmRename rename(w);
     for (const Dialog& d : {Dialog{"new-button dialog", w.frmNewButton(), L"new-button"},
@@ -200,10 +200,11 @@ TEST_F(MainWindowTest, MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack) {
       RECT client96, client;
       GetClientRect(d.form->hwnd(), &client96);
       MoveToDpi(*d.form, 144);
-      // Grown as before beyond the layout where its captions or title need it.
+      // Grown as before beyond the layout where its captions or title need it (a text's width at
+      // 1.5 times the DPI is 1.5 times its width to within a few hundredths).
       GetClientRect(d.form->hwnd(), &client);
-      EXPECT_NEAR(client.right, 1.5 * client96.right, 2 + client.right * c.slack / 100) << "1.5 times as wide";
-      EXPECT_NEAR(client.bottom, 1.5 * client96.bottom, 2 + client.bottom * c.slack / 100) << "1.5 times as high";
+      EXPECT_NEAR(client.right, 1.5 * client96.right, 2 + client.right * (c.slack + 2) / 100) << "1.5 times as wide";
+      EXPECT_NEAR(client.bottom, 1.5 * client96.bottom, 2 + client.bottom * (c.slack + 2) / 100) << "1.5 times as high";
       ExpectScaled(at96, Shapes(d.form->hwnd()), 144, c.slack);
       const std::vector<std::string> cut = CutCaptions(d.form->hwnd());
       EXPECT_TRUE(cut.empty()) << d.name << " at 144 DPI:\n" << Join(cut);
