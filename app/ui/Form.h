@@ -133,7 +133,7 @@ class Form {
   // The DPI the window is laid out at.
   int Dpi() const { return dpi_; }
   // Lays the window out again at another DPI from its layout, with its fonts made for it, and
-  // puts it at the rectangle the system suggests (when given), grown where the layout needs more.
+  // puts it at the corner of the rectangle the system suggests (when given), at its layout's size.
   void SetDpi(int dpi, const RECT* suggested);
   // Sizes the window for a client area of this size, its frame at its DPI: a frame the system
   // draws otherwise (a menu bar on two lines, one not scaled) is measured and made up for.
