@@ -21,6 +21,11 @@ int ScaleEdge(int px, int dpi, int unit, int base) {
   return MulDivRound(Scale(px, dpi), unit > base ? unit : base, base);
 }
 
+Units LayoutUnits(int measured, int design96, int dpi) {
+  const int base = design96 * dpi, unit = measured * kDesignDpi;
+  return {unit > base ? unit : base, base};
+}
+
 Rect ScaleRow(const Rect& d, int dpi, int unitX, int baseX, int unitY, int baseY) {
   return {ScaleEdge(d.left, dpi, unitX, baseX), ScaleEdge(d.top, dpi, unitY, baseY),
           ScaleEdge(d.right, dpi, unitX, baseX), ScaleEdge(d.bottom, dpi, unitY, baseY)};

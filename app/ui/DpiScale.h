@@ -25,6 +25,15 @@ int Scale(int px, int dpi);
 // the design font's `base` at that DPI: a larger font widens the layout, a smaller one never
 // narrows it below the design.
 int ScaleEdge(int px, int dpi, int unit, int base);
+// The `unit` and `base` of ScaleEdge for a font whose average character (or line) measures
+// `measured` pixels at `dpi`, against the design font's `design96` at 96 DPI: the design font's
+// measure is scaled to the DPI rather than measured there (a face that comes in a few sizes only
+// would grow the layout at one DPI by more than at another), both in 96ths of a pixel so that
+// nothing is rounded; never smaller than the design font's.
+struct Units {
+  int unit, base;
+};
+Units LayoutUnits(int measured, int design96, int dpi);
 // A layout row's rectangle: each edge is scaled on its own, so that rows that touch in the
 // layout still touch.
 Rect ScaleRow(const Rect& design, int dpi, int unitX, int baseX, int unitY, int baseY);

@@ -403,19 +403,18 @@ void Form::FitWidthToCaption() {
 }
 
 bool Form::MeasureUnits() {
-  // The design font's measure at 96 DPI, scaled to the window's DPI without rounding (both in
-  // 96ths of a pixel): a face that comes in a few sizes only (a bitmap font) would otherwise grow
-  // the layout at one DPI by more than at another.
+  // The design font's measure at 96 DPI, scaled to the window's DPI (dpi::LayoutUnits).
   static const SIZE design96 = [] {
     HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi::kDesignDpi);
     const SIZE units = FontUnits(design);
     DeleteObject(design);
     return units;
   }();
-  const SIZE base{design96.cx * dpi_, design96.cy * dpi_};
   const SIZE measured = FontUnits(hfont_);
-  const SIZE now{measured.cx * dpi::kDesignDpi, measured.cy * dpi::kDesignDpi};
-  const int ux = std::max(now.cx, base.cx), uy = std::max(now.cy, base.cy);
+  const dpi::Units x = dpi::LayoutUnits(measured.cx, design96.cx, dpi_);
+  const dpi::Units y = dpi::LayoutUnits(measured.cy, design96.cy, dpi_);
+  const SIZE base{x.base, y.base};
+  const int ux = x.unit, uy = y.unit;
   const bool changed = static_cast<long long>(ux) * baseX_ != static_cast<long long>(unitX_) * base.cx ||
                        static_cast<long long>(uy) * baseY_ != static_cast<long long>(unitY_) * base.cy;
   unitX_ = ux;

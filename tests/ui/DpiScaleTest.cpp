@@ -42,6 +42,22 @@ TEST(DpiScale, LayoutRowsScaleByTheDpiAndGrowWithTheFont) {
   EXPECT_EQ(ScaleEdge(83, 144, 5, 0), 125) << "an unmeasured design font leaves the DPI alone";
 }
 
+TEST(DpiScale, TheDesignFontsMeasureIsScaledNotMeasuredAtTheDpi) {
+  // The design font measures 5 x 13 at 96 DPI; at 144 DPI a face of few sizes gives 6 x 16, less
+  // than 1.5 times that: the layout still scales by exactly 1.5.
+  const Units x = LayoutUnits(6, 5, 144), y = LayoutUnits(16, 13, 144);
+  EXPECT_EQ(ScaleEdge(83, 144, x.unit, x.base), 125);
+  EXPECT_EQ(ScaleEdge(33, 144, y.unit, y.base), 50);
+  // A larger font of 7 x 18 at 96 DPI and 11 x 27 at 144: the layout grows by its measure against
+  // 7.5 x 19.5, unrounded.
+  const Units wide96 = LayoutUnits(7, 5, 96), wide144 = LayoutUnits(11, 5, 144);
+  EXPECT_EQ(ScaleEdge(100, 96, wide96.unit, wide96.base), 140);
+  EXPECT_EQ(ScaleEdge(100, 144, wide144.unit, wide144.base), 220);  // 150 * 11 / 7.5
+  const Units tall144 = LayoutUnits(27, 13, 144);
+  EXPECT_EQ(ScaleEdge(100, 144, tall144.unit, tall144.base), 208);  // 150 * 27 / 19.5 = 207.7
+  EXPECT_EQ(LayoutUnits(5, 5, 96).unit, LayoutUnits(5, 5, 96).base) << "the design font at 96 DPI is the design";
+}
+
 TEST(DpiScale, FontHeightsFollowTheDpi) {
   struct Case {
     int points, dpi, height;
