@@ -256,6 +256,8 @@ class TfrmProfile : public ui::Form {
   void OnFirstActivate() override { ComboNameChange(); }
   void OnPageBuilt(ui::Control& page) override;
   void OnPageShown(ui::Control& page) override;
+  // The selector and the lists' columns are placed beyond the layout.
+  void OnDpiChanged() override { Bolden(); }
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

@@ -18,6 +18,10 @@ file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources
 add_executable(kestrune WIN32 app/main.cpp ${KESTRUNE_RESOURCES})
 target_link_libraries(kestrune PRIVATE kestrune_core)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+# windres reads these files through the script; CMake does not see them.
+file(GLOB KESTRUNE_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.manifest
+     ${CMAKE_SOURCE_DIR}/app/resources/*.ico ${CMAKE_SOURCE_DIR}/app/resources/*.h)
+set_source_files_properties(${KESTRUNE_RESOURCES} PROPERTIES OBJECT_DEPENDS "${KESTRUNE_RESOURCE_FILES}")
 
 # The demo's stand-in for the browser: shows the settings file it was started with.
 add_executable(Opera WIN32 ${CMAKE_SOURCE_DIR}/tools/opera-standin/main.cpp)

@@ -15,3 +15,6 @@ kestrune_need_packages() {
 
 KESTRUNE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest)
 KESTRUNE_RUN_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils)
+# The release archive: the version read from the program, the signature; openssl makes the test's
+# certificate.
+KESTRUNE_RELEASE_PACKAGES=(python3 osslsigncode openssl)

@@ -22,6 +22,8 @@ run upgrade_tests.exe 'UpgradeTest.ListsTheVisibleDirectSubfoldersAndTicksThoseT
 run registry_tests.exe 'DeletionTest.NoInTheShellsConfirmationChangesNothing'
 # Every page at 8 and 12 points, in English and German (page-<page>[-de]-<size>pt.png).
 run app_tests.exe 'MainWindowTest.EveryCaptionFitsAtEveryFontSizeInEveryLanguage'
+# Every page and dialog at 144 DPI (dpi-144-<page or dialog>.png).
+run app_tests.exe 'MainWindowTest.MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack'
 # The new-button dialog at 8 and 12 points, in English and German (new-button[-de]-<size>pt.png).
 run toolbar_tests.exe 'ToolbarTest.DialogShowsItsTitleWholeInEnglishAndGerman'
 # Every tab and dialog of one end-to-end run (e2e-*.png).

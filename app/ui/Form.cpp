@@ -63,9 +63,21 @@ std::wstring Form::Caption() const { return desktop::WindowText(hwnd_); }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
 
+void Form::FollowSystemDpi(HWND of) {
+  const int dpi = WindowDpi(of);
+  if (dpi != dpi_) SetDpi(dpi, nullptr);
+}
+
 void Form::Show() {
+  // A dialog opens at the DPI of the monitor it opens on: first its owner's, over which it is
+  // placed, then its own once placed.
+  if (owner_) FollowSystemDpi(owner_);
   Guard([&] { OnShow(); });
   if (centered_) CenterOverOwner();
+  if (owner_ && WindowDpi(hwnd_) != dpi_) {
+    FollowSystemDpi(hwnd_);
+    if (centered_) CenterOverOwner();
+  }
   // Menu captions set while the window was hidden give the menu bar its height now.
   if (menuBar_ && !IsWindowVisible(hwnd_)) DrawMenuBar(hwnd_);
   ShowWindow(hwnd_, SW_SHOW);

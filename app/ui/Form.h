@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/DpiScale.h"
 #include "ui/Services.h"
 
 namespace kestrune::ui {
@@ -124,11 +125,19 @@ class Form {
   void FocusControl(Control& control);
 
   // 96-DPI pixels to device pixels.
-  int Scale(int px) const { return MulDiv(px, dpi_, 96); }
+  int Scale(int px) const { return dpi::Scale(px, dpi_); }
   // Layout pixels to device pixels: by the DPI and by the font, which never makes them smaller
   // than the design font's.
-  int ScaleX(int px) const { return MulDiv(Scale(px), unitX_, baseX_); }
-  int ScaleY(int px) const { return MulDiv(Scale(px), unitY_, baseY_); }
+  int ScaleX(int px) const { return dpi::ScaleEdge(px, dpi_, unitX_, baseX_); }
+  int ScaleY(int px) const { return dpi::ScaleEdge(px, dpi_, unitY_, baseY_); }
+  // The DPI the window is laid out at.
+  int Dpi() const { return dpi_; }
+  // Lays the window out again at another DPI from its layout, with its fonts made for it, and
+  // puts it at the corner of the rectangle the system suggests (when given), at its layout's size.
+  void SetDpi(int dpi, const RECT* suggested);
+  // Sizes the window for a client area of this size, its frame at its DPI: a frame the system
+  // draws otherwise (a menu bar on two lines, one not scaled) is measured and made up for.
+  void SetClientSize(int width, int height);
 
   // The label that carries the caption of a caption-less check box or radio button: it shows the
   // option's focus cue. A label given as its own option is a link that takes the focus itself.
@@ -156,6 +165,8 @@ class Form {
   virtual void OnFirstActivate() {}
   // After BuildPage has made the controls of a page.
   virtual void OnPageBuilt(Control& /*page*/) {}
+  // After the window was laid out at another DPI: what a form places beyond its layout.
+  virtual void OnDpiChanged() {}
   // Each time a page comes to the front, before the focus moves.
   virtual void OnPageShown(Control& /*page*/) {}
   virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
@@ -174,6 +185,8 @@ class Form {
   // Places every control and sizes the window by the layout in the present units.
   void Relayout();
   void CenterOverOwner();
+  // Takes the DPI the system gives the window (or `owner`'s) when it is not laid out at it.
+  void FollowSystemDpi(HWND of);
   // Fits the controls' heights to the fonts they show, and the pages to the tabs.
   void FitControls();
   // Makes a control of the table with `id` (a spin edit's arrows take the next); `made`: its window,
@@ -221,6 +234,7 @@ class Form {
   int clientWidth_ = 0, clientHeight_ = 0;  // of the layout
   DWORD style_ = 0;
   bool centered_ = false;
+  bool fitsCaption_ = false;  // FitWidthToCaption runs again after a change of DPI
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::wstring, Control*> byName_;
   std::map<HWND, Control*> byHwnd_;

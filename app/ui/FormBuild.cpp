@@ -67,9 +67,8 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
   }
   owner_ = owner;
   isMain_ = isMain;
-  HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  // A dialog opens on its owner's monitor; the main window where the system puts it (checked below).
+  dpi_ = owner ? WindowDpi(owner) : SystemDpi();
 
   for (const MenuLayout& m : layout.menu) {
     auto item = std::make_unique<MenuItem>();
@@ -92,7 +91,7 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
   hfont_ = MakeFont(font_, dpi_);
   MeasureUnits();
   RECT r{0, 0, ScaleX(layout.clientWidth), ScaleY(layout.clientHeight)};
-  AdjustWindowRectEx(&r, layout.style, menuBar_ != nullptr, WS_EX_CONTROLPARENT);
+  AdjustFrameForDpi(r, layout.style, menuBar_ != nullptr, WS_EX_CONTROLPARENT, dpi_);
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (layout.centered) {
     RECT area;
@@ -104,6 +103,15 @@ void Form::Create(const FormLayout& layout, HWND owner, bool isMain, const std::
                   r.bottom - r.top, owner, menuBar_, GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Error(L"Unable to create the window " + std::wstring(layout.name));
   Forms().insert(this);
+  // On a monitor of another scale than the one guessed: the font and the frame for its DPI,
+  // before any control is made in them.
+  if (const int placed = WindowDpi(hwnd_); placed != dpi_) {
+    dpi_ = placed;
+    DeleteObject(hfont_);
+    hfont_ = MakeFont(font_, dpi_);
+    MeasureUnits();
+    SetClientSize(ScaleX(layout.clientWidth), ScaleY(layout.clientHeight));
+  }
 
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   // Edit fields are as high as a combo box in that font: the first one on the window itself is made
@@ -356,9 +364,8 @@ int Form::InitialHeight(const ControlLayout& c) {
 }
 
 void Form::FitWidthToCaption() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  fitsCaption_ = true;
+  const NONCLIENTMETRICSW metrics = NonClientMetricsForDpi(dpi_);
   HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
   const std::wstring title = Caption();
   HDC dc = GetDC(hwnd_);
@@ -370,8 +377,9 @@ void Form::FitWidthToCaption() {
   DeleteObject(font);
   // Beside the text: the title's margin at its start and as much again at its end, and with a
   // system menu its icon and the close button.
-  int needed = extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + Scale(8);
-  if (style_ & WS_SYSMENU) needed += GetSystemMetrics(SM_CXSMICON) + GetSystemMetrics(SM_CXSIZE) + Scale(4);
+  int needed = extent.cx + 2 * SystemMetricForDpi(SM_CXEDGE, dpi_) + Scale(8);
+  if (style_ & WS_SYSMENU)
+    needed += SystemMetricForDpi(SM_CXSMICON, dpi_) + SystemMetricForDpi(SM_CXSIZE, dpi_) + Scale(4);
   const int design = ScaleX(clientWidth_);
   const int width = std::max(design, needed);
   const int shift = (width - design) / 2;
@@ -395,17 +403,20 @@ void Form::FitWidthToCaption() {
 }
 
 bool Form::MeasureUnits() {
-  static std::map<int, SIZE> designUnits;  // by DPI
-  auto it = designUnits.find(dpi_);
-  if (it == designUnits.end()) {
-    HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi_);
-    it = designUnits.emplace(dpi_, FontUnits(design)).first;
+  // The design font's measure at 96 DPI, scaled to the window's DPI (dpi::LayoutUnits).
+  static const SIZE design96 = [] {
+    HFONT design = MakeFont(FontChoice{L"MS Sans Serif", 8, 1, false, false}, dpi::kDesignDpi);
+    const SIZE units = FontUnits(design);
     DeleteObject(design);
-  }
-  const SIZE base = it->second;
-  const SIZE now = FontUnits(hfont_);
-  const int ux = std::max(now.cx, base.cx), uy = std::max(now.cy, base.cy);
-  const bool changed = ux * baseX_ != unitX_ * base.cx || uy * baseY_ != unitY_ * base.cy;
+    return units;
+  }();
+  const SIZE measured = FontUnits(hfont_);
+  const dpi::Units x = dpi::LayoutUnits(measured.cx, design96.cx, dpi_);
+  const dpi::Units y = dpi::LayoutUnits(measured.cy, design96.cy, dpi_);
+  const SIZE base{x.base, y.base};
+  const int ux = x.unit, uy = y.unit;
+  const bool changed = static_cast<long long>(ux) * baseX_ != static_cast<long long>(unitX_) * base.cx ||
+                       static_cast<long long>(uy) * baseY_ != static_cast<long long>(unitY_) * base.cy;
   unitX_ = ux;
   unitY_ = uy;
   baseX_ = base.cx;
@@ -427,15 +438,8 @@ void Form::Relayout() {
       SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(c->hwnd()), 0);
     }
   }
-  RECT r{0, 0, ScaleX(clientWidth_), ScaleY(clientHeight_)};
-  AdjustWindowRectEx(&r, style_, menuBar_ != nullptr, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
-  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // A menu bar that wraps to a second line takes its room from the client area.
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  if (client.bottom < ScaleY(clientHeight_))
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + ScaleY(clientHeight_) - client.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps to a second line takes its room from the client area: made up for.
+  SetClientSize(ScaleX(clientWidth_), ScaleY(clientHeight_));
 }
 
 void Form::CenterOverOwner() {

@@ -11,7 +11,7 @@
 namespace kestrune::ui {
 
 HFONT MakeFont(const FontChoice& f, int dpi) {
-  return CreateFontW(-MulDiv(f.size, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
+  return CreateFontW(dpi::FontHeight(f.size, dpi), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
                      f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                      f.face.c_str());
 }

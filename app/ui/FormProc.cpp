@@ -5,6 +5,10 @@
 #include <uxtheme.h>
 
 #include "ui/FormInternal.h"
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 #include "ui/WindowHook.h"
 
 namespace kestrune::ui {
@@ -188,6 +192,10 @@ LRESULT Form::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(target);
       return 0;
     }
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale: laid out afresh there rather than stretched.
+      if (const int dpi = dpi::DpiOfMessage(wp)) SetDpi(dpi, reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_MENUSELECT:
       MenuHint(LOWORD(wp), HIWORD(wp), reinterpret_cast<HMENU>(lp));
       return 0;

@@ -75,11 +75,7 @@ void TfrmUpdate::FitButtons() {
   const int right = ScaleX(base.x + base.w), top = ScaleY(base.y), gap = ScaleX(6);
   SetWindowPos(cancel.hwnd(), nullptr, right - width, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(update.hwnd(), nullptr, right - 2 * width - gap, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT frame{0, 0, ScaleX(layout.clientWidth), std::max(ScaleY(layout.clientHeight), top + height + Scale(8))};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(hwnd(), GWL_EXSTYLE)));
-  SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetClientSize(ScaleX(layout.clientWidth), std::max(ScaleY(layout.clientHeight), top + height + Scale(8)));
 }
 
 TfrmUpdate::TfrmUpdate(TfrmProfile& main) : ui::Form(main.services()), main_(main) {

@@ -37,6 +37,8 @@ class TfrmUpdate : public ui::Form {
 
  protected:
   void OnShow() override { FormShow(); }
+  // The buttons are sized by their captions, beyond the layout.
+  void OnDpiChanged() override { FitButtons(); }
 
  private:
   void FitButtons();
