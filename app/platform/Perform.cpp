@@ -34,7 +34,10 @@ void MoveName(const std::wstring& from, const std::wstring& to, Moving moving = 
   try {
     MoveOnce(aside, to, Moving::Forward);
   } catch (...) {
-    MoveReplacing(aside, from);
+    if (desktop::FolderExists(aside))
+      MoveToNewName(aside, from);
+    else
+      MoveReplacing(aside, from);
     throw;
   }
 }
