@@ -1,7 +1,7 @@
 #pragma once
-// A file that Wine cannot write, replace or rename, though the tests run as root: the file
-// system's immutable flag, set and cleared by the host's chattr. Stands for a file that a virus
-// scanner holds. The flag is cleared again when the object ends, also when a test fails.
+// A file or folder that Wine cannot write, replace or rename, though the tests run as root: the
+// file system's immutable flag, set and cleared by the host's chattr. Stands for a file that a
+// virus scanner holds. The flag is cleared again when the object ends, also when a test fails.
 #include <windows.h>
 
 #include <string>
@@ -15,7 +15,7 @@ class Immutable {
   }
   ~Immutable() {
     Run("chattr -i '" + unix_ + "'");
-    WaitUntil(false, 5000);
+    if (GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) WaitUntil(false, 5000);  // unless it moved
   }
   Immutable(const Immutable&) = delete;
   Immutable& operator=(const Immutable&) = delete;
@@ -24,10 +24,13 @@ class Immutable {
   bool Held() const { return held_; }
   // Another process clears the flag after `ms` milliseconds, while this one goes on.
   void LetGoAfter(unsigned ms) { Run("sleep " + std::to_string(ms / 1000.0) + "; chattr -i '" + unix_ + "'"); }
-  // Whether Wine can open the file for writing now.
+  // Whether Wine can write the file now, or, for a folder, make a file in it.
   bool Writable() const {
-    HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::wstring probe = folder ? path_ + L"\\immutable-probe" : path_;
+    HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           folder ? CREATE_NEW : OPEN_EXISTING, folder ? FILE_FLAG_DELETE_ON_CLOSE : 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;

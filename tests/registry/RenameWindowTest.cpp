@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Immutable.h"
 #include "RenameDialog.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
@@ -364,6 +365,23 @@ TEST_F(RenameTest, ANameTakenInBetweenIsNeverReplaced) {
     EXPECT_TRUE(after == before);
     EXPECT_EQ(win->ComboName().Items(), (std::vector<std::wstring>{L"Home2", L"Home", L"Opera"}));
   }
+}
+
+// A scanner that holds the folder for a moment delays the rename; the immutable flag stands for it.
+TEST_F(RenameTest, AFolderHeldForAMomentIsRenamedOnceItIsLetGo) {
+  Open();
+  {
+    Immutable held(dir + L"Profiles\\Home");
+    ASSERT_TRUE(held.Held()) << "the file system of the Wine prefix does not take chattr +i";
+    held.LetGoAfter(1000);
+    const DWORD start = GetTickCount();
+    Rename(L"Home", L"Work");
+    EXPECT_GE(GetTickCount() - start, 800u);
+  }
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, L"The profile has been renamed to \"Work\".") << Narrow(services.shown[0].text);
+  EXPECT_EQ(GetFileAttributesW((dir + L"Profiles\\Home").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Work\\Work.adr").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(RenameTest, AFailedStepPutsEverythingBack) {
