@@ -14,6 +14,7 @@
 #include "lang/UiTexts.h"
 #include "platform/Plan.h"
 #include "platform/Undo.h"
+#include "registry/RunningProfiles.h"
 #include "settings/CustomSettings.h"
 #include "toolbar/ButtonFile.h"
 #include "ui/Form.h"
@@ -122,8 +123,8 @@ class TfrmProfile : public ui::Form {
 
   // The browser running with a profile (registry/): it writes that profile's settings file when it
   // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
-  // (true: go ahead).
-  bool BrowserRunsWith(const std::wstring& name);
+  // (true: go ahead). A browser whose profile cannot be seen counts as running it.
+  registry::Running BrowserRunsWith(const std::wstring& name);
   bool RefusedWhileRunning(const std::wstring& name);
   bool GoAheadWhileRunning(const std::wstring& name);
 

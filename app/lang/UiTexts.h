@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 117;    // Messages/0130 to 0246; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 123;    // Messages/0130 to 0252; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -132,6 +132,9 @@ enum class Msg : size_t {
   TitleConfirm = 114,           // 0244
   ShortcutTakenLead = 115,      // 0245
   ShortcutTakenTail = 116,      // 0246
+  InUseBy = 120,                // 0250, before the programs that hold a refused file
+  UnseenBrowserRefused = 121,   // 0251
+  UnseenBrowserAsk = 122,       // 0252
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

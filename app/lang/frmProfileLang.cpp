@@ -2,6 +2,7 @@
 #include "frmProfile.h"
 #include "lang/UiTexts.h"
 #include "platform/Desktop.h"
+#include "platform/Holders.h"
 
 namespace kestrune {
 
@@ -61,6 +62,8 @@ void TfrmProfile::GetLang() {
   messages = std::move(texts.messages);
   services().SetTitles({Message(lang::Msg::TitleWarning), Message(lang::Msg::TitleError),
                         Message(lang::Msg::TitleInformation), Message(lang::Msg::TitleConfirm)});
+  // The platform's errors name the programs holding a refused file in these words.
+  files::SetInUseWording(Message(lang::Msg::InUseBy));
   Bolden();
 }
 

@@ -16,3 +16,21 @@ std::wstring ShortDate() {
 }
 
 }  // namespace kestrune::clock
+
+namespace kestrune::clock {
+
+namespace {
+std::function<void(unsigned long)>& PauseInstead() {
+  static std::function<void(unsigned long)> pause;
+  return pause;
+}
+}  // namespace
+
+void Pause(unsigned long ms) {
+  if (auto& instead = PauseInstead()) return instead(ms);
+  Sleep(ms);
+}
+
+void testing::SetPause(std::function<void(unsigned long)> pause) { PauseInstead() = std::move(pause); }
+
+}  // namespace kestrune::clock

@@ -16,6 +16,11 @@ Error::Error(std::wstring text) : text_(std::move(text)) {
 
 Error::Error(std::wstring text, unsigned long code) : Error(WithReason(text, SystemReason(code))) { code_ = code; }
 
+Error::Error(std::wstring text, unsigned long code, const std::wstring& more)
+    : Error(WithReason(text, SystemReason(code)) + more) {
+  code_ = code;
+}
+
 namespace {
 
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }

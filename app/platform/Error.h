@@ -13,6 +13,8 @@ class Error : public std::exception {
   // An error after a failed system call: `code` is what the system gave for it (a Win32 code or
   // an HRESULT), taken right at the failure; the system's text for it follows the message.
   Error(std::wstring text, unsigned long code);
+  // The same with `more` after the system's reason (who holds the file, for instance).
+  Error(std::wstring text, unsigned long code, const std::wstring& more);
   // The message, then the system's reason when there is one, without a closing full stop.
   const std::wstring& text() const noexcept { return text_; }
   // The system's code of the failure; 0 when no system call failed.

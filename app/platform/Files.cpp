@@ -6,8 +6,11 @@
 #include <cwchar>
 #include <unordered_set>
 
+#include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Holders.h"
 #include "platform/LetterCase.h"
+#include "platform/Retry.h"
 
 namespace kestrune::files {
 
@@ -162,6 +165,15 @@ void RemoveLeftovers(const std::wstring& path, const std::wstring& keep) {
     if (CompareStringOrdinal(copy.c_str(), -1, keep.c_str(), -1, TRUE) != CSTR_EQUAL) DeleteFileW(copy.c_str());
 }
 
+// The system call tried again while the refusal may pass (a scanner holding the file); false with
+// the last attempt's code as the last error when it stays refused. Simulated failures are decided
+// before the call, so they are never tried again: a test's fault stands for a lasting refusal.
+bool Retrying(const std::function<bool()>& call) {
+  const DWORD code = Retried([&]() -> unsigned long { return call() ? 0 : GetLastError(); }, clock::Pause);
+  SetLastError(code);
+  return code == 0;
+}
+
 }  // namespace
 
 void* CreateTemporaryCopy(const std::wstring& path, std::wstring& copy) { return NewCopy(path, copy); }
@@ -179,7 +191,21 @@ bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
     SetLastError(ERROR_WRITE_FAULT);  // not a refusal: nothing is tried in its place
     return false;
   }
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return Retrying([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
+bool MoveToNewName(const std::wstring& from, const std::wstring& to) {
+  ++ChangeCounter();
+  if (testing::OperationFails(to)) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return false;
+  }
+  return Retrying([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+}
+
+bool DeleteHeld(const std::wstring& path) {
+  ++ChangeCounter();
+  return Retrying([&] { return DeleteFileW(path.c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND; });
 }
 
 void testing::FailOperation(unsigned long long n) {
@@ -271,12 +297,19 @@ namespace {
 // A program that holds the file open without letting others write to it keeps it as it is, as
 // the system's own writer leaves it; a rename could go round that where an open file may be
 // replaced.
-// The system's code for the refusal; 0 when others let write.
+// The system's code for the refusal, asked again while it may pass; 0 when others let write.
 DWORD WriteRefusal(const std::wstring& path) {
-  Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return probe.valid() ? 0 : GetLastError();
+  return Retried(
+      [&]() -> unsigned long {
+        Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return probe.valid() ? 0 : GetLastError();
+      },
+      clock::Pause);
 }
+
+// "Unable to write to <path>" with the system's reason and the programs that hold the file.
+Error Held(const std::wstring& path, DWORD code) { return HeldError(UnableToWrite(path).text(), path, code); }
 
 }  // namespace
 
@@ -292,7 +325,7 @@ void RefuseUnwritable(const std::wstring& path) {
     return;
   }
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(path);
-  if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
+  if (const DWORD refusal = WriteRefusal(path)) throw Held(path, refusal);
 }
 
 void ReplaceAtomically(const std::wstring& path, const std::string& bytes, Durability durability) {
@@ -312,7 +345,7 @@ Replacement::Replacement(const std::wstring& path, Durability durability)
   existed_ = oldAttributes_ != INVALID_FILE_ATTRIBUTES;
   if (existed_ && (oldAttributes_ & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) throw UnableToWrite(path);
   if (existed_)
-    if (const DWORD refusal = WriteRefusal(path)) throw UnableToWrite(path, refusal);
+    if (const DWORD refusal = WriteRefusal(path)) throw Held(path, refusal);
   fault_ = FaultFor(path);
   if (fault_ == testing::Fault::CreateTemporary) throw UnableToWrite(path, ERROR_ACCESS_DENIED);
   handle_ = NewCopy(path, copy_);
@@ -334,7 +367,7 @@ void Replacement::Abandon() {
 
 void Replacement::Fail(unsigned long code) {
   Abandon();
-  throw UnableToWrite(path_, code);
+  throw Held(path_, code);
 }
 
 void Replacement::Write(std::string_view bytes) {

@@ -86,12 +86,23 @@ std::vector<std::wstring> LeftoverCopies(const std::wstring& path);
 
 bool Exists(const std::wstring& path);
 
-// Renames `from` to `to`, replacing an existing `to`; false when the system refuses.
 // Counts this program's changes to files (replacements and moves, tried or done), so that a
 // reading taken before one is known to be old.
 unsigned long long Changes();
 
+// Every replace, move and deletion below, and the checks before a write, try again for about
+// three seconds while the system refuses in a way that may pass (a virus scanner or an indexer
+// holding a new file for a moment), before they fail or fall back. A simulated failure of the test
+// mode is not tried again.
+
+// Renames `from` to `to`, replacing an existing `to`: only for a file meant to take the place of
+// another. False when the system refuses; its last error says why.
 bool MoveReplacing(const std::wstring& from, const std::wstring& to);
+// Renames a file or folder to a name that must be free: a `to` that is there already (one that
+// appeared meanwhile) is never replaced, and the move fails. False when the system refuses.
+bool MoveToNewName(const std::wstring& from, const std::wstring& to);
+// Deletes a file; true when it is gone (or was not there).
+bool DeleteHeld(const std::wstring& path);
 
 // A new temporary copy of `path` in its folder, named so that LeftoverCopies finds it, open for
 // writing (a HANDLE); `copy` gets its name. INVALID_HANDLE_VALUE when none can be made.

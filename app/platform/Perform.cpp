@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Holders.h"
 #include "platform/LetterCase.h"
 
 namespace kestrune::files {
@@ -18,20 +19,31 @@ namespace {
 // A step the user or the shell turned down: nothing failed, and nothing is to be shown for it.
 struct Declined : std::exception {};
 
-void MoveOnce(const std::wstring& from, const std::wstring& to) {
-  if (!MoveReplacing(from, to)) throw Error(DisplayPath(from), GetLastError());
+// A move takes a name that must be free; only a file put back where it was may replace what took
+// its place meanwhile (a folder is never moved over another).
+enum class Moving { Forward, PuttingBack };
+
+void MoveOnce(const std::wstring& from, const std::wstring& to, Moving moving) {
+  const bool replace = moving == Moving::PuttingBack && !desktop::FolderExists(from);
+  if (!(replace ? MoveReplacing(from, to) : MoveToNewName(from, to))) {
+    const DWORD code = GetLastError();
+    throw HeldError(DisplayPath(from), from, code);
+  }
 }
 
 // A name that changes in letter case alone is the same name to the file system, which would leave
 // it as it was: it goes through a name of its own.
-void MoveName(const std::wstring& from, const std::wstring& to) {
-  if (from == to || !fold::SameFileName(from, to)) return MoveOnce(from, to);
+void MoveName(const std::wstring& from, const std::wstring& to, Moving moving = Moving::Forward) {
+  if (from == to || !fold::SameFileName(from, to)) return MoveOnce(from, to, moving);
   const std::wstring aside = from + L".renaming";
-  MoveOnce(from, aside);
+  MoveOnce(from, aside, Moving::Forward);
   try {
-    MoveOnce(aside, to);
+    MoveOnce(aside, to, Moving::Forward);
   } catch (...) {
-    MoveReplacing(aside, from);
+    if (desktop::FolderExists(aside))
+      MoveToNewName(aside, from);
+    else
+      MoveReplacing(aside, from);
     throw;
   }
 }
@@ -39,7 +51,7 @@ void MoveName(const std::wstring& from, const std::wstring& to) {
 // What puts a file back as it was before a step wrote it: its old bytes, or no file.
 std::function<void()> Restorer(const std::wstring& path) {
   std::string before;
-  if (!desktop::FileExists(path)) return [path] { DeleteFileW(path.c_str()); };
+  if (!desktop::FileExists(path)) return [path] { DeleteHeld(path); };
   if (!ReadAll(path, before)) throw Error(L"Cannot open file " + DisplayPath(path), GetLastError());
   return [path, before] { ReplaceAtomically(path, before); };
 }
@@ -57,7 +69,7 @@ class Executor {
         return;
       case Step::Kind::Move:
         MoveName(step.from, step.path);
-        return Done(step, [from = step.from, to = step.path] { MoveName(to, from); });
+        return Done(step, [from = step.from, to = step.path] { MoveName(to, from, Moving::PuttingBack); });
       case Step::Kind::Stage:
         if (!staged_.count(step.path)) RefuseUnwritable(step.path);
         staged_[step.path] = &step;

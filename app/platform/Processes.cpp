@@ -168,13 +168,24 @@ std::vector<DWORD> IdsNamed(const std::wstring& fileName) {
   return ids;
 }
 
+std::function<bool(unsigned long)>& Unreadable() {
+  static std::function<bool(unsigned long)> unreadable;
+  return unreadable;
+}
+
 }  // namespace
+
+void testing::SetUnreadable(std::function<bool(unsigned long)> unreadable) { Unreadable() = std::move(unreadable); }
 
 std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandLineRead how) {
   std::vector<RunningProgram> found;
   for (const DWORD id : IdsNamed(fileName)) {
     RunningProgram program;
     program.id = id;
+    if (Unreadable() && Unreadable()(id)) {
+      found.push_back(program);
+      continue;
+    }
     Handle process(Open(id));
     if (process) {
       program.program = ProgramOf(process.get());

@@ -1,6 +1,7 @@
 #pragma once
 // The programs running on the desktop, with their program files and command lines.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ enum class CommandLineRead { Best, ParametersBlock };
 // system lists them. Processes that end meanwhile or cannot be opened are listed with what could
 // be read of them.
 std::vector<RunningProgram> ProgramsNamed(const std::wstring& fileName, CommandLineRead how = CommandLineRead::Best);
+
+namespace testing {
+// Lists the chosen processes as those of another user's session are listed: with nothing read of
+// them but their id. An empty function ends it.
+void SetUnreadable(std::function<bool(unsigned long id)> unreadable);
+}  // namespace testing
 
 }  // namespace kestrune::desktop

@@ -176,7 +176,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b, const std::wstring& 
 }
 
 bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query, const LongPathOf& longPath) {
-  if (process.commandLine.empty() && process.program.empty()) return false;
+  if (process.commandLine.empty()) return false;
   // Relative arguments start where the process was started; the browser's shortcuts start it in
   // its own folder.
   const std::wstring& folder = process.currentDirectory.empty() ? query.base : process.currentDirectory;
@@ -211,6 +211,18 @@ bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query, const
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, L".INI") == 0) namesSettings = true;
   }
   return query.defaultInstall && !namesSettings;
+}
+
+Running WhetherRunning(const std::vector<BrowserProcess>& processes, const ProfileQuery& query, const LongPathOf& longPath) {
+  Running found = Running::No;
+  for (const BrowserProcess& p : processes) {
+    if (RunsProfile(p, query, longPath)) return Running::Yes;
+    if (p.commandLine.empty() &&
+        (p.program.empty() || fold::FileName(LongForm(FullForm(p.program, query.base), longPath)) ==
+                                  fold::FileName(LongForm(FullForm(query.browserProgram, query.base), longPath))))
+      found = Running::Unseen;
+  }
+  return found;
 }
 
 }  // namespace kestrune::registry

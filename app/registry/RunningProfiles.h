@@ -54,9 +54,17 @@ struct ProfileQuery {
 
 // True when the process is the browser running with that profile: its program is the browser's
 // (the program path, else the first argument), and an argument names one of the settings files,
-// or, for the default install, no argument names a settings file (an ".ini" file) at all.
+// or, for the default install, no argument names a settings file (an ".ini" file) at all. A
+// process whose command line cannot be read is not known to run any.
 // Relative arguments start in the process's working folder (the browser folder when that is not
 // known); both sides' paths are compared in their long form when `longPath` is given.
 bool RunsProfile(const BrowserProcess& process, const ProfileQuery& query, const LongPathOf& longPath = {});
+
+// Whether a browser runs the profile: known to (Yes), or maybe (Unseen), when a process of the
+// browser's file name is one whose command line cannot be read (another user's or session's, a
+// protected one) and whose program is the browser's or cannot be read either: it may run any
+// profile. Yes wins over Unseen.
+enum class Running { No, Yes, Unseen };
+Running WhetherRunning(const std::vector<BrowserProcess>& processes, const ProfileQuery& query, const LongPathOf& longPath = {});
 
 }  // namespace kestrune::registry

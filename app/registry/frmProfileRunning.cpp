@@ -11,7 +11,7 @@
 
 namespace kestrune {
 
-bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
+registry::Running TfrmProfile::BrowserRunsWith(const std::wstring& name) {
   registry::ProfileQuery query;
   std::wstring browserDir;
   if (desktop::FileExists(mainIniPath)) {
@@ -36,21 +36,30 @@ bool TfrmProfile::BrowserRunsWith(const std::wstring& name) {
           query.settingsFiles.push_back(file);
     }
   }
+  std::vector<registry::BrowserProcess> processes;
   for (const desktop::RunningProgram& p : desktop::ProgramsNamed(L"Opera.exe"))
-    if (registry::RunsProfile({p.program, p.commandLine, p.currentDirectory}, query, desktop::LongPath)) return true;
-  return false;
+    processes.push_back({p.program, p.commandLine, p.currentDirectory});
+  return registry::WhetherRunning(processes, query, desktop::LongPath);
 }
 
 bool TfrmProfile::RefusedWhileRunning(const std::wstring& name) {
-  if (!BrowserRunsWith(name)) return false;
-  services().Message(hwnd(), Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsRefused),
+  const registry::Running running = BrowserRunsWith(name);
+  if (running == registry::Running::No) return false;
+  services().Message(hwnd(),
+                     running == registry::Running::Yes
+                         ? Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsRefused)
+                         : Message(lang::Msg::UnseenBrowserRefused),
                      ui::MsgKind::Warning, ui::MsgButtons::Ok);
   return true;
 }
 
 bool TfrmProfile::GoAheadWhileRunning(const std::wstring& name) {
-  if (!BrowserRunsWith(name)) return true;
-  return services().Message(hwnd(), Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsAsk),
+  const registry::Running running = BrowserRunsWith(name);
+  if (running == registry::Running::No) return true;
+  return services().Message(hwnd(),
+                            running == registry::Running::Yes
+                                ? Compose(lang::Msg::BrowserRunsLead, name, lang::Msg::BrowserRunsAsk)
+                                : Message(lang::Msg::UnseenBrowserAsk),
                             ui::MsgKind::Confirm, ui::MsgButtons::YesNoDefaultNo) == IDYES;
 }
 

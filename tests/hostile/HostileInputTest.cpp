@@ -17,6 +17,7 @@
 #include "ShellConfirmation.h"
 #include "Trash.h"
 #include "creation/CreationFixture.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "upgrade/frmUpdate.h"
 
@@ -119,6 +120,7 @@ class HostileInput : public CreationTest {
   }
   void TearDown() override {
     files::testing::SetWriteFault(nullptr);
+    clock::testing::SetPause(nullptr);
     for (HANDLE h : held) CloseHandle(h);
     held.clear();
     if (trash.Available()) trash.Remove(dir + L"Profiles\\Work");
@@ -143,6 +145,8 @@ class HostileInput : public CreationTest {
     HANDLE h = CreateFileW((dir + rel).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     held.push_back(h);
+    // It holds for good: the waits for it to let go are not slept through.
+    clock::testing::SetPause([](unsigned long) {});
   }
 
   // Runs the row's operations; each box shown goes to `steps` with the operation that showed it.

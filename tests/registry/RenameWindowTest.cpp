@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Immutable.h"
 #include "RenameDialog.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
@@ -316,6 +317,73 @@ TEST_F(RenameTest, ShortcutsAndFilesOfTheNewNameAndLetterCase) {
 
 // Every file operation of a rename fails once in turn: each failure names its step and leaves
 // every file as it was, until the rename gets through.
+// What takes the new name after the check, while the rename is planned, is never replaced: the
+// move fails with the system's reason and everything goes back.
+TEST_F(RenameTest, ANameTakenInBetweenIsNeverReplaced) {
+  struct Case {
+    const wchar_t* appears;  // below the install folder
+    bool folder;
+    const wchar_t* step;
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"Profiles\\Work", true, L"moving its folder", "the profile's new folder, empty"},
+      {L"Profiles\\Work", false, L"moving its folder", "a file of the folder's new name"},
+      {L"Profiles\\Home\\Work.adr", false, L"renaming its bookmarks and window setup files", "the new bookmarks file"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto before = Snapshot();
+    const std::wstring appears = dir + c.appears;
+    // The button list is read once the name has passed its check, before anything moves.
+    files::testing::SetReadFault([&](const std::wstring& path) {
+      if (path.find(L"button.dat") != std::wstring::npos && GetFileAttributesW(appears.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (c.folder)
+          CreateDirectoryW(appears.c_str(), nullptr);
+        else
+          testfiles::WriteBytes(appears, "theirs");
+      }
+      return false;
+    });
+    Rename(L"Home", L"Work");
+    files::testing::SetReadFault(nullptr);
+    ASSERT_EQ(services.shown.size(), 1u);
+    const std::wstring& text = services.shown[0].text;
+    EXPECT_EQ(text.rfind(L"The profile could not be renamed. This step failed: " + std::wstring(c.step) + L"\n", 0), 0u) << Narrow(text);
+    EXPECT_NE(text.find(L"already exists"), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"Everything done before it has been put back."), std::wstring::npos) << Narrow(text);
+    auto after = Snapshot();
+    if (c.folder) {
+      EXPECT_EQ(after.erase(appears + L"\\"), 1u);
+      RemoveDirectoryW(appears.c_str());
+    } else {
+      EXPECT_EQ(after[appears], "theirs");
+      after.erase(appears);
+      DeleteFileW(appears.c_str());
+    }
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(win->ComboName().Items(), (std::vector<std::wstring>{L"Home2", L"Home", L"Opera"}));
+  }
+}
+
+// A scanner that holds the folder for a moment delays the rename; the immutable flag stands for it.
+TEST_F(RenameTest, AFolderHeldForAMomentIsRenamedOnceItIsLetGo) {
+  Open();
+  {
+    Immutable held(dir + L"Profiles\\Home");
+    ASSERT_TRUE(held.Held()) << "the file system of the Wine prefix does not take chattr +i";
+    held.LetGoAfter(1000);
+    const DWORD start = GetTickCount();
+    Rename(L"Home", L"Work");
+    EXPECT_GE(GetTickCount() - start, 800u);
+  }
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, L"The profile has been renamed to \"Work\".") << Narrow(services.shown[0].text);
+  EXPECT_EQ(GetFileAttributesW((dir + L"Profiles\\Home").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Work\\Work.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(RenameTest, AFailedStepPutsEverythingBack) {
   Open();
   const auto before = Snapshot();

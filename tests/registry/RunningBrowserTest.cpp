@@ -10,6 +10,7 @@
 #include "Trash.h"
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
+#include "platform/Processes.h"
 
 namespace kestrune::testing {
 namespace {
@@ -42,6 +43,10 @@ class RunningBrowser : public MainWindowTest {
     }
     Write(L"Profiles.ini", registry);
     ASSERT_TRUE(CopyFileW(StandInProgram().c_str(), (dir + L"Opera.exe").c_str(), FALSE));
+  }
+  void TearDown() override {
+    desktop::testing::SetUnreadable(nullptr);
+    MainWindowTest::TearDown();
   }
 
   // The stand-in started with these arguments after its quoted path, in the browser folder unless
@@ -230,6 +235,70 @@ TEST_F(RunningBrowser, AppliesAskFirstAndNoWritesNothing) {
   ASSERT_EQ(services.shown.size(), 1u);
   EXPECT_EQ(services.shown[0].text, L"Changes to Profile \"Work\" successful.");
   EXPECT_EQ(Title(WorkIni()), L"Again");
+}
+
+// Another user's or session's browser, whose command line cannot be read, may run any profile:
+// Delete and Rename are refused, the Applies ask first.
+TEST_F(RunningBrowser, ABrowserWhoseProfileCannotBeSeenCountsAsRunningEveryProfile) {
+  const std::wstring refused =
+      L"A browser is running where Kestrune cannot see which profile it uses (another user or session). Close it, then try again.";
+  auto browser = Browse(L"Profiles\\Home\\Opera6.ini");  // Home's, but nothing of it can be read
+  const unsigned long id = browser->Id();
+  desktop::testing::SetUnreadable([id](unsigned long process) { return process == id; });
+  Open();
+  const std::string registry = Read(L"Profiles.ini");
+  for (const wchar_t* name : {L"Work", L"Home"}) {
+    SCOPED_TRACE(Narrow(name));
+    Select(name);
+    {
+      ShellConfirmation no(IDNO);
+      Click(L"btnDelete");
+      EXPECT_FALSE(no.Seen());
+    }
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, refused);
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Warning);
+    Select(name);
+    RenameAnswer rename;
+    rename.name = L"Other";
+    const UINT_PTR timer = AnswerNextRename(rename);
+    Click(L"btnRename");
+    StopAnswering(timer);
+    EXPECT_FALSE(rename.shown);
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, refused);
+  }
+  EXPECT_EQ(Read(L"Profiles.ini"), registry);
+  EXPECT_NE(GetFileAttributesW((dir + L"Profiles\\Work").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // The default install too: Apply asks, and No, the answer Enter gives, writes nothing.
+  Select(L"Opera");
+  (*win)[L"EditTitle"].SetCaption(L"Opera changed");
+  Click(L"btnApplyEdit");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text,
+            L"A browser is running where Kestrune cannot see which profile it uses (another user or session). If it uses this "
+            L"profile, it saves its settings file when it closes and would overwrite these changes. Save them all the same?");
+  EXPECT_EQ(services.shown[0].buttons, ui::MsgButtons::YesNoDefaultNo);
+  EXPECT_EQ(Title(dir + L"Opera6.ini"), L"Opera");
+  Select(L"Work");
+  const std::string buttons = Read(L"Buttons\\Work_buttons.ini");
+  Click(L"btnApplyBtns");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Confirm);
+  EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), buttons);
+
+  // Seen again, it runs Home only.
+  desktop::testing::SetUnreadable(nullptr);
+  Select(L"Work");
+  (*win)[L"EditTitle"].SetCaption(L"Work changed");
+  Click(L"btnApplyEdit");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, L"Changes to Profile \"Work\" successful.");
+  Select(L"Home");
+  Click(L"btnDelete");
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, Running(L"Home", kRefused));
 }
 
 TEST_F(RunningBrowser, ABrowserStartedWithoutASettingsFileRunsTheDefaultInstall) {

@@ -84,7 +84,7 @@ TEST(RunningProfiles, CommandLinesThatNameTheProfile) {
       {L"", L"\"C:\\Program Files\\Opera\\Opera.exe\" \"C:\\Program Files\\Opera\\Profiles\\Work\\Opera6.ini\"", true, false,
        "program path unreadable: the first argument"},
       {L"", L"Opera.exe Profiles\\Work\\Opera6.ini", true, false, "program unreadable and relative"},
-      {L"C:\\Program Files\\Opera\\Opera.exe", L"", false, true, "command line unreadable: started bare as far as is known"},
+      {L"C:\\Program Files\\Opera\\Opera.exe", L"", false, false, "command line unreadable: not known to run either"},
       {L"C:\\Program Files\\Opera\\Opera.exe", L"\"C:\\Program Files\\Opera\\Opera.exe\"", false, true, "no settings file"},
       {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe http://example.com/a.html", false, true, "only an address"},
       {L"C:\\Program Files\\Opera\\Opera.exe", L"Opera.exe \"C:\\Program Files\\Opera\\Opera6.ini\"", false, true,
@@ -150,6 +150,35 @@ TEST(RunningProfiles, ShortNamesOfTheProfileToLookFor) {
   const BrowserProcess browser{kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kBrowser + L"\\Profiles\\Home\\opera.ini\"", kBrowser};
   EXPECT_TRUE(RunsProfile(browser, home, FakeLongPath));
   EXPECT_FALSE(RunsProfile(browser, home));  // without the system's lookup, another text
+}
+
+TEST(RunningProfiles, ABrowserWhoseCommandLineCannotBeReadMayRunAnyProfile) {
+  const BrowserProcess work{kBrowser + L"\\Opera.exe", L"Opera.exe \"" + kWork + L"\"", L""};
+  const BrowserProcess otherUser{L"", L"", L""};  // nothing could be read of it
+  const BrowserProcess isProtected{kBrowser + L"\\Opera.exe", L"", L""};
+  const BrowserProcess byShortName{L"C:\\PROGRA~1\\Opera\\Opera.exe", L"", L""};
+  const BrowserProcess otherInstall{L"C:\\Other\\Opera.exe", L"", L""};
+  struct Case {
+    std::vector<BrowserProcess> processes;
+    Running work, home, opera;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, Running::No, Running::No, Running::No, "no browser"},
+      {{work}, Running::Yes, Running::No, Running::No, "one seen"},
+      {{otherUser}, Running::Unseen, Running::Unseen, Running::Unseen, "another user's: every profile, the default install too"},
+      {{isProtected}, Running::Unseen, Running::Unseen, Running::Unseen, "a protected one: its program alone"},
+      {{byShortName}, Running::Unseen, Running::Unseen, Running::Unseen, "the browser's program by its short name"},
+      {{otherInstall}, Running::No, Running::No, Running::No, "another install's browser"},
+      {{otherUser, work}, Running::Yes, Running::Unseen, Running::Unseen, "one seen wins over one unseen, whatever the order"},
+      {{work, otherUser}, Running::Yes, Running::Unseen, Running::Unseen, "seen first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(WhetherRunning(c.processes, Work(), FakeLongPath), c.work);
+    EXPECT_EQ(WhetherRunning(c.processes, Home(), FakeLongPath), c.home);
+    EXPECT_EQ(WhetherRunning(c.processes, DefaultInstall(), FakeLongPath), c.opera);
+  }
 }
 
 TEST(RunningProfiles, EitherSettingsFileOfTheProfileCounts) {

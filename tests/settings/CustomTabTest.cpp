@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "Immutable.h"
 #include "app/MainWindowFixture.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -451,6 +452,47 @@ TEST_F(CustomTab, AFileHeldWithoutSharingWritesIsRefusedWithTheSystemsReason) {
   EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
   EXPECT_EQ(services.shown[0].text, L"Unable to write to " + path + L": Sharing violation.");
   EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({}));
+}
+
+// A virus scanner or an indexer holds a new file for a moment: the write waits for it, up to
+// about three seconds, then says why it failed. The file system's immutable flag stands for it.
+TEST_F(CustomTab, ApplyWaitsForAFileHeldForAMomentAndGivesUpAfterAboutThreeSeconds) {
+  Profile(L"P", L"Opera6.ini", AllKeys({}));
+  const std::wstring path = dir + L"Profiles\\P\\Opera6.ini";
+  OpenOnTab();
+  Type(L"P");
+  {
+    SCOPED_TRACE("let go after 1.5 s");
+    Immutable held(path);
+    ASSERT_TRUE(held.Held()) << "the file system of the Wine prefix does not take chattr +i";
+    SetText(L"EditTitle", L"Waited");
+    held.LetGoAfter(1500);
+    const DWORD start = GetTickCount();
+    Click(L"btnApplyEdit");
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(Texts(), std::vector<std::wstring>{L"Changes to Profile \"P\" successful."});
+    EXPECT_GE(took, 1300u);
+    EXPECT_LT(took, 3000u);
+    EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({{"Title", "Waited"}}));
+    EXPECT_TRUE(files::LeftoverCopies(path).empty());
+  }
+  {
+    SCOPED_TRACE("held for good");
+    services.shown.clear();
+    Immutable held(path);
+    ASSERT_TRUE(held.Held());
+    SetText(L"EditTitle", L"Never");
+    const DWORD start = GetTickCount();
+    Click(L"btnApplyEdit");
+    const DWORD took = GetTickCount() - start;
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].kind, ui::MsgKind::AppError);
+    // Wine's Restart Manager knows no holders: nothing follows the reason.
+    EXPECT_EQ(services.shown[0].text, L"Unable to write to " + path + L": Access denied.");
+    EXPECT_GE(took, 2500u);
+    EXPECT_LT(took, 6000u);
+    EXPECT_EQ(ProfileBytes(L"P", L"Opera6.ini"), AllKeys({{"Title", "Waited"}}));
+  }
 }
 
 TEST_F(CustomTab, AReadOnlyOrRewrittenFileGivesTheErrorOrKeepsTheNewContent) {
