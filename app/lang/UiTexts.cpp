@@ -276,6 +276,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0244", L"Confirm", TextUse::ListEntry, L"messages", 114},
     {L"Messages", L"0245", L"There is a desktop shortcut \"", TextUse::ListEntry, L"messages", 115},
     {L"Messages", L"0246", L"\" already, and it does not start this profile. Send it to the Recycle-Bin and make the profile's shortcut in its place?", TextUse::ListEntry, L"messages", 116},
+    {L"Messages", L"0247", L"The recycle bin could not take \"", TextUse::ListEntry, L"messages", 117},
+    {L"Messages", L"0248", L"\", and the shell deleted it for good.", TextUse::ListEntry, L"messages", 118},
     {L"Messages", L"0250", L"in use by", TextUse::ListEntry, L"messages", 120},
     {L"Messages", L"0251", L"A browser is running where Kestrune cannot see which profile it uses (another user or session). Close it, then try again.", TextUse::ListEntry, L"messages", 121},
     {L"Messages", L"0252", L"A browser is running where Kestrune cannot see which profile it uses (another user or session). If it uses this profile, it saves its settings file when it closes and would overwrite these changes. Save them all the same?", TextUse::ListEntry, L"messages", 122},

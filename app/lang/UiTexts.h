@@ -132,6 +132,8 @@ enum class Msg : size_t {
   TitleConfirm = 114,           // 0244
   ShortcutTakenLead = 115,      // 0245
   ShortcutTakenTail = 116,      // 0246
+  ForGoodLead = 117,            // 0247, an item the shell deleted for good and ForGoodTail follow
+  ForGoodTail = 118,            // 0248
   InUseBy = 120,                // 0250, before the programs that hold a refused file
   UnseenBrowserRefused = 121,   // 0251
   UnseenBrowserAsk = 122,       // 0252

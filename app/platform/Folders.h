@@ -1,6 +1,7 @@
 #pragma once
 // Folders: existence, the subfolders a user sees, and the shell's move to the recycle bin.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,24 @@ std::wstring LongPath(const std::wstring& path);
 // Whether the drive of `path` has a recycle bin (under Wine: whether the desktop's trash is there).
 bool RecycleBinAvailable(const std::wstring& path);
 
-// Moves one folder with its contents to the recycle bin through the shell's file operation, with
-// undo allowed and the shell's own confirmation and progress, no owner window. True only when the
-// shell reports success, nothing was cancelled, and the folder is gone. Without a recycle bin
-// nothing is asked or moved: the folder must stay recoverable.
-bool RecycleFolder(const std::wstring& folder);
+// Where a file or folder sent to the recycle bin ended up, as the disk shows it afterwards.
+enum class Recycled {
+  ToTheBin,  // gone, and in the bin
+  Kept,      // still there: declined, cancelled, refused, or stopped before a deletion for good
+  ForGood,   // gone, and not in the bin
+};
+
+// Sends one file or folder with its contents to the recycle bin through the shell: its file
+// operation object where the system has one, stopping every item the shell would delete for good;
+// else its older file operation, which warns before such a deletion. `ask`: with the shell's own
+// confirmation; `owner` (a HWND) owns the shell's boxes. Without a recycle bin nothing is asked or
+// moved: the item must stay recoverable.
+Recycled Recycle(const std::wstring& path, bool ask, void* owner);
+
+namespace testing {
+// Makes the shell's file operation object (an IFileOperation*, owned by the caller) in place of the
+// system's; one that returns null stands for a system without it.
+void SetFileOperationMaker(std::function<void*()> maker);
+}  // namespace testing
 
 }  // namespace kestrune::desktop

@@ -95,7 +95,12 @@ class Executor {
       case Step::Kind::Recycle: {
         std::wstring folder = step.path;
         while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-        if (!desktop::FolderExists(folder) || !desktop::RecycleFolder(folder)) throw Declined();
+        // A folder that is gone is gone, wherever the shell put it: it is never put back in the
+        // registry; one deleted for good is said to be.
+        const desktop::Recycled where =
+            desktop::FolderExists(folder) ? desktop::Recycle(folder, true, plan_.owner) : desktop::Recycled::Kept;
+        if (where == desktop::Recycled::Kept) throw Declined();
+        if (where == desktop::Recycled::ForGood) deletedForGood_.push_back(step.label);
         return;
       }
     }
@@ -130,6 +135,9 @@ class Executor {
   const Plan& plan_;
   Undo& undo_;
   std::map<std::wstring, const Step*> staged_;
+
+ public:
+  std::vector<std::wstring> deletedForGood_;
 };
 
 }  // namespace
@@ -155,6 +163,7 @@ Outcome Perform(const Plan& plan, Undo& undo) {
       return outcome;
     }
   }
+  outcome.deletedForGood = std::move(executor.deletedForGood_);
   return outcome;
 }
 

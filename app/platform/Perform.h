@@ -20,6 +20,7 @@ struct Outcome {
   std::wstring reason;                    // the error it raised, with the system's reason
   std::vector<std::wstring> notPutBack;   // labels of the steps that could not be put back
   std::exception_ptr error;               // what the failed step raised, to raise again
+  std::vector<std::wstring> deletedForGood;  // labels of the items the shell deleted for good
 };
 
 // Performs `plan`. What was done stays undoable in `undo`, so that a caller can still put it all

@@ -46,6 +46,7 @@ enum class OnFailure {
 struct Plan {
   std::vector<Step> steps;
   OnFailure onFailure = OnFailure::PutBack;
+  void* owner = nullptr;  // the window (a HWND) that owns the shell's boxes
 
   void Add(Step::Kind kind, std::wstring label, std::wstring path, std::wstring from = {}, std::string bytes = {}) {
     Step step;

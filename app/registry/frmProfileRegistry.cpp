@@ -63,7 +63,7 @@ void TfrmProfile::btnDeleteClick() {
   bool deleted = false;
   // The profile's own files outside its folder, and those of them that went with it; only a folder
   // that went to the recycle bin takes them along.
-  std::vector<std::wstring> ownFiles, recycled, handOverReport;
+  std::vector<std::wstring> ownFiles, recycled, handOverReport, forGood;
   bool recycledFolder = false;
   {
     IniScope registry(registryIni, registryPath);
@@ -111,7 +111,8 @@ void TfrmProfile::btnDeleteClick() {
       registry->EraseSection(name);
       registry::RemoveDeletedProfile(*registry, name);
       const size_t handOverSteps = handOver.steps.size();
-      const files::Plan plan = registry::DeletionSteps(std::move(handOver), registryPath, registry->TakeGathered(), path);
+      files::Plan plan = registry::DeletionSteps(std::move(handOver), registryPath, registry->TakeGathered(), path);
+      plan.owner = hwnd();
       // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
       // modal box, so that a second Delete cannot start inside the first.
       Undo undo;
@@ -130,12 +131,15 @@ void TfrmProfile::btnDeleteClick() {
       }
       deleted = outcome.done;
       recycledFolder = deleted;
-      if (deleted) recycled = desktop::RecycleFiles(ownFiles);
+      forGood = outcome.deletedForGood;
+      if (deleted) recycled = desktop::RecycleFiles(ownFiles, &forGood);
     }
     if (deleted && !recycledFolder) {
       services().Message(hwnd(), Message(lang::Msg::Deleted), ui::MsgKind::Information, ui::MsgButtons::Ok);
     } else if (deleted) {
       std::wstring text = DeletedMessage(recycled);
+      for (const std::wstring& item : forGood)
+        text += L"\n" + Compose(lang::Msg::ForGoodLead, DisplayPath(item), lang::Msg::ForGoodTail);
       if (!handOverReport.empty()) text += L"\n" + Message(lang::Msg::HandedOver);
       for (const std::wstring& line : handOverReport) text += L"\n" + line;
       services().Message(hwnd(), text, ui::MsgKind::Information, ui::MsgButtons::Ok);

@@ -2,6 +2,7 @@
 // its confirmation answered by the test.
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <map>
@@ -11,6 +12,7 @@
 #include "app/MainWindowFixture.h"
 #include "ini/IniFile.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Shortcut.h"
 #include "registry/Deletion.h"
 #include "registry/ProfileFiles.h"
@@ -180,7 +182,7 @@ TEST_F(DeletionTest, YesMovesTheFolderWholeToTheTrashAndRemovesExactlyItsEntry) 
     Delete(c.typed, IDYES);
     EXPECT_TRUE(confirmed) << "the shell asked";
     EXPECT_EQ(boxes, 1);
-    EXPECT_FALSE(confirmationOwned) << "no owner window";
+    EXPECT_TRUE(confirmationOwned) << "the main window owns the shell's box";
     EXPECT_FALSE(mainEnabledWhileAsked) << "a second Delete could start meanwhile";
     EXPECT_TRUE(IsWindowEnabled(win->hwnd()));
     EXPECT_EQ(GetFileAttributesW(Folder(c.gone).c_str()), INVALID_FILE_ATTRIBUTES) << "folder still there";
@@ -231,6 +233,127 @@ TEST_F(DeletionTest, NoInTheShellsConfirmationChangesNothing) {
   EXPECT_EQ(RegistryBytes(), registry);
   EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Opera"}));
   EXPECT_EQ(win->ComboName().Text(), L"Work") << "the selector stays as it was";
+}
+
+// The shell's file operation object as a system that has one: it tells the watch before and after
+// it deletes the item, and deletes it without a place in the bin unless the watch stops it.
+class FakeFileOperation final : public IFileOperation {
+ public:
+  explicit FakeFileOperation(DWORD preDeleteFlags) : flags_(preDeleteFlags) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    *out = riid == IID_IUnknown || riid == IID_IFileOperation ? this : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Advise(IFileOperationProgressSink* sink, DWORD* cookie) override {
+    sink_ = sink;
+    *cookie = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override {
+    sink_ = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetOperationFlags(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetOwnerWindow(HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DeleteItem(IShellItem* item, IFileOperationProgressSink*) override {
+    item_ = item;
+    wchar_t* path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+      path_ = path;
+      CoTaskMemFree(path);
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PerformOperations() override {
+    if (FAILED(sink_->PreDeleteItem(flags_, item_))) {
+      aborted_ = TRUE;
+      return COPYENGINE_E_USER_CANCELLED;
+    }
+    testfiles::RemoveFolder(path_ + L"\\");
+    sink_->PostDeleteItem(flags_, item_, S_OK, nullptr);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetAnyOperationsAborted(WINBOOL* aborted) override {
+    *aborted = aborted_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetProgressMessage(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetProgressDialog(IOperationsProgressDialog*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetProperties(IPropertyChangeArray*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ApplyPropertiesToItem(IShellItem*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ApplyPropertiesToItems(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RenameItem(IShellItem*, LPCWSTR, IFileOperationProgressSink*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RenameItems(IUnknown*, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE MoveItem(IShellItem*, IShellItem*, LPCWSTR, IFileOperationProgressSink*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE MoveItems(IUnknown*, IShellItem*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyItem(IShellItem*, IShellItem*, LPCWSTR, IFileOperationProgressSink*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyItems(IUnknown*, IShellItem*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DeleteItems(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NewItem(IShellItem*, DWORD, LPCWSTR, LPCWSTR, IFileOperationProgressSink*) override {
+    return E_NOTIMPL;
+  }
+
+ private:
+  ULONG refs_ = 1;
+  DWORD flags_;
+  IFileOperationProgressSink* sink_ = nullptr;
+  IShellItem* item_ = nullptr;
+  std::wstring path_;
+  WINBOOL aborted_ = FALSE;
+};
+
+// Where the shell would delete the folder for good, the deletion stops it: nothing is deleted and
+// the entry stays. Where the shell deleted it all the same, the folder is gone and so is its entry,
+// and the message says that it went for good.
+TEST_F(DeletionTest, TheShellNeverDeletesAFolderForGoodUnsaid) {
+  struct Case {
+    const char* what;
+    DWORD flags;  // what the shell tells before it deletes
+    bool gone;
+  };
+  for (const Case& c : {Case{"it would not recycle", 0, false},
+                        Case{"it says it recycles, then deletes for good", TSF_DELETE_RECYCLE_IF_POSSIBLE, true}}) {
+    SCOPED_TRACE(c.what);
+    MakeProfile(L"Work");
+    MakeProfile(L"Home");
+    Write(L"Profiles.ini", Registry({L"Work", L"Home"}, dir));
+    const std::string registry = RegistryBytes();
+    const auto before = Tree(Folder(L"Work") + L"\\");
+    desktop::testing::SetFileOperationMaker([&]() -> void* { return static_cast<IFileOperation*>(new FakeFileOperation(c.flags)); });
+    Open();
+    Delete(L"Work", IDYES);
+    desktop::testing::SetFileOperationMaker(nullptr);
+    ASSERT_EQ(services.shown.size(), 1u);
+    if (c.gone) {
+      EXPECT_FALSE(desktop::FolderExists(Folder(L"Work")));
+      EXPECT_TRUE(Section(L"Work").empty()) << "a folder that is gone came back into the registry";
+      EXPECT_EQ(services.shown[0].kind, ui::MsgKind::Information);
+      EXPECT_NE(services.shown[0].text.find(L"The recycle bin could not take \"" + Folder(L"Work") +
+                                            L"\", and the shell deleted it for good."),
+                std::wstring::npos)
+          << Narrow(services.shown[0].text);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Home", L"Opera"}));
+    } else {
+      EXPECT_EQ(Tree(Folder(L"Work") + L"\\"), before) << "deleted though the shell would not recycle";
+      EXPECT_EQ(RegistryBytes(), registry);
+      EXPECT_EQ(services.shown[0].text, kNotDeleted);
+      EXPECT_EQ(win->ComboName().Items(), (Names{L"Work", L"Home", L"Opera"}));
+    }
+    EXPECT_FALSE(trash.Find(Folder(L"Work")).has_value());
+    win.reset();
+    for (const std::wstring& folder : made) testfiles::RemoveFolder(folder + L"\\");
+    made.clear();
+    services.shown.clear();
+  }
 }
 
 // A profile made on the first tab, deleted again: its folder goes, and its desktop shortcut with it.
