@@ -276,6 +276,20 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0244", L"Confirm", TextUse::ListEntry, L"messages", 114},
     {L"Messages", L"0245", L"There is a desktop shortcut \"", TextUse::ListEntry, L"messages", 115},
     {L"Messages", L"0246", L"\" already, and it does not start this profile. Send it to the Recycle-Bin and make the profile's shortcut in its place?", TextUse::ListEntry, L"messages", 116},
+    {L"Messages", L"0270", L"Kestrune cannot write into the browser's folder \"", TextUse::ListEntry, L"messages", 140},
+    {L"Messages", L"0271", L"\"", TextUse::ListEntry, L"messages", 141},
+    {L"Messages", L"0272", L"Yes opens its profiles and settings to the Users group once, as administrator (Windows asks you first). No goes on, but nothing can be saved.", TextUse::ListEntry, L"messages", 142},
+    {L"Messages", L"0273", L"Nothing was saved: Kestrune cannot write into the browser's folder \"", TextUse::ListEntry, L"messages", 143},
+    {L"Messages", L"0274", L"\".", TextUse::ListEntry, L"messages", 144},
+    {L"Messages", L"0275", L"The browser's folder \"", TextUse::ListEntry, L"messages", 145},
+    {L"Messages", L"0276", L"\" was not opened for writing", TextUse::ListEntry, L"messages", 146},
+    {L"Messages", L"0277", L"Kestrune could not be started as administrator", TextUse::ListEntry, L"messages", 147},
+    {L"Messages", L"0278", L"the one-time fix did not understand its task", TextUse::ListEntry, L"messages", 148},
+    {L"Messages", L"0279", L"the folder could not be found", TextUse::ListEntry, L"messages", 149},
+    {L"Messages", L"0280", L"the access rights could not be given", TextUse::ListEntry, L"messages", 150},
+    {L"Messages", L"0281", L"the browser's copies in VirtualStore could not be moved over the real files", TextUse::ListEntry, L"messages", 151},
+    {L"Messages", L"0282", L"Windows still refuses the write", TextUse::ListEntry, L"messages", 152},
+    {L"Messages", L"0283", L"Kestrune goes on, but nothing can be saved.", TextUse::ListEntry, L"messages", 153},
 };
 
 struct FieldSlot {

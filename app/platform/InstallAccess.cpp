@@ -89,7 +89,10 @@ Failure FailureOf(unsigned long exitCode) {
   return Failure::BadCommandLine;  // not one of ours: the fix did not run as asked
 }
 
-unsigned long SystemCodeOf(unsigned long exitCode) { return exitCode >> 16 ? exitCode & 0xFFFF : 0; }
+unsigned long SystemCodeOf(unsigned long exitCode) {
+  const unsigned long kind = exitCode >> 16;
+  return kind >= 1 && kind <= 4 ? exitCode & 0xFFFF : exitCode;
+}
 
 bool IsProgramFile(const std::wstring& name) {
   const size_t dot = name.rfind(L'.');

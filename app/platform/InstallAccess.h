@@ -25,6 +25,7 @@ std::wstring GrantAccessArguments(const std::wstring& folder);
 // system's code of it (0 when none) in the lower half.
 enum class Failure : unsigned long { None = 0, BadCommandLine = 1, NotAFolder = 2, AccessEntries = 3, VirtualStore = 4 };
 unsigned long ExitCode(Failure failure, unsigned long systemCode);
+// A code that is none of the fix's (a crash) is BadCommandLine, and its system code is the whole code.
 Failure FailureOf(unsigned long exitCode);
 unsigned long SystemCodeOf(unsigned long exitCode);
 

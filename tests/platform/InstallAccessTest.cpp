@@ -59,7 +59,7 @@ TEST(InstallAccess, ExitCodesCarryTheKindAndTheSystemsCode) {
   // A code that is not one of the fix's (a crash, a program that is not ours) is a failure too.
   EXPECT_EQ(FailureOf(1), Failure::BadCommandLine);
   EXPECT_EQ(FailureOf(0xC0000005), Failure::BadCommandLine);
-  EXPECT_EQ(SystemCodeOf(1), 0u);
+  EXPECT_EQ(SystemCodeOf(0xC0000005), 0xC0000005u);
 }
 
 TEST(InstallAccess, WhatTheFixOpensUp) {
