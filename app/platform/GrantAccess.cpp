@@ -46,8 +46,11 @@ void ReadSettings(const std::wstring& installDir, std::vector<std::wstring>& val
   }
 }
 
-// Adds a Modify entry for the Users group to the object's own entries; folders pass it on.
-DWORD GrantUsersModify(const std::wstring& path, bool folder) {
+}  // namespace
+
+unsigned long GrantUsersModify(const Target& target) {
+  const std::wstring& path = target.path;
+  const bool folder = target.folder;
   BYTE sidBuffer[SECURITY_MAX_SID_SIZE];
   DWORD sidSize = sizeof sidBuffer;
   if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sidBuffer, &sidSize)) return GetLastError();
@@ -72,6 +75,8 @@ DWORD GrantUsersModify(const std::wstring& path, bool folder) {
   LocalFree(descriptor);
   return rc;
 }
+
+namespace {
 
 // Moves what `store` holds over the same names in `real`, folders into folders, and removes the
 // folders it empties. 0, or the code of the first move that failed.
@@ -122,7 +127,7 @@ std::wstring LocalAppData() {
   return out;
 }
 
-unsigned long GrantAccess(const std::wstring& folder) {
+unsigned long GrantAccess(const std::wstring& folder, const Grant& grant) {
   wchar_t full[32768];
   const DWORD n = GetFullPathNameW(folder.c_str(), 32768, full, nullptr);
   if (n == 0 || n >= 32768) return ExitCode(Failure::NotAFolder, GetLastError());
@@ -161,7 +166,7 @@ unsigned long GrantAccess(const std::wstring& folder) {
         CloseHandle(h);
       }
     }
-    if (const DWORD rc = GrantUsersModify(t.path, t.folder)) return ExitCode(Failure::AccessEntries, rc);
+    if (const DWORD rc = grant ? grant(t) : GrantUsersModify(t)) return ExitCode(Failure::AccessEntries, rc);
   }
   return 0;
 }
