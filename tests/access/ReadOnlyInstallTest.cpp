@@ -110,8 +110,10 @@ TEST_F(ReadOnlyInstall, NoRefusesEveryWriteAndClosesSilently) {
     EXPECT_EQ(services.shown[first].text, Refusal());
     EXPECT_EQ(services.shown[first].kind, ui::MsgKind::Error);
   }
+  // Another page than Profiles.ini names, which a writable close would store.
+  win->PageControl1().SetActivePage((*win)[L"tabButtons"]);
   const size_t shown = services.shown.size();
-  Click(L"btnExit");
+  Click(L"btnExit3");
   EXPECT_FALSE(IsOpen());
   EXPECT_EQ(services.shown.size(), shown) << "closing showed a box";
   win.reset();
