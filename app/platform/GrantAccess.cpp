@@ -128,9 +128,10 @@ std::wstring LocalAppData() {
 }
 
 unsigned long GrantAccess(const std::wstring& folder, const Grant& grant) {
-  wchar_t full[32768];
-  const DWORD n = GetFullPathNameW(folder.c_str(), 32768, full, nullptr);
-  if (n == 0 || n >= 32768) return ExitCode(Failure::NotAFolder, GetLastError());
+  std::wstring full(32768, L'\0');
+  const DWORD n = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return ExitCode(Failure::NotAFolder, GetLastError());
+  full.resize(n);
   const std::wstring installDir = WithBackslash(full);
   const DWORD attributes = GetFileAttributesW(installDir.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return ExitCode(Failure::NotAFolder, GetLastError());
