@@ -68,4 +68,32 @@ TEST(EndToEndReadOnly, NoThenEveryWriteIsRefusedAndNothingChanges) {
   EXPECT_TRUE(before == after) << "the install changed";
 }
 
+// Yes starts the program's one-time fix through the system as administrator and waits for it.
+// Here the folder stays immutable even to the fix, which cannot make Profiles\ in it: the window
+// names that step with the system's reason and goes on without writing.
+TEST(EndToEndReadOnly, YesRunsTheFixAndToldWhatFailed) {
+  Session s{L"e2e-fix"};
+  ASSERT_TRUE(s.laidOut);
+  std::map<std::wstring, std::string> before, after;
+  kestrune::testing::Snapshot(s.dir, L"", before);
+  kestrune::testing::ImmutableFolder locked(s.dir);
+  ASSERT_TRUE(locked.applied());
+  ASSERT_TRUE(s.Launch());
+  const Box question = WaitBox(s.pid(), L"Confirm", 20000);
+  ASSERT_NE(question.hwnd, nullptr) << "no question at start-up";
+  ASSERT_TRUE(Answer(question, L"&Yes"));
+  const Box failed = WaitBox(s.pid(), L"Error", 30000);
+  ASSERT_NE(failed.hwnd, nullptr) << "no word of the fix";
+  EXPECT_EQ(failed.text, L"The browser's folder \"" + s.dir +
+                             L"\" was not opened for writing: the access rights could not be given: Access denied.\n\n"
+                             L"Kestrune goes on, but nothing can be saved.")
+      << kestrune::testing::Narrow(failed.text);
+  ASSERT_TRUE(Answer(failed, L"OK"));
+  ASSERT_NE(s.Start(), nullptr);
+  EXPECT_TRUE(s.Stop()) << "the program did not end when closed";
+  locked.Release();
+  kestrune::testing::Snapshot(s.dir, L"", after);
+  EXPECT_TRUE(before == after) << "the install changed";
+}
+
 }  // namespace
