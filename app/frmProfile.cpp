@@ -200,6 +200,7 @@ void TfrmProfile::FormCreate() {
   }
   registryPath = installDir + L"Profiles.ini";
   GetLang();
+  CheckInstallAccess();
   AddToCombo();
   closeAfterApply = false;
 }
@@ -225,13 +226,13 @@ void TfrmProfile::FormShow() {
     (*this)[L"lblLink"].SetVisible(launcherFound_);
   }
 
-  if (updated != L"6" &&
+  if (updated != L"6" && installAccess.writable &&
       services().Message(hwnd(), Message(lang::Msg::FirstRun), ui::MsgKind::Confirm, ui::MsgButtons::OkCancel) == IDOK)
     Update1Click();
 }
 
 void TfrmProfile::FormClose() {
-  {
+  if (installAccess.writable) {
     IniScope registry(registryIni, registryPath);
     registry->WriteString(L"General", L"Updated", L"6");
     registry->WriteString(L"General", L"Active Tab", PageControl1().ActivePage().name());
@@ -255,6 +256,7 @@ void TfrmProfile::btnExitClick() {
 void TfrmProfile::Close1Click() { Close(); }
 
 void TfrmProfile::Update1Click() {
+  if (RefusedReadOnlyInstall()) return;
   frmUpdate()->ShowModal();
   AddToCombo();
 }

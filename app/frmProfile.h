@@ -112,6 +112,19 @@ class TfrmProfile : public ui::Form {
   void About1Click();
   bool checkitems() const;
 
+  // The install folder's write access (frmProfileAccess.cpp). Checked at start-up: when the folder
+  // refuses writes the user is asked once whether to open it up with the one-time fix, run
+  // elevated; without write access every action that writes there is refused.
+  struct InstallAccessState {
+    bool writable = true;
+    unsigned long refusal = 0;  // the system's code of the last refused check
+  };
+  InstallAccessState installAccess;
+  void CheckInstallAccess();
+  // True, the user told, when the install folder refuses writes: asked first by every action
+  // that writes into it.
+  bool RefusedReadOnlyInstall();
+
   // Registry (registry/).
   // Refills the selector from the registry, showing `selection` when it is listed, else "Opera",
   // and loads both editing tabs for what it shows.

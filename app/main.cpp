@@ -3,6 +3,8 @@
 
 #include "frmProfile.h"
 #include "platform/Desktop.h"
+#include "platform/GrantAccess.h"
+#include "platform/InstallAccess.h"
 #include "ui/Form.h"
 #include "ui/Services.h"
 
@@ -28,8 +30,11 @@ HWND CreateApplicationWindow() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   using namespace kestrune;
+  // The one-time fix runs elevated beside the window that asked for it, without a window.
+  if (access::ParseCommandLine(arguments ? arguments : L"").mode != access::CommandLine::Mode::Window)
+    return static_cast<int>(access::RunCommandLine(arguments));
   if (HWND running = desktop::FindTopWindow(ui::kAppTitle)) {
     HWND main = static_cast<HWND>(GetPropW(running, kMainWindowProperty));
     desktop::BringToFront(main ? main : running);

@@ -24,6 +24,10 @@ class Answers final : public kestrune::ui::Services {
   bool PickColor(HWND, COLORREF&) override { return false; }
   bool PickFolder(HWND, std::wstring&) override { return false; }
   bool PickFile(HWND, std::wstring&) override { return false; }
+  bool RunElevated(HWND, const std::wstring&, const std::wstring&, unsigned long& code) override {
+    code = ERROR_CANCELLED;
+    return false;
+  }
   int messages = 0;
 };
 

@@ -27,7 +27,7 @@ run app_tests.exe 'MainWindowTest.MainWindowAndDialogsAreLaidOutAgainAtTheNewDpi
 # The new-button dialog at 8 and 12 points, in English and German (new-button[-de]-<size>pt.png).
 run toolbar_tests.exe 'ToolbarTest.DialogShowsItsTitleWholeInEnglishAndGerman'
 # Every tab and dialog of one end-to-end run (e2e-*.png).
-run e2e_tests.exe 'EndToEnd.*'
+run e2e_tests.exe 'EndToEnd.*:EndToEndReadOnly.*'
 for bmp in "$shots"/*.bmp; do
   convert "$bmp" "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"
   echo "$top/docs/screenshots/$(basename "${bmp%.bmp}").png"

@@ -50,6 +50,17 @@ class FakeServices : public ui::Services {
   }
   bool PickFolder(HWND, std::wstring& folder) override { return Pick(folder); }
   bool PickFile(HWND, std::wstring& file) override { return Pick(file); }
+  // Records the elevated start asked for; `onElevate` plays the started program and gives its
+  // exit code. None set: the user refuses the system's prompt.
+  bool RunElevated(HWND, const std::wstring& program, const std::wstring& arguments, unsigned long& exitCode) override {
+    elevated.push_back({program, arguments});
+    if (!onElevate) {
+      exitCode = ERROR_CANCELLED;
+      return false;
+    }
+    exitCode = onElevate(arguments);
+    return true;
+  }
 
   std::vector<Shown> shown;
   std::deque<int> answers;
@@ -63,6 +74,8 @@ class FakeServices : public ui::Services {
   std::deque<std::optional<COLORREF>> colourAnswers;
   std::vector<std::wstring> pathOffered;  // folder and file pickers, in the order opened
   std::deque<std::optional<std::wstring>> pathAnswers;
+  std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program, arguments
+  std::function<unsigned long(const std::wstring& arguments)> onElevate;
 
  private:
   bool Pick(std::wstring& path) {

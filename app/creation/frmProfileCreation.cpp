@@ -159,6 +159,7 @@ std::string TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::
 }
 
 void TfrmProfile::btnApplyClick() {
+  if (RefusedReadOnlyInstall()) return;
   auto checked = [this](const wchar_t* name) { return Get<ui::CheckBox>(name).Checked(); };
   auto warn = [this](const std::wstring& text) {
     services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok);

@@ -281,6 +281,20 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0250", L"in use by", TextUse::ListEntry, L"messages", 120},
     {L"Messages", L"0251", L"A browser is running where Kestrune cannot see which profile it uses (another user or session). Close it, then try again.", TextUse::ListEntry, L"messages", 121},
     {L"Messages", L"0252", L"A browser is running where Kestrune cannot see which profile it uses (another user or session). If it uses this profile, it saves its settings file when it closes and would overwrite these changes. Save them all the same?", TextUse::ListEntry, L"messages", 122},
+    {L"Messages", L"0270", L"Kestrune cannot write into the browser's folder \"", TextUse::ListEntry, L"messages", 140},
+    {L"Messages", L"0271", L"\"", TextUse::ListEntry, L"messages", 141},
+    {L"Messages", L"0272", L"Yes opens its profiles and settings to the Users group once, as administrator (Windows asks you first). No goes on, but nothing can be saved.", TextUse::ListEntry, L"messages", 142},
+    {L"Messages", L"0273", L"Nothing was saved: Kestrune cannot write into the browser's folder \"", TextUse::ListEntry, L"messages", 143},
+    {L"Messages", L"0274", L"\".", TextUse::ListEntry, L"messages", 144},
+    {L"Messages", L"0275", L"The browser's folder \"", TextUse::ListEntry, L"messages", 145},
+    {L"Messages", L"0276", L"\" was not opened for writing", TextUse::ListEntry, L"messages", 146},
+    {L"Messages", L"0277", L"Kestrune could not be started as administrator", TextUse::ListEntry, L"messages", 147},
+    {L"Messages", L"0278", L"the one-time fix did not understand its task", TextUse::ListEntry, L"messages", 148},
+    {L"Messages", L"0279", L"the folder could not be found", TextUse::ListEntry, L"messages", 149},
+    {L"Messages", L"0280", L"the access rights could not be given", TextUse::ListEntry, L"messages", 150},
+    {L"Messages", L"0281", L"the browser's copies in VirtualStore could not be moved over the real files", TextUse::ListEntry, L"messages", 151},
+    {L"Messages", L"0282", L"Windows still refuses the write", TextUse::ListEntry, L"messages", 152},
+    {L"Messages", L"0283", L"Kestrune goes on, but nothing can be saved.", TextUse::ListEntry, L"messages", 153},
 };
 
 struct FieldSlot {

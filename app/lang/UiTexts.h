@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 123;    // Messages/0130 to 0252; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 154;    // Messages/0130 to 0283; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -137,6 +137,21 @@ enum class Msg : size_t {
   InUseBy = 120,                // 0250, before the programs that hold a refused file
   UnseenBrowserRefused = 121,   // 0251
   UnseenBrowserAsk = 122,       // 0252
+  // 0270 to 0283: an install folder that refuses writes, and its one-time fix.
+  AccessLead = 140,         // 0270, the folder goes between the halves, the system's reason after
+  AccessTail = 141,         // 0271
+  AccessAsk = 142,          // 0272, a paragraph after the reason
+  ReadOnlyLead = 143,       // 0273, the folder goes between the halves
+  ReadOnlyTail = 144,       // 0274
+  GrantFailedLead = 145,    // 0275, the folder goes between the halves, then a step (0277 to 0282) and the reason
+  GrantFailedTail = 146,    // 0276
+  GrantStepStart = 147,     // 0277
+  GrantStepCommand = 148,   // 0278
+  GrantStepNotAFolder = 149, // 0279
+  GrantStepRights = 150,    // 0280
+  GrantStepVirtualStore = 151, // 0281
+  GrantStepStill = 152,     // 0282
+  GrantGoesOn = 153,        // 0283
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

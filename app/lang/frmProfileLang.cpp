@@ -105,6 +105,7 @@ void TfrmProfile::Bolden() {
 }
 
 void TfrmProfile::Fonts1Click() {
+  if (desktop::FileExists(registryPath) && RefusedReadOnlyInstall()) return;
   // The face asked for may not be installed: the dialog starts from the one the window really shows.
   ui::FontChoice font = RealisedFont();
   if (!services().PickFont(hwnd(), font, 6, 14)) return;
@@ -127,7 +128,7 @@ void TfrmProfile::ShowHints1Click() { SetHintsShown(true); }
 
 // Both hint commands do nothing at all without Profiles.ini.
 void TfrmProfile::SetHintsShown(bool shown) {
-  if (!desktop::FileExists(registryPath)) return;
+  if (!desktop::FileExists(registryPath) || RefusedReadOnlyInstall()) return;
   {
     IniScope registry(registryIni, registryPath);
     registry->WriteString(L"General", L"Hints", shown ? L"Yes" : L"No");

@@ -47,6 +47,7 @@ void TfrmProfile::WireDeletion() {
 }
 
 void TfrmProfile::btnDeleteClick() {
+  if (RefusedReadOnlyInstall()) return;
   const std::wstring name = ComboName().Text();
   if (name == registry::kDefaultInstallName) {
     services().Message(hwnd(), Message(lang::Msg::CannotDeleteOpera), ui::MsgKind::Warning, ui::MsgButtons::Ok);

@@ -80,6 +80,7 @@ shell::Shortcut Renamed(const shell::Shortcut& link, const registry::RenamePlan&
 }  // namespace
 
 void TfrmProfile::btnRenameClick() {
+  if (RefusedReadOnlyInstall()) return;
   const std::wstring oldName = ComboName().Text();
   auto warn = [this](const std::wstring& text) { services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok); };
   if (oldName == registry::kDefaultInstallName) return warn(Message(lang::Msg::CannotRenameOpera));

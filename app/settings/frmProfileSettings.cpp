@@ -251,6 +251,7 @@ void TfrmProfile::ChkSplashClick() {
 }
 
 void TfrmProfile::BtnApplyEditClick() {
+  if (RefusedReadOnlyInstall()) return;
   // What the tab shows came partly from another selection.
   if (customTab.loadError) throw Error(*customTab.loadError);
   const std::wstring name = ComboName().Text();

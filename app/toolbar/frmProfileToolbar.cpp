@@ -243,6 +243,7 @@ void TfrmProfile::btnAddClick() {
 }
 
 void TfrmProfile::btnApplyBtnsClick() {
+  if (RefusedReadOnlyInstall()) return;
   // The lists may show another selection's buttons, or only part of this one's.
   if (buttonsTab.loadError) throw Error(*buttonsTab.loadError);
   const std::wstring name = ComboName().Text();

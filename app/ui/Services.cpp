@@ -134,6 +134,33 @@ class RealServices final : public Services {
     return PickFolderBrowser(owner, folder);
   }
 
+  bool RunElevated(HWND owner, const std::wstring& program, const std::wstring& arguments,
+                   unsigned long& exitCode) override {
+    SHELLEXECUTEINFOW sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    sei.hwnd = owner;
+    sei.lpVerb = L"runas";
+    sei.lpFile = program.c_str();
+    sei.lpParameters = arguments.c_str();
+    sei.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&sei) || !sei.hProcess) {
+      exitCode = GetLastError();
+      if (sei.hProcess) CloseHandle(sei.hProcess);
+      return false;
+    }
+    // The window stays drawn while the fix runs: its messages are handled, input waits.
+    while (MsgWaitForMultipleObjects(1, &sei.hProcess, FALSE, INFINITE, QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) DispatchMessageW(&msg);
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(sei.hProcess, &code);
+    CloseHandle(sei.hProcess);
+    exitCode = code;
+    return true;
+  }
+
   bool PickFile(HWND owner, std::wstring& file) override {
     std::wstring buffer(32768, L'\0');
     std::wstring startFolder;

@@ -51,6 +51,11 @@ class Services {
   // The file-open dialog on all files, starting in the folder of `file` when it exists. False when
   // the user cancels; otherwise `file` holds the full path chosen.
   virtual bool PickFile(HWND owner, std::wstring& file) = 0;
+  // Starts `program` with `arguments` as administrator (the system asks the user) and waits for it
+  // to end. True with its exit code in `exitCode`; false when it did not start, with the system's
+  // code of why in `exitCode` (ERROR_CANCELLED when the user refused).
+  virtual bool RunElevated(HWND owner, const std::wstring& program, const std::wstring& arguments,
+                           unsigned long& exitCode) = 0;
 
  private:
   MessageTitles titles_;

@@ -217,14 +217,17 @@ class Session {
     testfiles::RemoveFolder(dir);
   }
 
-  // Starts the program with the install folder as its working folder and waits for its window.
-  HWND Start() {
+  // Starts the program with the install folder as its working folder; true when it started.
+  bool Launch() {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     const std::wstring exe = dir + L"kestrune.exe";
     std::wstring cmd = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-      return nullptr;
+    return CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi) != FALSE;
+  }
+  // Starts the program (unless Launch did) and waits for its window.
+  HWND Start() {
+    if (!pi.hProcess && !Launch()) return nullptr;
     main = WaitTop(pi.dwProcessId, L"KestruneForm", nullptr, 20000);
     if (main) {
       SetForegroundWindow(main);

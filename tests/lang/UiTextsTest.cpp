@@ -76,10 +76,10 @@ TEST(UiTextTable, KeysFollowTheLanguageFileNumbering) {
     englishOf[key] = e.english;
     EXPECT_EQ(e.index >= 0, e.use == TextUse::ListEntry) << Narrow(id);
   }
-  EXPECT_EQ(sectionOf.size(), 241u);
+  EXPECT_EQ(sectionOf.size(), 255u);
   for (const wchar_t* unused : {L"0071", L"0090", L"0091", L"0111", L"0124", L"0129", L"0199"})
     EXPECT_EQ(sectionOf.count(unused), 0u) << Narrow(unused);
-  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 157, 158, 169, 170, 188, 191, 200, 205, 206, 213, 240, 246, 247, 248, 250, 252, 300, 323})
+  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 157, 158, 169, 170, 188, 191, 200, 205, 206, 213, 240, 246, 247, 248, 250, 252, 270, 283, 300, 323})
     EXPECT_EQ(sectionOf.count(std::wstring(4 - std::to_wstring(n).size(), L'0') + std::to_wstring(n)), 1u) << n;
 }
 
@@ -166,6 +166,9 @@ TEST_F(UiTextsTest, MessagesByNameReadTheirOwnKeys) {
       {Msg::TitleWarning, L"T 0241"},
       {Msg::TitleConfirm, L"T 0244"},
       {Msg::ShortcutTakenTail, L"T 0246"},
+      {Msg::AccessLead, L"T 0270"},
+      {Msg::GrantStepStill, L"T 0282"},
+      {Msg::GrantGoesOn, L"T 0283"},
   };
   for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(t.messages, message), text);
   EXPECT_EQ(JoinMessage(t.messages, Msg::NameTakenLead, L"Work", Msg::NameTakenTail), L"T 0133WorkT 0240");
