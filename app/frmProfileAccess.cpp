@@ -21,7 +21,7 @@ lang::Msg StepOf(access::Failure failure) {
 }  // namespace
 
 void TfrmProfile::CheckInstallAccess() {
-  installAccess.refusal = access::WriteRefusal(installDir);
+  installAccess.refusal = access::InstallWriteRefusal(installDir);
   installAccess.writable = installAccess.refusal == 0;
   if (installAccess.writable) return;
   const std::wstring folder = DisplayPath(installDir);
@@ -38,7 +38,7 @@ void TfrmProfile::CheckInstallAccess() {
   } else if (exitCode != 0) {
     step = StepOf(access::FailureOf(exitCode));
     code = access::SystemCodeOf(exitCode);
-  } else if ((installAccess.refusal = access::WriteRefusal(installDir)) != 0) {
+  } else if ((installAccess.refusal = access::InstallWriteRefusal(installDir)) != 0) {
     step = lang::Msg::GrantStepStill;
     code = installAccess.refusal;
   } else {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <memory>
+#include <vector>
+
 #include "Trash.h"
 
 namespace kestrune::testing {
@@ -22,13 +25,26 @@ inline bool StartHostProgram(const std::wstring& commandLine) {
   return true;
 }
 
-// True when a new file can be made in `folder` (it is removed at once).
+// True when a new file can be made in `folder` (it is removed again; one that chattr kept from
+// going is removed once the folder takes writes again).
 inline bool TakesNewFiles(const std::wstring& folder) {
-  HANDLE h = CreateFileW((folder + L"~immutable-probe.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  static unsigned counter = 0;
+  const std::wstring probe = folder + L"~immutable-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                             std::to_wstring(++counter) + L".tmp";
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
+  DeleteFileW(probe.c_str());
   return true;
+}
+
+inline void RemoveProbes(const std::wstring& folder) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"~immutable-probe-*.tmp").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do DeleteFileW((folder + fd.cFileName).c_str());
+  while (FindNextFileW(h, &fd));
+  FindClose(h);
 }
 
 class ImmutableFolder {
@@ -47,6 +63,7 @@ class ImmutableFolder {
   void Release() {
     if (applied_) Chattr(L"-i", true);
     applied_ = false;
+    RemoveProbes(folder_);
   }
 
  private:
@@ -62,6 +79,29 @@ class ImmutableFolder {
   std::wstring folder_;
   std::string unix_;
   bool applied_ = false;
+};
+
+// A browser install as a standard user finds it under Program Files, as far as Kestrune's check
+// looks: neither the folder nor its Profiles\ folder takes new files.
+class LockedInstall {
+ public:
+  // `dir` with its trailing backslash.
+  explicit LockedInstall(const std::wstring& dir) {
+    folders_.push_back(std::make_unique<ImmutableFolder>(dir));
+    if (GetFileAttributesW((dir + L"Profiles").c_str()) != INVALID_FILE_ATTRIBUTES)
+      folders_.push_back(std::make_unique<ImmutableFolder>(dir + L"Profiles\\"));
+  }
+  bool applied() const {
+    for (const auto& f : folders_)
+      if (!f->applied()) return false;
+    return true;
+  }
+  void Release() {
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) (*it)->Release();
+  }
+
+ private:
+  std::vector<std::unique_ptr<ImmutableFolder>> folders_;
 };
 
 }  // namespace kestrune::testing

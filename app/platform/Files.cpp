@@ -349,8 +349,21 @@ Replacement::Replacement(const std::wstring& path, Durability durability)
   fault_ = FaultFor(path);
   if (fault_ == testing::Fault::CreateTemporary) throw UnableToWrite(path, ERROR_ACCESS_DENIED);
   handle_ = NewCopy(path, copy_);
+  DWORD code = GetLastError();
+  if (handle_ == INVALID_HANDLE_VALUE && existed_ && code == ERROR_ACCESS_DENIED) {
+    // A folder that refuses new files around a file that takes writes, as the one-time fix leaves
+    // an install under Program Files: the copy goes to the user's temporary folder, and the file
+    // is written in place from it.
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    const size_t slash = path.find_last_of(L"\\/");
+    if (n > 0 && n <= MAX_PATH) {
+      away_ = true;
+      handle_ = NewCopy(std::wstring(temp, n) + path.substr(slash == std::wstring::npos ? 0 : slash + 1), copy_);
+      code = GetLastError();
+    }
+  }
   if (handle_ == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
     copy_.clear();
     throw UnableToWrite(path, code);
   }
@@ -392,7 +405,7 @@ void Replacement::Finish() {
   handle_ = INVALID_HANDLE_VALUE;
 
   DWORD renameError = ERROR_WRITE_FAULT;  // a simulated failure of the rename alone
-  if (fault_ != testing::Fault::Replace) {
+  if (fault_ != testing::Fault::Replace && !away_) {
     if (MoveReplacing(copy_, path_)) {
       const std::wstring copy = std::move(copy_);
       copy_.clear();  // it is the file now
@@ -405,7 +418,8 @@ void Replacement::Finish() {
     }
     renameError = GetLastError();
   }
-  if (!existed_ || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)) Fail(renameError);
+  if (!away_ && (!existed_ || (renameError != ERROR_SHARING_VIOLATION && renameError != ERROR_ACCESS_DENIED)))
+    Fail(renameError);
 
   // Open elsewhere: write the file itself, from the copy. The complete copy stays until the file
   // is written and flushed (whatever the durability asked), so that a crash in between leaves the

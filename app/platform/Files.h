@@ -72,6 +72,7 @@ class Replacement {
   void* handle_;
   unsigned long oldAttributes_;
   bool existed_;
+  bool away_ = false;  // the copy is in the temporary folder: the file is written in place
   Durability durability_;
   testing::Fault fault_;
   unsigned long long size_ = 0;

@@ -119,6 +119,22 @@ unsigned long WriteRefusal(const std::wstring& folder) {
   return ERROR_FILE_EXISTS;
 }
 
+unsigned long InstallWriteRefusal(const std::wstring& installDir) {
+  const std::wstring dir = WithBackslash(installDir);
+  const DWORD profiles = GetFileAttributesW((dir + L"Profiles").c_str());
+  const bool hasProfiles = profiles != INVALID_FILE_ATTRIBUTES && (profiles & FILE_ATTRIBUTE_DIRECTORY);
+  if (const unsigned long refusal = WriteRefusal(hasProfiles ? dir + L"Profiles" : dir)) return refusal;
+  for (const wchar_t* name : {L"Profiles.ini", L"Opera6.ini"}) {
+    const std::wstring file = dir + name;
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(h);
+  }
+  return 0;
+}
+
 std::wstring LocalAppData() {
   PWSTR path = nullptr;
   std::wstring out;

@@ -13,6 +13,12 @@ namespace kestrune::access {
 // Only a real write tells: an access token may allow what the folder's entries refuse.
 unsigned long WriteRefusal(const std::wstring& folder);
 
+// Whether the program can do its writes into the install folder `installDir`: make files in
+// `Profiles\` (in the folder itself while there is none) and write `Profiles.ini` and the default
+// install's settings file where they are. The one-time fix opens up exactly these and never the
+// folder itself, so its files are then written in place. 0, or the system's code of the refusal.
+unsigned long InstallWriteRefusal(const std::wstring& installDir);
+
 // The one-time fix of the install folder `folder`: gives the Users group Modify on what
 // GrantTargets lists (making `Profiles\` and `Profiles.ini` when missing), then moves the user's
 // VirtualStore copies of the install's files over the real ones and removes the emptied

@@ -57,11 +57,22 @@ class ReadOnlyInstall : public CreationTest {
     return now;
   }
 
+  // The files that differ from `before`, for the failure message.
+  std::string Changed() const {
+    std::string out;
+    const auto now = Now();
+    for (const auto& [path, bytes] : now)
+      if (!before.count(path) || before.at(path) != bytes) out += " " + Narrow(path);
+    for (const auto& [path, bytes] : before)
+      if (!now.count(path)) out += " -" + Narrow(path);
+    return out;
+  }
+
   std::map<std::wstring, std::string> before;
 };
 
 TEST_F(ReadOnlyInstall, NoRefusesEveryWriteAndClosesSilently) {
-  ImmutableFolder locked(dir);
+  LockedInstall locked(dir);
   ASSERT_TRUE(locked.applied()) << "chattr +i did not take on " << UnixPath(dir);
   services.answers = {IDNO};
   Open();
@@ -118,11 +129,11 @@ TEST_F(ReadOnlyInstall, NoRefusesEveryWriteAndClosesSilently) {
   EXPECT_EQ(services.shown.size(), shown) << "closing showed a box";
   win.reset();
   locked.Release();
-  EXPECT_TRUE(Now() == before) << "the install changed";
+  EXPECT_TRUE(Now() == before) << "the install changed:" << Changed();
 }
 
 TEST_F(ReadOnlyInstall, YesAsksForTheFixElevatedAndGoesOnWithTheFixedInstall) {
-  ImmutableFolder locked(dir);
+  LockedInstall locked(dir);
   ASSERT_TRUE(locked.applied());
   services.answers = {IDYES};
   // The elevated fix, played here: the folder takes writes once it has run.
@@ -167,7 +178,7 @@ TEST_F(ReadOnlyInstall, AFailedFixIsToldAndNothingIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ImmutableFolder locked(dir);
+    LockedInstall locked(dir);
     ASSERT_TRUE(locked.applied());
     services.shown.clear();
     services.answers = {IDYES};
@@ -184,8 +195,36 @@ TEST_F(ReadOnlyInstall, AFailedFixIsToldAndNothingIsWritten) {
     EXPECT_EQ(services.shown.size(), 2u);
     win.reset();
     locked.Release();
-    EXPECT_TRUE(Now() == before) << "the install changed";
+    EXPECT_TRUE(Now() == before) << "the install changed:" << Changed();
   }
+}
+
+// As the one-time fix leaves it: the folder itself still refuses new files, while Profiles\,
+// Profiles.ini and the settings file take writes. No question; Customize Apply, creation and the
+// close write, the files in the folder in place, and nothing is left in the folder.
+TEST_F(ReadOnlyInstall, AFixedInstallIsWrittenWhereItsFilesAre) {
+  ImmutableFolder locked(dir);
+  ASSERT_TRUE(locked.applied());
+  Open();
+  EXPECT_TRUE(services.shown.empty()) << Narrow(services.shown.empty() ? L"" : services.shown[0].text);
+  ASSERT_TRUE(win->installAccess.writable);
+  Choose(L"Opera");
+  (*win)[L"EditTitle"].SetCaption(L"In place");
+  Click(L"btnApplyEdit");
+  EXPECT_EQ(Key(dir + L"Opera6.ini", L"User Prefs", L"Title"), L"In place");
+  win->ComboName().SetText(L"Fresh");
+  Click(L"btnApply");
+  EXPECT_EQ(Key(dir + L"Profiles\\Fresh\\Opera6.ini", L"User Prefs", L"Title"), L"Opera - Fresh");
+  EXPECT_EQ(Key(dir + L"Profiles.ini", L"Profiles", L"Num2"), L"Fresh");
+  for (const auto& shown : services.shown) EXPECT_NE(shown.kind, ui::MsgKind::AppError) << Narrow(shown.text);
+  win->PageControl1().SetActivePage((*win)[L"tabButtons"]);
+  Click(L"btnExit3");
+  EXPECT_EQ(Key(dir + L"Profiles.ini", L"General", L"Active Tab"), L"tabButtons");
+  win.reset();
+  locked.Release();
+  for (const auto& [path, bytes] : Now())
+    EXPECT_EQ(path.find(L"~kst"), std::wstring::npos) << "a copy left beside " << Narrow(path);
+  testfiles::RemoveFolder(dir + L"Profiles\\Fresh\\");
 }
 
 }  // namespace

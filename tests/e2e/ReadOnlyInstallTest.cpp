@@ -19,7 +19,7 @@ TEST(EndToEndReadOnly, NoThenEveryWriteIsRefusedAndNothingChanges) {
   ASSERT_TRUE(s.laidOut);
   std::map<std::wstring, std::string> before, after;
   kestrune::testing::Snapshot(s.dir, L"", before);
-  kestrune::testing::ImmutableFolder locked(s.dir);
+  kestrune::testing::LockedInstall locked(s.dir);
   ASSERT_TRUE(locked.applied());
   ASSERT_TRUE(s.Launch());
 
@@ -76,7 +76,7 @@ TEST(EndToEndReadOnly, YesRunsTheFixAndToldWhatFailed) {
   ASSERT_TRUE(s.laidOut);
   std::map<std::wstring, std::string> before, after;
   kestrune::testing::Snapshot(s.dir, L"", before);
-  kestrune::testing::ImmutableFolder locked(s.dir);
+  kestrune::testing::LockedInstall locked(s.dir);
   ASSERT_TRUE(locked.applied());
   ASSERT_TRUE(s.Launch());
   const Box question = WaitBox(s.pid(), L"Confirm", 20000);
