@@ -2,6 +2,8 @@
 
 #include "about/AboutBox.h"
 #include "platform/Desktop.h"
+#include "platform/GrantAccess.h"
+#include "platform/VirtualStore.h"
 #include "toolbar/frmNewButton.h"
 #include "upgrade/frmUpdate.h"
 
@@ -70,6 +72,8 @@ void TfrmProfile::CreateAll(bool shownPageFirst) {
   // The texts first: the controls are made in the font they show. Should the files fail to read
   // here, FormCreate reads them again and shows why.
   const std::wstring folder = desktop::FolderOf(programPath_);
+  // From here on the files of the install are read and written where the browser has them.
+  files::SetVirtualStore(folder, access::LocalAppData());
   std::wstring tab = L"tabProfiles";
   try {
     const IniFile language(folder + L"Vazozur.ini");

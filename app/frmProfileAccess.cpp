@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/GrantAccess.h"
 #include "platform/InstallAccess.h"
+#include "platform/VirtualStore.h"
 
 namespace kestrune {
 
@@ -43,6 +44,7 @@ void TfrmProfile::CheckInstallAccess() {
     code = installAccess.refusal;
   } else {
     installAccess.writable = true;
+    files::SetVirtualStore(installDir, access::LocalAppData());  // the fix moved the browser's copies over
     return;
   }
   const std::wstring failed = WithReason(Compose(lang::Msg::GrantFailedLead, folder, lang::Msg::GrantFailedTail),

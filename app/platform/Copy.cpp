@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/VirtualStore.h"
 #include "platform/Lines.h"
 
 namespace kestrune::files {
@@ -27,7 +28,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  void OpenRead(const std::wstring& path) {
+  void OpenRead(const std::wstring& given) {
+    const std::wstring path = AsTheBrowserSees(given);
     path_ = path;
     h_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include "platform/Error.h"
+#include "platform/VirtualStore.h"
 
 namespace kestrune::desktop {
 
@@ -64,7 +65,7 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 bool FileExists(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
+  DWORD a = GetFileAttributesW(files::AsTheBrowserSees(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Holders.h"
 #include "platform/LetterCase.h"
 #include "platform/Retry.h"
+#include "platform/VirtualStore.h"
 
 namespace kestrune::files {
 
@@ -233,7 +234,7 @@ void testing::SetReadFault(std::function<bool(const std::wstring&)> fails) { Rea
 Stamp StampOf(const std::wstring& path) {
   Stamp s;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return s;
+  if (!GetFileAttributesExW(AsTheBrowserSees(path).c_str(), GetFileExInfoStandard, &data)) return s;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return s;
   s.exists = true;
   s.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -250,10 +251,11 @@ unsigned long long Now() {
 }
 
 bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(AsTheBrowserSees(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool ReadAll(const std::wstring& path, std::string& bytes) {
+bool ReadAll(const std::wstring& given, std::string& bytes) {
+  const std::wstring path = AsTheBrowserSees(given);
   if (auto& fails = ReadFaultChooser(); fails && fails(path)) {
     SetLastError(ERROR_SHARING_VIOLATION);  // as a file another program holds open
     return false;
@@ -313,7 +315,8 @@ Error Held(const std::wstring& path, DWORD code) { return HeldError(UnableToWrit
 
 }  // namespace
 
-void RefuseUnwritable(const std::wstring& path) {
+void RefuseUnwritable(const std::wstring& given) {
+  const std::wstring path = AsTheBrowserSees(given);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const size_t slash = path.find_last_of(L"\\/");
@@ -338,8 +341,9 @@ void ReplaceAtomically(const std::wstring& path, const Pieces& bytes, Durability
   replacement.Finish();
 }
 
-Replacement::Replacement(const std::wstring& path, Durability durability)
-    : path_(path), handle_(INVALID_HANDLE_VALUE), durability_(durability) {
+Replacement::Replacement(const std::wstring& given, Durability durability)
+    : path_(AsTheBrowserSees(given)), handle_(INVALID_HANDLE_VALUE), durability_(durability) {
+  const std::wstring& path = path_;
   ++ChangeCounter();
   oldAttributes_ = GetFileAttributesW(path.c_str());
   existed_ = oldAttributes_ != INVALID_FILE_ATTRIBUTES;

@@ -141,4 +141,14 @@ std::wstring VirtualStorePath(const std::wstring& localAppData, const std::wstri
   return WithoutTrailingBackslash(Backslashed(localAppData)) + L"\\VirtualStore" + p.substr(2);
 }
 
+std::wstring BrowserCopyOf(const std::wstring& path, const std::wstring& installDir, const std::wstring& localAppData,
+                           const std::function<bool(const std::wstring&)>& exists) {
+  if (installDir.empty() || localAppData.empty()) return {};
+  const std::wstring folder = fold::FileName(WithoutTrailingBackslash(Backslashed(installDir))) + L"\\";
+  const std::wstring p = Backslashed(path);
+  if (p.size() <= folder.size() || fold::FileName(p.substr(0, folder.size())) != folder) return {};
+  std::wstring copy = VirtualStorePath(localAppData, p);
+  return !copy.empty() && exists(copy) ? copy : std::wstring();
+}
+
 }  // namespace kestrune::access

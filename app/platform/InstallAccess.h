@@ -3,6 +3,7 @@
 // of the one-time fix that opens its profiles and settings to the Users group, run elevated as
 // `kestrune.exe /grant-access "<install folder>"`. Plain code, built natively.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,16 @@ bool IsProgramFile(const std::wstring& name);
 // `<localAppData>\VirtualStore\<path without its drive>`. Empty for a path without a drive letter
 // (a network path, a relative path): those are never virtualized. The path keeps its letter case.
 std::wstring VirtualStorePath(const std::wstring& localAppData, const std::wstring& path);
+
+// The copy in VirtualStore that stands for `path` when `path` lies inside `installDir` (letter case
+// and either slash aside) and `exists` finds that copy; empty otherwise.
+std::wstring BrowserCopyOf(const std::wstring& path, const std::wstring& installDir, const std::wstring& localAppData,
+                           const std::function<bool(const std::wstring&)>& exists);
+// The path the browser uses for `path`: its VirtualStore copy when there is one, else `path`.
+inline std::wstring BrowserPathOf(const std::wstring& path, const std::wstring& installDir,
+                                  const std::wstring& localAppData, const std::function<bool(const std::wstring&)>& exists) {
+  std::wstring copy = BrowserCopyOf(path, installDir, localAppData, exists);
+  return copy.empty() ? path : copy;
+}
 
 }  // namespace kestrune::access

@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Holders.h"
 #include "platform/LetterCase.h"
+#include "platform/VirtualStore.h"
 
 namespace kestrune::files {
 
@@ -23,11 +24,26 @@ struct Declined : std::exception {};
 // its place meanwhile (a folder is never moved over another).
 enum class Moving { Forward, PuttingBack };
 
-void MoveOnce(const std::wstring& from, const std::wstring& to, Moving moving) {
+bool MoveEither(const std::wstring& from, const std::wstring& to, Moving moving) {
   const bool replace = moving == Moving::PuttingBack && !desktop::FolderExists(from);
-  if (!(replace ? MoveReplacing(from, to) : MoveToNewName(from, to))) {
+  return replace ? MoveReplacing(from, to) : MoveToNewName(from, to);
+}
+
+void MoveOnce(const std::wstring& from, const std::wstring& to, Moving moving) {
+  const std::wstring copy = BrowserCopy(from);
+  if (!MoveEither(from, to, moving)) {
     const DWORD code = GetLastError();
     throw HeldError(DisplayPath(from), from, code);
+  }
+  // What the browser keeps of it in VirtualStore goes along, or the move is undone.
+  const std::wstring copyTo = copy.empty() ? std::wstring() : BrowserCopyPlace(to);
+  if (!copyTo.empty())
+    for (size_t at = copyTo.find(L"\\VirtualStore\\"); at != std::wstring::npos && (at = copyTo.find(L'\\', at + 1)) != std::wstring::npos;)
+      CreateDirectoryW(copyTo.substr(0, at).c_str(), nullptr);  // the folders on the way, as the system makes them
+  if (!copyTo.empty() && !MoveEither(copy, copyTo, moving)) {
+    const DWORD code = GetLastError();
+    MoveEither(to, from, Moving::PuttingBack);
+    throw HeldError(DisplayPath(copy), copy, code);
   }
 }
 
@@ -101,6 +117,8 @@ class Executor {
             desktop::FolderExists(folder) ? desktop::Recycle(folder, true, plan_.owner) : desktop::Recycled::Kept;
         if (where == desktop::Recycled::Kept) throw Declined();
         if (where == desktop::Recycled::ForGood) deletedForGood_.push_back(step.label);
+        // The browser's copies of its files in VirtualStore go with it.
+        if (const std::wstring copy = BrowserCopy(folder); !copy.empty()) desktop::Recycle(copy, false, plan_.owner);
         return;
       }
     }

@@ -2,10 +2,13 @@
 // where Windows kept the browser's own copies of the files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
 #include "platform/InstallAccess.h"
+#include "platform/LetterCase.h"
 
 using namespace kestrune::access;
 
@@ -176,6 +179,37 @@ TEST(InstallAccess, VirtualStorePath) {
   }
   EXPECT_EQ(VirtualStorePath(local + L"\\", L"C:\\O\\a"), local + L"\\VirtualStore\\O\\a");
   EXPECT_EQ(VirtualStorePath(L"", L"C:\\O\\a"), L"");
+}
+
+TEST(InstallAccess, WhatTheBrowserSees) {
+  const std::wstring local = L"C:\\Users\\ann\\AppData\\Local";
+  const std::wstring store = local + L"\\VirtualStore\\Program Files\\Opera";
+  const std::set<std::wstring> copies = {store + L"\\Opera6.ini", store + L"\\Profiles\\Home"};
+  // As the file system finds them: letter case aside.
+  auto exists = [&](const std::wstring& p) {
+    for (const std::wstring& c : copies)
+      if (kestrune::fold::SameFileName(c, p)) return true;
+    return false;
+  };
+  const std::wstring install = L"C:\\Program Files\\Opera\\";
+  const struct {
+    const wchar_t* path;
+    std::wstring seen;
+  } cases[] = {
+      {L"C:\\Program Files\\Opera\\Opera6.ini", store + L"\\Opera6.ini"},
+      {L"c:/program files/opera/Opera6.ini", local + L"\\VirtualStore\\program files\\opera\\Opera6.ini"},
+      {L"C:\\Program Files\\Opera\\Profiles\\Home", store + L"\\Profiles\\Home"},
+      {L"C:\\Program Files\\Opera\\Profiles.ini", L"C:\\Program Files\\Opera\\Profiles.ini"},  // no copy
+      {L"C:\\Program Files\\Opera2\\Opera6.ini", L"C:\\Program Files\\Opera2\\Opera6.ini"},  // not inside
+      {L"C:\\Program Files\\Opera", L"C:\\Program Files\\Opera"},                                 // the folder itself
+      {L"D:\\Program Files\\Opera\\Opera6.ini", L"D:\\Program Files\\Opera\\Opera6.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.path));
+    EXPECT_EQ(BrowserPathOf(c.path, install, local, exists), c.seen);
+  }
+  EXPECT_EQ(BrowserPathOf(L"C:\\Program Files\\Opera\\Opera6.ini", install, L"", exists),
+            L"C:\\Program Files\\Opera\\Opera6.ini");
 }
 
 }  // namespace
