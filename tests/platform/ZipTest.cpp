@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "platform/Zip.h"
 
 namespace zip = kestrune::zip;
@@ -115,32 +119,6 @@ size_t Header(const std::string& archive, const std::string& name, uint32_t sign
 size_t Local(const std::string& a, const std::string& name) { return Header(a, name, 0x04034b50); }
 size_t Central(const std::string& a, const std::string& name) { return Header(a, name, 0x02014b50); }
 
-std::filesystem::path Scratch(const char* name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrune-zip-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir / name;
-}
-
-void Save(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-std::string Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Output and exit status of a command.
-std::pair<std::string, int> Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return {"cannot run " + command, -1};
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-  return {out, pclose(p)};
-}
-
-const std::string kChecker = std::string(KESTRUNE_SOURCE_DIR) + "/tests/platform/zip_check.py";
-
 TEST(Zip, RoundTripKeepsNamesBytesTimesAndChoosesStoreOrDeflate) {
   const auto files = Tree();
   const std::string archive = Write(files);
@@ -162,7 +140,9 @@ TEST(Zip, RoundTripKeepsNamesBytesTimesAndChoosesStoreOrDeflate) {
     // Random bytes and a few bytes do not shrink.
     const bool noise = f.name.find("noise") != std::string::npos || f.bytes.size() < 16;
     EXPECT_EQ(e->method, noise ? 0 : 8);
-    if (!noise) EXPECT_LT(e->compressedSize, e->size / 3);
+    if (!noise) {
+      EXPECT_LT(e->compressedSize, e->size / 3);
+    }
   }
   EXPECT_EQ(Find(r, "Lesezeichen/Gr\xC3\xBC\xC3\x9F" "e \xD0\x9C\xD0\xB8\xD1\x80.adr")->path,
             L"Lesezeichen\\Gr\u00fc\u00dfe \u041c\u0438\u0440.adr");
@@ -417,6 +397,34 @@ TEST(Zip, TwoEntriesOfOnePathAndOverlapsAreRefused) {
   EXPECT_THROW(zip::Reader r(in), kestrune::Error);
 }
 
+// Second opinions from the machine running the native build.
+#ifndef _WIN32
+std::filesystem::path Scratch(const char* name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kestrune-zip-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+void Save(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+std::string Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Output and exit status of a command.
+std::pair<std::string, int> Shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return {"cannot run " + command, -1};
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+  return {out, pclose(p)};
+}
+
+const std::string kChecker = std::string(KESTRUNE_SOURCE_DIR) + "/tests/platform/zip_check.py";
+
 TEST(Zip, PythonAndUnzipAcceptWhatTheWriterWrites) {
   const auto files = Tree();
   const auto path = Scratch("written.zip");
@@ -432,6 +440,7 @@ TEST(Zip, PythonAndUnzipAcceptWhatTheWriterWrites) {
   const auto [tested, unzipStatus] = Shell("unzip -t '" + path.string() + "'");
   EXPECT_EQ(unzipStatus, 0) << tested;
   EXPECT_NE(tested.find("No errors detected"), std::string::npos) << tested;
+  std::filesystem::remove_all(path.parent_path());
 }
 
 TEST(Zip, ReadsWhatPythonWrites) {
@@ -463,6 +472,9 @@ TEST(Zip, ReadsWhatPythonWrites) {
   ASSERT_EQ(r.entries().size(), 2u);
   EXPECT_EQ(Extract(r, *Find(r, "Opera6.ini")), text);
   EXPECT_EQ(Extract(r, *Find(r, "small.txt")), "abc");
+  std::filesystem::remove_all(path.parent_path());
 }
+
+#endif
 
 }  // namespace
