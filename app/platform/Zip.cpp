@@ -219,17 +219,40 @@ void CheckName(std::string_view name, bool folder) {
 }
 }  // namespace
 
-void Writer::Add(std::string_view name, std::string_view bytes, DosTime time) {
-  struct Whole final : files::ChunkSource {
-    explicit Whole(std::string_view b) : rest(b) {}
-    std::string_view Next() override {
-      const std::string_view piece = rest.substr(0, kBlock);
-      rest.remove_prefix(piece.size());
-      return piece;
-    }
-    std::string_view rest;
-  } source(bytes);
-  Add(name, source, time);
+Prepared Prepare(std::string_view name, std::string_view bytes, DosTime time, int level) {
+  CheckName(name, false);
+  Prepared p;
+  p.name = std::string(name);
+  p.time = time;
+  p.size = bytes.size();
+  p.crc = Crc32(0, bytes);
+  Deflater z(std::clamp(level, 0, 9));
+  z.Run(bytes, Z_FINISH, p.data);
+  p.method = 8;
+  if (p.data.size() >= bytes.size()) {
+    p.method = 0;
+    p.data.assign(bytes.data(), bytes.size());
+  }
+  return p;
+}
+
+void Writer::Add(std::string_view name, std::string_view bytes, DosTime time) { Add(Prepare(name, bytes, time, level_)); }
+
+void Writer::Add(Prepared entry) {
+  CheckName(entry.name, false);
+  if (entry.size > kMax32 || entry.data.size() > kMax32) throw TooLarge();
+  Record r;
+  r.name = std::move(entry.name);
+  r.time = entry.time;
+  r.offset = offset_;
+  r.method = entry.method;
+  r.crc = entry.crc;
+  r.size = entry.size;
+  r.compressed = entry.data.size();
+  Header(r);
+  Put(entry.data);
+  records_.push_back(std::move(r));
+  Consumed(entry.size);
 }
 
 void Writer::AddFolder(std::string_view name, DosTime time) {

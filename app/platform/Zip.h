@@ -36,10 +36,22 @@ class Cancelled : public Error {
   Cancelled() : Error(L"Cancelled") {}
 };
 
+// An entry compressed whole apart from the writer (on another thread, say), for Writer::Add.
+struct Prepared {
+  std::string name;
+  DosTime time;
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  std::string data;  // as it goes into the archive
+};
+// Deflated, or stored when deflating does not make it smaller. Throws Error for a refused name.
+Prepared Prepare(std::string_view name, std::string_view bytes, DosTime time = {}, int level = 6);
+
 // Writes one archive into `out`, entry by entry, then the central directory on Finish. Every
 // entry is deflated unless deflating does not make it smaller, when it is stored. An entry given
-// as bytes, or a stream that ends within the first block, gets its sizes and CRC in its header;
-// a longer stream is decided on its first block and gets them in a data descriptor after it.
+// whole, or a stream that ends within the first block, gets its sizes and CRC in its header; a
+// longer stream is decided on its first block and gets them in a data descriptor after it.
 // Names must be ones SafeEntryPath accepts, written with forward slashes; a folder ends with '/'.
 // Each throws Error for a refused name, a size beyond the format, or a source that fails.
 class Writer {
@@ -52,6 +64,7 @@ class Writer {
   // `total` is the bytes of all entries to come, for the progress callback.
   void SetProgress(std::uint64_t total, Progress progress);
   void Add(std::string_view name, std::string_view bytes, DosTime time = {});
+  void Add(Prepared entry);
   void Add(std::string_view name, files::ChunkSource& source, DosTime time = {});
   void AddFolder(std::string_view name, DosTime time = {});
   void Finish();
@@ -140,6 +153,13 @@ class ArchiveFile {
   Writer& writer() { return *writer_; }
   // The file streamed in blocks, under `name`, with its time of last write.
   void AddFile(const std::wstring& file, std::string_view name);
+  // Files in this order, as AddFile adds them; files up to 1 MB are read and compressed a few
+  // at a time on other threads, ahead of the writer.
+  struct Item {
+    std::wstring file;
+    std::string name;
+  };
+  void AddFiles(const std::vector<Item>& items);
   void Finish();
 
  private:

@@ -2,7 +2,14 @@
 // read in place, and entries extracted to files. Windows build only.
 #include <windows.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Files.h"
@@ -83,12 +90,15 @@ DosTime DosTimeOf(HANDLE h) {
   return t;
 }
 
-// Makes every missing level of `path`, noting the folders it made.
-void MakeFolders(const std::wstring& path, std::vector<std::wstring>& made) {
+// Makes every missing level of `path`, noting the folders it made; `known` holds the levels
+// seen to be folders already.
+void MakeFolders(const std::wstring& path, std::vector<std::wstring>& made, std::unordered_set<std::wstring>& known) {
+  if (known.count(path)) return;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != L'\\' && path[i] != L'/') continue;
     const std::wstring level = path.substr(0, i);
     if (level.empty() || level.back() == L':' || (level.size() <= 2 && level[0] == L'\\')) continue;
+    if (!known.insert(level).second) continue;
     const DWORD attributes = GetFileAttributesW(level.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw UnableToWrite(level);
@@ -100,10 +110,35 @@ void MakeFolders(const std::wstring& path, std::vector<std::wstring>& made) {
   }
 }
 
+// A few threads to read and compress small files: opening a file is mostly the system's time,
+// which threads overlap (under Wine most of all). They touch no state of the file layer.
+unsigned Threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+// A file read whole into `bytes`, unless it is larger than `limit`: false then.
+bool ReadWhole(const std::wstring& path, std::uint64_t limit, std::string& bytes, DosTime& time) {
+  Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h.get(), &size)) throw CannotOpen(path, GetLastError());
+  if (static_cast<std::uint64_t>(size.QuadPart) > limit) return false;
+  bytes.resize(static_cast<size_t>(size.QuadPart));
+  size_t at = 0;
+  for (DWORD got = 1; got > 0; at += got) {
+    if (at == bytes.size()) bytes.resize(at + kBlock);  // it grew since
+    if (!ReadFile(h.get(), &bytes[at], static_cast<DWORD>(std::min<size_t>(bytes.size() - at, kBlock)), &got, nullptr))
+      throw CannotOpen(path, GetLastError());
+  }
+  bytes.resize(at);
+  time = DosTimeOf(h.get());
+  return true;
+}
+
 }  // namespace
 
 struct ArchiveFile::Parts {
-  Parts(const std::wstring& path, int level) : file(path), sink(file), writer(sink, level) {}
+  Parts(const std::wstring& path, int level) : level(level), file(path), sink(file), writer(sink, level) {}
+  int level;
   files::Replacement file;
   ReplacementSink sink;
   Writer writer;
@@ -119,6 +154,72 @@ void ArchiveFile::AddFile(const std::wstring& file, std::string_view name) {
   if (h.get() == INVALID_HANDLE_VALUE) throw CannotOpen(file, GetLastError());
   FileBlocks blocks(h.get(), file);
   writer_->Add(name, blocks, DosTimeOf(h.get()));
+}
+
+void ArchiveFile::AddFiles(const std::vector<Item>& items) {
+  constexpr std::uint64_t kWhole = 1u << 20;
+  constexpr size_t kAhead = 256;  // entries prepared ahead of the writer at most
+  const int level = parts_->level;
+  struct Slot {
+    bool ready = false;
+    std::optional<Prepared> entry;  // empty: too large, streamed here
+    std::exception_ptr failure;
+  };
+  std::vector<Slot> slots(items.size());
+  std::mutex m;
+  std::condition_variable cv;
+  size_t next = 0, written = 0;
+  bool stop = false;
+  auto prepare = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    while (true) {
+      cv.wait(lock, [&] { return stop || next >= items.size() || next < written + kAhead; });
+      if (stop || next >= items.size()) return;
+      const size_t i = next++;
+      lock.unlock();
+      Slot slot;
+      try {
+        std::string bytes;
+        DosTime time;
+        if (ReadWhole(items[i].file, kWhole, bytes, time)) slot.entry = Prepare(items[i].name, bytes, time, level);
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
+      lock.lock();
+      slots[i] = std::move(slot);
+      slots[i].ready = true;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  struct Join {
+    std::vector<std::thread>& threads;
+    std::mutex& m;
+    std::condition_variable& cv;
+    bool& stop;
+    ~Join() {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        stop = true;
+      }
+      cv.notify_all();
+      for (auto& t : threads) t.join();
+    }
+  } join{threads, m, cv, stop};
+  for (unsigned t = 0; t < Threads(); ++t) threads.emplace_back(prepare);
+  for (size_t i = 0; i < items.size(); ++i) {
+    Slot slot;
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return slots[i].ready; });
+      slot = std::move(slots[i]);
+      written = i + 1;
+    }
+    cv.notify_all();
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    if (slot.entry) writer_->Add(std::move(*slot.entry));
+    else AddFile(items[i].file, items[i].name);
+  }
 }
 
 void ArchiveFile::Finish() {
@@ -178,16 +279,18 @@ void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress
   std::wstring top = folder;
   while (!top.empty() && (top.back() == L'\\' || top.back() == L'/')) top.pop_back();
   std::vector<std::wstring> made;
+  std::unordered_set<std::wstring> known;
   try {
+    // The file layer is used from this thread alone: its replacements share state.
     std::vector<std::unique_ptr<files::Replacement>> copies;
-    MakeFolders(top, made);
+    MakeFolders(top, made, known);
     for (const Entry& e : reader.entries()) {
       const std::wstring path = top + L"\\" + e.path;
       if (e.folder) {
-        MakeFolders(path, made);
+        MakeFolders(path, made, known);
         continue;
       }
-      MakeFolders(path.substr(0, path.find_last_of(L'\\')), made);
+      MakeFolders(path.substr(0, path.find_last_of(L'\\')), made, known);
       copies.push_back(std::make_unique<files::Replacement>(path));
       ReplacementSink sink(*copies.back());
       reader.Extract(e, sink, step);

@@ -190,7 +190,8 @@ TEST(Zip, ProgressCountsEveryByteAndCanCancel) {
     calls.emplace_back(done, total);
     return true;
   });
-  w.Add("a.txt", big);
+  Pieces stream(big, 100000);
+  w.Add("a.txt", stream);
   w.Add("b.txt", "12345");
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls.back(), std::make_pair(uint64_t(big.size() + 5), uint64_t(big.size() + 5)));
@@ -200,7 +201,8 @@ TEST(Zip, ProgressCountsEveryByteAndCanCancel) {
   zip::Writer c(cancelled);
   int asked = 0;
   c.SetProgress(big.size(), [&](uint64_t, uint64_t) { return ++asked < 2; });
-  EXPECT_THROW(c.Add("a.txt", big), zip::Cancelled);
+  Pieces again(big, 100000);
+  EXPECT_THROW(c.Add("a.txt", again), zip::Cancelled);
   EXPECT_EQ(asked, 2);
 }
 
