@@ -1,12 +1,18 @@
 #pragma once
-// One fuzz input for the archive reader: the input is the archive. Shared by the libFuzzer
-// program and the replay test, which runs the seed corpus.
+// One fuzz input for the archive reader and writer. Shared by the libFuzzer program and the
+// replay test, which runs the seed corpus.
 //
-// The judge: the reader accepts or refuses with kestrune::Error, nothing else; every entry it
-// accepts has a path made of plain parts (no empty, "." or ".." part, no '/', ':' or control
-// character, not starting with a separator); and an archive whose entries all extract is written
-// again by the writer (names with forward slashes) and read back with the same names, folders
-// and bytes.
+// Input: an archive; or 'W', then an offset (2 bytes, little-endian) and a byte to flip there,
+// a compression level, and entries to write, each a name length (one byte, up to 63), the name
+// (ending in '/' for a folder), a content length (one byte) and the content, which the writer
+// writes; the archive is read back, then flipped at the offset and judged as an archive.
+//
+// The judge of an archive: the reader accepts or refuses with kestrune::Error, nothing else;
+// every entry it accepts has a path made of plain parts (no empty, "." or ".." part, no '/', ':'
+// or control character, not starting with a separator); and an archive whose entries all extract
+// is written again by the writer (names with forward slashes) and read back with the same names,
+// folders and bytes. Of the writer: it accepts or refuses each entry with Error, and what it
+// wrote reads back as written.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/LetterCase.h"
 #include "platform/Zip.h"
 
 namespace kestrune::fuzz {
@@ -69,7 +76,7 @@ inline bool ReadAll(std::string_view archive, std::vector<Item>& items, std::str
 
 }  // namespace detail
 
-inline std::string CheckZipInput(const unsigned char* data, size_t size) {
+inline std::string CheckArchive(const unsigned char* data, size_t size) {
   using namespace detail;
   std::string failure;
   std::vector<Item> items;
@@ -100,6 +107,75 @@ inline std::string CheckZipInput(const unsigned char* data, size_t size) {
     if (again[i].bytes != items[i].bytes) return "bytes changed: " + items[i].name;
   }
   return "";
+}
+
+namespace detail {
+
+inline std::string CheckWriter(const unsigned char* data, size_t size) {
+  if (size < 5) return "";
+  const size_t flipAt = data[1] | (data[2] << 8);
+  const unsigned char flip = data[3];
+  const int level = data[4] % 10;
+  std::vector<Item> written;
+  ZipCollect archive;
+  try {
+    zip::Writer w(archive, level);
+    for (size_t at = 5; at < size;) {
+      const size_t nameLen = data[at++] % 64;
+      if (at + nameLen >= size) break;
+      Item item{std::string(reinterpret_cast<const char*>(data + at), nameLen), false, ""};
+      at += nameLen;
+      const size_t contentLen = std::min<size_t>(data[at++], size - at);
+      item.bytes.assign(reinterpret_cast<const char*>(data + at), contentLen);
+      at += contentLen;
+      item.folder = !item.name.empty() && item.name.back() == '/';
+      // Refused exactly when the name is not a safe one written with forward slashes, or its
+      // path clashes with an entry written before.
+      bool refuse = item.name.find('\\') != std::string::npos || !zip::SafeEntryPath(item.name);
+      const std::wstring path = refuse ? L"" : fold::FileName(*zip::SafeEntryPath(item.name));
+      for (const Item& before : written) {
+        if (refuse) break;
+        const std::wstring other = fold::FileName(*zip::SafeEntryPath(before.name));
+        auto under = [](const std::wstring& inner, const std::wstring& outer) {
+          return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == L'\\';
+        };
+        refuse = other == path || (!before.folder && under(path, other)) || (!item.folder && under(other, path));
+      }
+      bool refused = false;
+      try {
+        if (item.folder) {
+          item.bytes.clear();
+          w.AddFolder(item.name);
+        } else {
+          w.Add(item.name, item.bytes);
+        }
+      } catch (const Error&) {
+        refused = true;
+      }
+      if (refused != refuse) return std::string(refused ? "the writer refused " : "the writer took ") + item.name;
+      if (!refused) written.push_back(item);
+    }
+    w.Finish();
+  } catch (const Error& e) {
+    return std::string("the writer failed: ") + e.what();
+  }
+  std::string failure;
+  std::vector<Item> read;
+  if (!ReadAll(archive.bytes, read, failure)) return failure.empty() ? "what the writer wrote was refused" : failure;
+  if (read.size() != written.size()) return "another number of entries read than written";
+  for (size_t i = 0; i < read.size(); ++i)
+    if (read[i].name != written[i].name || read[i].folder != written[i].folder || read[i].bytes != written[i].bytes)
+      return "an entry read differs from the one written: " + written[i].name;
+  std::string damaged = archive.bytes;
+  if (flip && !damaged.empty()) damaged[flipAt % damaged.size()] ^= static_cast<char>(flip);
+  return CheckArchive(reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size());
+}
+
+}  // namespace detail
+
+inline std::string CheckZipInput(const unsigned char* data, size_t size) {
+  if (size > 0 && data[0] == 'W') return detail::CheckWriter(data, size);
+  return CheckArchive(data, size);
 }
 
 }  // namespace kestrune::fuzz

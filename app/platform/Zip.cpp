@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "platform/LetterCase.h"
 
@@ -81,6 +80,17 @@ bool IsDevice(std::wstring part) {
 }
 
 }  // namespace
+
+bool PathSet::Insert(const std::wstring& path, bool folder) {
+  const std::wstring key = fold::FileName(path);
+  if (files_.count(key) || folders_.count(key) || (!folder && parents_.count(key))) return false;
+  for (size_t slash = key.find(L'\\'); slash != std::wstring::npos; slash = key.find(L'\\', slash + 1)) {
+    if (files_.count(key.substr(0, slash))) return false;
+    parents_.insert(key.substr(0, slash));
+  }
+  (folder ? folders_ : files_).insert(key);
+  return true;
+}
 
 DosTime ToDosTime(int year, int month, int day, int hour, int minute, int second) {
   year = std::clamp(year, 1980, 2107);
@@ -193,6 +203,7 @@ void Writer::Put(std::string_view bytes) {
 void Writer::Header(const Record& r) {
   if (finished_) throw Error(L"The archive is finished already");
   if (records_.size() >= 0xFFFF || r.offset > kMax32) throw TooLarge();
+  if (!paths_.Insert(*SafeEntryPath(r.name), r.folder)) throw Error(L"Two entries of one name in the archive");
   std::string h;
   h.reserve(kLocalSize + r.name.size());
   Le(h, kLocalSig, 4);
@@ -424,7 +435,7 @@ Reader::Reader(Input& in, std::uint64_t sizeLimit) : in_(in) {
     std::uint64_t from, to;
   };
   std::vector<Span> spans;
-  std::set<std::wstring> paths;
+  PathSet paths;
   std::size_t p = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (p + kCentralSize > cd.size() || Get(&cd[p], 4) != kCentralSig) throw Damaged(L"central directory");
@@ -452,7 +463,7 @@ Reader::Reader(Input& in, std::uint64_t sizeLimit) : in_(in) {
     if (!path) throw Error(L"Unsafe name in the archive: " + shown);
     entry.path = *path;
     entry.folder = entry.name.back() == '/' || entry.name.back() == '\\';
-    if (!paths.insert(fold::FileName(entry.path)).second) throw Error(L"Two entries of one name in the archive: " + shown);
+    if (!paths.Insert(entry.path, entry.folder)) throw Error(L"Two entries of one name in the archive: " + shown);
     if (entry.method == 0 && entry.compressedSize != entry.size) throw Damaged(L"sizes of " + shown);
     if (entry.folder && entry.size != 0) throw Damaged(L"a folder with data: " + shown);
     if (entry.size > sizeLimit) throw Error(L"An entry of the archive is too large: " + shown);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Error.h"
@@ -36,6 +37,17 @@ class Cancelled : public Error {
   Cancelled() : Error(L"Cancelled") {}
 };
 
+// The paths of one archive's entries, so that no two land on one file: a path taken twice (in
+// any letter case), or a file where another entry needs a folder, is refused.
+class PathSet {
+ public:
+  // False when `path` (a SafeEntryPath) clashes with one inserted before.
+  bool Insert(const std::wstring& path, bool folder);
+
+ private:
+  std::unordered_set<std::wstring> files_, folders_, parents_;
+};
+
 // An entry compressed whole apart from the writer (on another thread, say), for Writer::Add.
 struct Prepared {
   std::string name;
@@ -52,7 +64,8 @@ Prepared Prepare(std::string_view name, std::string_view bytes, DosTime time = {
 // entry is deflated unless deflating does not make it smaller, when it is stored. An entry given
 // whole, or a stream that ends within the first block, gets its sizes and CRC in its header; a
 // longer stream is decided on its first block and gets them in a data descriptor after it.
-// Names must be ones SafeEntryPath accepts, written with forward slashes; a folder ends with '/'.
+// Names must be ones SafeEntryPath accepts, written with forward slashes, a folder ending with '/',
+// and must not clash (PathSet).
 // Each throws Error for a refused name, a size beyond the format, or a source that fails.
 class Writer {
  public:
@@ -79,6 +92,7 @@ class Writer {
   int level_;
   std::uint64_t offset_ = 0;
   std::vector<Record> records_;
+  PathSet paths_;
   std::uint64_t total_ = 0, done_ = 0;
   Progress progress_;
   bool finished_ = false;
@@ -118,7 +132,7 @@ class BytesInput final : public Input {
 // archive or is damaged (end record, central directory or a local header missing, out of range
 // or disagreeing), an encrypted entry or a method other than stored and deflated, a declared size
 // above `sizeLimit` (or beyond what deflate can reach from its compressed size), overlapping
-// entries, two entries of one path, and any name SafeEntryPath refuses.
+// entries, paths that clash (PathSet), and any name SafeEntryPath refuses.
 class Reader {
  public:
   static constexpr std::uint64_t kDefaultSizeLimit = 1ull << 32;

@@ -179,6 +179,16 @@ TEST(Zip, WriterRefusesNamesTheReaderWouldRefuse) {
   }
   EXPECT_THROW(w.AddFolder("a"), kestrune::Error);
   EXPECT_EQ(out.bytes, "");
+  // Names that would land on one file.
+  w.Add("Mail/x.txt", "x");
+  const size_t written = out.bytes.size();
+  EXPECT_THROW(w.Add("MAIL/X.TXT", "y"), kestrune::Error);
+  EXPECT_THROW(w.Add("Mail", "y"), kestrune::Error);
+  EXPECT_THROW(w.Add("Mail/x.txt/y", "y"), kestrune::Error);
+  EXPECT_THROW(w.AddFolder("mail/x.txt/"), kestrune::Error);
+  EXPECT_EQ(out.bytes.size(), written);
+  w.AddFolder("Mail/");
+  EXPECT_THROW(w.AddFolder("Mail/"), kestrune::Error);
 }
 
 TEST(Zip, ProgressCountsEveryByteAndCanCancel) {
@@ -382,7 +392,11 @@ TEST(Zip, TwoEntriesOfOnePathAndOverlapsAreRefused) {
   // The second entry renamed in place to another spelling of the first one's path.
   const struct {
     const char *first, *second, *renamed;
-  } cases[] = {{"a.txt", "b.txt", "a.txt"}, {"a.txt", "b.txt", "A.TXT"}, {"d/a.txt", "d/b.txt", "d\\a.txt"}};
+  } cases[] = {{"a.txt", "b.txt", "a.txt"},
+               {"a.txt", "b.txt", "A.TXT"},
+               {"d/a.txt", "d/b.txt", "d\\a.txt"},
+               {"a/b.txt", "c", "a"},            // a file where a folder must be
+               {"a", "c/d.txt", "a/d.txt"}};   // a folder where a file is
   for (const auto& c : cases) {
     SCOPED_TRACE(c.renamed);
     std::string archive = Write({{c.first, "one"}, {c.second, "two"}});
