@@ -125,7 +125,8 @@ inline std::string CheckWriter(const unsigned char* data, size_t size) {
       if (at + nameLen >= size) break;
       Item item{std::string(reinterpret_cast<const char*>(data + at), nameLen), false, ""};
       at += nameLen;
-      const size_t contentLen = std::min<size_t>(data[at++], size - at);
+      const size_t declared = data[at++];
+      const size_t contentLen = std::min(declared, size - at);
       item.bytes.assign(reinterpret_cast<const char*>(data + at), contentLen);
       at += contentLen;
       item.folder = !item.name.empty() && item.name.back() == '/';

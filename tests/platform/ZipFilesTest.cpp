@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "platform/Files.h"
@@ -91,6 +92,50 @@ TEST_F(ZipFiles, AFailedOrUnfinishedBackupLeavesTheOldArchive) {
   kestrune::files::testing::SetWriteFault({});
   EXPECT_EQ(ReadBytes(dir_ + L"backup.zip"), "old");
   EXPECT_TRUE(kestrune::files::LeftoverCopies(dir_ + L"backup.zip").empty());
+}
+
+// Many files at once: small ones read and compressed ahead on other threads, a large one
+// streamed, all in the order given; a file that cannot be read fails the whole archive.
+TEST_F(ZipFiles, ManyFilesKeepTheirOrderAndAMissingOneFailsTheArchive) {
+  std::vector<zip::ArchiveFile::Item> items;
+  for (int i = 0; i < 300; ++i) {
+    const std::wstring file = dir_ + L"profile\\f" + std::to_wstring(i) + L".txt";
+    WriteBytes(file, Text(static_cast<size_t>(i) * 37));
+    items.push_back({file, "cache/f" + std::to_string(i) + ".txt"});
+    if (i == 150) {
+      WriteBytes(dir_ + L"profile\\large.dat", Text(3u << 20));
+      items.push_back({dir_ + L"profile\\large.dat", "large.dat"});
+    }
+  }
+  {
+    zip::ArchiveFile archive(dir_ + L"many.zip");
+    archive.AddFiles(items);
+    archive.Finish();
+  }
+  zip::FileInput in(dir_ + L"many.zip");
+  const zip::Reader reader(in);
+  ASSERT_EQ(reader.entries().size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].name);
+    ASSERT_EQ(reader.entries()[i].name, items[i].name);
+    struct Collect final : kestrune::files::ByteSink {
+      void Put(const char* data, size_t size) override { bytes.append(data, size); }
+      std::string bytes;
+    } out;
+    reader.Extract(reader.entries()[i], out);
+    EXPECT_EQ(out.bytes, ReadBytes(items[i].file));
+  }
+
+  items.insert(items.begin() + 200, {dir_ + L"profile\\missing.txt", "missing.txt"});
+  EXPECT_THROW(
+      {
+        zip::ArchiveFile archive(dir_ + L"many.zip");
+        archive.AddFiles(items);
+        archive.Finish();
+      },
+      kestrune::Error);
+  zip::FileInput again(dir_ + L"many.zip");
+  EXPECT_EQ(zip::Reader(again).entries().size(), items.size() - 1);
 }
 
 // A damaged last entry, or a cancel, is found before any file takes its place: the folder holds
