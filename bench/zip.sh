@@ -17,5 +17,5 @@ for step in write extract; do
       'BEGIN { printf "%s: ratio kestrune / python zipfile %.2f (target <= 1.2)\n", s, a / b }'
 done
 awk -v a="$(value extract "$ours")" -v b="$(value "plain writes" "$ours")" \
-    'BEGIN { printf "extract: ratio kestrune / plain Win32 writes of the files %.2f (report)\n", a / b }'
+    'BEGIN { printf "extract against plain writes of the files: ratio %.2f (report)\n", a / b }'
 rm -rf "$work/kestrune-out" "$work/python-out"
