@@ -159,7 +159,8 @@ std::optional<std::wstring> SafeEntryPath(std::string_view name);
 std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes);
 
 #ifdef _WIN32
-// The archive at `path`, written through files::Replacement: whole or not at all.
+// The archive at `path`, written through files::Replacement: whole or not at all. The writer's
+// progress, when set, is told the bytes of the files added.
 class ArchiveFile {
  public:
   explicit ArchiveFile(const std::wstring& path, int level = 6);
@@ -202,7 +203,9 @@ class FileInput final : public Input {
 void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& target);
 // Every entry under `folder` (made when missing), at its safe path. Every file is inflated and
 // checked into a temporary copy first; only when all are whole do they take their places, so that
-// a damaged entry or a cancel writes nothing (folders made on the way are removed again).
+// a damaged entry or a cancel writes nothing (folders made on the way are removed again); a file
+// that fails to take its place leaves those before it in theirs. `progress` counts the archive's
+// bytes read. One temporary copy per file stays open until the end.
 void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress = {});
 #endif
 
