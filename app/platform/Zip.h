@@ -201,11 +201,13 @@ class FileInput final : public Input {
 
 // One entry to `target` through files::Replacement: a damaged entry leaves the target as it was.
 void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& target);
-// Every entry under `folder` (made when missing), at its safe path. Every file is inflated and
-// checked into a temporary copy first; only when all are whole do they take their places, so that
-// a damaged entry or a cancel writes nothing (folders made on the way are removed again); a file
-// that fails to take its place leaves those before it in theirs. `progress` counts the archive's
-// bytes read. One temporary copy per file stays open until the end.
+// Every entry under `folder` (made when missing), at its safe path, each file through its own
+// files::Replacement. Up to 256 files, all are inflated and checked into temporary copies first
+// and take their places only when all are whole, so that a damaged entry or a cancel writes
+// nothing (folders made on the way are removed again). A larger archive is checked whole first,
+// so that a damaged entry writes nothing, then written 256 files at a time: a cancel or a failure
+// of the system then leaves the batches before in place. `progress` counts the archive's bytes
+// read (twice over for a larger archive).
 void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress = {});
 #endif
 

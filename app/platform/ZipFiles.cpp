@@ -270,12 +270,25 @@ void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& t
 }
 
 void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress) {
+  // Each temporary copy holds a file open (under Wine, a descriptor of its server's): at most
+  // this many at once.
+  constexpr size_t kOpen = 256;
+  const std::vector<Entry>& entries = reader.entries();
+  const size_t files = std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.folder; });
+  const bool checkFirst = files > kOpen;
   std::uint64_t total = 0, done = 0;
-  for (const Entry& e : reader.entries()) total += e.compressedSize;
+  for (const Entry& e : entries) total += e.compressedSize;
+  if (checkFirst) total *= 2;
   auto step = [&](size_t bytes) {
     done += bytes;
     return !progress || progress(done, total);
   };
+  if (checkFirst) {
+    struct Nowhere final : files::ByteSink {
+      void Put(const char*, size_t) override {}
+    } nowhere;
+    for (const Entry& e : entries) reader.Extract(e, nowhere, step);
+  }
   std::wstring top = folder;
   while (!top.empty() && (top.back() == L'\\' || top.back() == L'/')) top.pop_back();
   std::vector<std::wstring> made;
@@ -284,7 +297,7 @@ void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress
     // The file layer is used from this thread alone: its replacements share state.
     std::vector<std::unique_ptr<files::Replacement>> copies;
     MakeFolders(top, made, known);
-    for (const Entry& e : reader.entries()) {
+    for (const Entry& e : entries) {
       const std::wstring path = top + L"\\" + e.path;
       if (e.folder) {
         MakeFolders(path, made, known);
@@ -295,6 +308,11 @@ void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress
       ReplacementSink sink(*copies.back());
       reader.Extract(e, sink, step);
       sink.Flush();
+      if (copies.size() == kOpen) {
+        for (auto& copy : copies) copy->Finish();
+        copies.clear();
+        made.clear();  // they hold files now
+      }
     }
     for (auto& copy : copies) copy->Finish();
   } catch (...) {

@@ -163,4 +163,41 @@ TEST_F(ZipFiles, ADamagedOrCancelledRestoreWritesNothing) {
   EXPECT_THROW(zip::FileInput(dir_ + L"nothing.zip"), kestrune::Error);
 }
 
+// More files than a restore holds open at once: the whole archive is checked before the first
+// file is written.
+TEST_F(ZipFiles, ALargeRestoreIsCheckedWholeBeforeAnyFileIsWritten) {
+  std::vector<zip::ArchiveFile::Item> items;
+  for (int i = 0; i < 300; ++i) {
+    const std::wstring file = dir_ + L"profile\\g" + std::to_wstring(i) + L".txt";
+    WriteBytes(file, Text(200 + static_cast<size_t>(i) * 37));
+    items.push_back({file, "d" + std::to_string(i % 3) + "/g" + std::to_string(i) + ".txt"});
+  }
+  {
+    zip::ArchiveFile archive(dir_ + L"large.zip");
+    archive.AddFiles(items);
+    archive.Finish();
+  }
+  std::string bytes = ReadBytes(dir_ + L"large.zip");
+  const size_t last = bytes.rfind(items.back().name, bytes.find("PK\x01\x02"));
+  bytes[last + items.back().name.size() + 10] ^= 0x08;
+  WriteBytes(dir_ + L"damaged.zip", bytes);
+
+  zip::FileInput damaged(dir_ + L"damaged.zip");
+  EXPECT_THROW(zip::ExtractAll(zip::Reader(damaged), dir_ + L"target"), kestrune::Error);
+  EXPECT_EQ(GetFileAttributesW((dir_ + L"target").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  zip::FileInput whole(dir_ + L"large.zip");
+  uint64_t lastDone = 0, lastTotal = 0;
+  zip::ExtractAll(zip::Reader(whole), dir_ + L"target", [&](uint64_t done, uint64_t total) {
+    lastDone = done, lastTotal = total;
+    return true;
+  });
+  EXPECT_EQ(lastDone, lastTotal);
+  for (const auto& item : items) {
+    std::wstring path = dir_ + L"target\\" + std::wstring(item.name.begin(), item.name.end());
+    for (auto& c : path) c = c == L'/' ? L'\\' : c;
+    ASSERT_EQ(ReadBytes(path), ReadBytes(item.file)) << item.name;
+  }
+}
+
 }  // namespace
