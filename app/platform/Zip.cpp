@@ -163,11 +163,13 @@ class Deflater {
   void Run(std::string_view in, int flush, std::string& out) {
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z_.avail_in = static_cast<uInt>(in.size());
+    // Room for what this input can become at most, so that a small entry is not given a block.
+    const std::size_t room = std::clamp<std::size_t>(deflateBound(&z_, static_cast<uLong>(in.size())), 64, kBlock / 2);
     do {
       const std::size_t at = out.size();
-      out.resize(at + kBlock / 2);
+      out.resize(at + room);
       z_.next_out = reinterpret_cast<Bytef*>(&out[at]);
-      z_.avail_out = static_cast<uInt>(kBlock / 2);
+      z_.avail_out = static_cast<uInt>(room);
       const int rc = deflate(&z_, flush);
       out.resize(out.size() - z_.avail_out);
       if (rc == Z_STREAM_ERROR) throw Error(L"Compression failed");
@@ -524,7 +526,8 @@ void Reader::Extract(const Entry& entry, files::ByteSink& out, const std::functi
       z_stream& z;
       ~End() { inflateEnd(&z); }
     } end{z};
-    buffer.resize(kBlock);
+    // One byte beyond the declared size shows an entry that inflates to more.
+    buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, entry.size + 1)));
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
       if (z.avail_in == 0) {
