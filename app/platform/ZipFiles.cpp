@@ -158,7 +158,7 @@ void ArchiveFile::AddFile(const std::wstring& file, std::string_view name) {
 
 void ArchiveFile::AddFiles(const std::vector<Item>& items) {
   constexpr std::uint64_t kWhole = 1u << 20;
-  constexpr size_t kAhead = 256;  // entries prepared ahead of the writer at most
+  constexpr size_t kAhead = 64;  // entries prepared ahead of the writer: 64 MB at most
   const int level = parts_->level;
   struct Slot {
     bool ready = false;
