@@ -22,6 +22,7 @@ trap kestrune_wineserver_stop EXIT
 for b in ini_bench custom_tab_bench creation_bench memory_bench scale_bench; do
   (cd "$top/build/win" && xvfb-run -a -s "-screen 0 1280x1024x24" "$KESTRUNE_WINE" "./$b.exe" >"$out/$b.txt" 2>&1) || true
 done
+"$top/bench/zip.sh" >"$out/zip_bench.txt" 2>&1 || true
 
 row() { printf '%-34s | %-66s | %s\n' "$1" "$2" "$3"; }
 figure() {  # file, pattern: the first matching line's "ratio ..." part
@@ -53,6 +54,9 @@ row "keystroke, every control changes" "$(grep -E "tab's and the toolbar's" "$ou
 row "creation, 20 MB + 5 MB files" "$(figure creation_bench.txt 'ratio creation / flushed') x CopyFileW of the same files, each flushed" "<= 1.5"
 row "creation, against unflushed copies" "$(figure creation_bench.txt 'unflushed') x CopyFileW of the same files, not flushed" "(report)"
 row "creation, less its tabs' load" "$(grep -m1 -E "load of the new profile's tabs" "$out/creation_bench.txt" | sed -E 's/.*CopyFileW ([0-9.]+).*/\1/') x flushed CopyFileW, before the tabs show the new profile" "(report)"
+row "backup of 100 MB, 2,207 files" "$(figure zip_bench.txt '^write: ratio') x Python's zipfile writing the same files (level 6)" "<= 1.2"
+row "restore of that backup" "$(figure zip_bench.txt '^extract: ratio kestrune / python') x Python's zipfile extractall" "<= 1.2"
+row "restore, against plain writes" "$(figure zip_bench.txt 'against plain writes') x CreateFileW and WriteFile of the same files" "(report)"
 row "peak memory after ten profiles" "$(figure memory_bench.txt 'ratio peak') x the minimal window program's peak" "(report)"
 echo
 echo "Full outputs: build/bench/*.txt"

@@ -11,6 +11,9 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 add_library(kestrune_pure STATIC ${KESTRUNE_PURE_SOURCES})
 target_include_directories(kestrune_pure PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_compile_options(kestrune_pure PRIVATE -Wall -Wextra)
+# The archives deflate through the system's zlib (zlib1g-dev).
+find_package(ZLIB REQUIRED)
+target_link_libraries(kestrune_pure PUBLIC ZLIB::ZLIB)
 
 add_executable(native_tests ${KESTRUNE_PURE_TESTS})
 target_link_libraries(native_tests PRIVATE kestrune_pure gtest_main)

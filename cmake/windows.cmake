@@ -12,6 +12,12 @@ file(GLOB_RECURSE KESTRUNE_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app
 list(REMOVE_ITEM KESTRUNE_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 add_library(kestrune_core STATIC ${KESTRUNE_APP_SOURCES})
 target_include_directories(kestrune_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
+# zlib for the archives, linked in statically (libz-mingw-w64-dev).
+find_library(KESTRUNE_ZLIB NAMES libz.a)
+if(NOT KESTRUNE_ZLIB)
+  message(FATAL_ERROR "libz.a of MinGW-w64 not found (package libz-mingw-w64-dev)")
+endif()
+target_link_libraries(kestrune_core PUBLIC ${KESTRUNE_ZLIB})
 target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid uxtheme gdi32 user32 advapi32)
 
 file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.rc)

@@ -13,8 +13,10 @@ kestrune_need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
 }
 
-KESTRUNE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest)
-KESTRUNE_RUN_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils)
+KESTRUNE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+                         libz-mingw-w64-dev zlib1g-dev)
+# unzip and python3 check the archives the program writes.
+KESTRUNE_RUN_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils unzip python3)
 # The release archive: the version read from the program, the signature; openssl makes the test's
 # certificate.
 KESTRUNE_RELEASE_PACKAGES=(python3 osslsigncode openssl)
