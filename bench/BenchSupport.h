@@ -24,6 +24,7 @@ class Answers final : public kestrune::ui::Services {
   bool PickColor(HWND, COLORREF&) override { return false; }
   bool PickFolder(HWND, std::wstring&) override { return false; }
   bool PickFile(HWND, std::wstring&) override { return false; }
+  HRESULT ShowInFolder(HWND, const std::wstring&, const std::wstring&) override { return S_OK; }
   int messages = 0;
 };
 

@@ -52,6 +52,7 @@ class Answers final : public kestrune::ui::Services {
   }
   bool PickFolder(HWND, std::wstring&) override { return false; }
   bool PickFile(HWND, std::wstring&) override { return false; }
+  HRESULT ShowInFolder(HWND, const std::wstring&, const std::wstring&) override { return S_OK; }
   int messages = 0, complaints = 0;
   COLORREF colour = RGB(1, 2, 3);
 };

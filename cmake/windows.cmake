@@ -12,7 +12,7 @@ file(GLOB_RECURSE KESTRUNE_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app
 list(REMOVE_ITEM KESTRUNE_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 add_library(kestrune_core STATIC ${KESTRUNE_APP_SOURCES})
 target_include_directories(kestrune_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
-target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid uxtheme gdi32 user32)
+target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 shlwapi ole32 uuid uxtheme gdi32 user32)
 
 file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.rc)
 add_executable(kestrune WIN32 app/main.cpp ${KESTRUNE_RESOURCES})

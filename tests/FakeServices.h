@@ -50,6 +50,11 @@ class FakeServices : public ui::Services {
   }
   bool PickFolder(HWND, std::wstring& folder) override { return Pick(folder); }
   bool PickFile(HWND, std::wstring& file) override { return Pick(file); }
+  // Records the folder and file asked for; no file manager opens.
+  HRESULT ShowInFolder(HWND, const std::wstring& folder, const std::wstring& file) override {
+    shownInFolder.push_back({folder, file});
+    return showInFolderResult;
+  }
 
   std::vector<Shown> shown;
   std::deque<int> answers;
@@ -63,6 +68,8 @@ class FakeServices : public ui::Services {
   std::deque<std::optional<COLORREF>> colourAnswers;
   std::vector<std::wstring> pathOffered;  // folder and file pickers, in the order opened
   std::deque<std::optional<std::wstring>> pathAnswers;
+  std::vector<std::pair<std::wstring, std::wstring>> shownInFolder;  // folder, file selected
+  HRESULT showInFolderResult = S_OK;
 
  private:
   bool Pick(std::wstring& path) {

@@ -99,8 +99,8 @@ std::vector<ui::ControlLayout> ButtonsPageLayout() {
       {Kind::UpDown, L"SpinButton1", L"tabButtons", 392, 142, 20, 40},
       {Kind::Button, L"btnAdd", L"tabButtons", 392, 205, 75, 25, L"Add"},
       {Kind::Button, L"btnRemove", L"tabButtons", 392, 237, 75, 25, L"Remove"},
-      {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 270, 75, 25, L"Apply"},
-      {Kind::Button, L"btnExit3", L"tabButtons", 424, 270, 75, 25, L"&Exit"},
+      {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 292, 75, 25, L"Apply"},
+      {Kind::Button, L"btnExit3", L"tabButtons", 424, 292, 75, 25, L"&Exit"},
   };
 }
 

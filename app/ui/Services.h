@@ -51,6 +51,9 @@ class Services {
   // The file-open dialog on all files, starting in the folder of `file` when it exists. False when
   // the user cancels; otherwise `file` holds the full path chosen.
   virtual bool PickFile(HWND owner, std::wstring& file) = 0;
+  // Opens `folder` in the system's file manager with `file` (a full path inside it) selected, or
+  // nothing selected when `file` is empty. The shell's result (S_OK when it was shown).
+  virtual HRESULT ShowInFolder(HWND owner, const std::wstring& folder, const std::wstring& file) = 0;
 
  private:
   MessageTitles titles_;

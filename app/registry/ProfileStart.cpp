@@ -1,0 +1,36 @@
+#include "registry/ProfileStart.h"
+
+#include "registry/ProfileFiles.h"
+
+namespace kestrune::registry {
+
+StartCommand StartCommandFor(const std::wstring& browserDir, const std::wstring& settingsFile) {
+  // The shortcut is the one description of how a profile starts: the command follows it.
+  const shell::Shortcut shortcut = ShortcutFor(browserDir, settingsFile);
+  StartCommand command{shortcut.target, L"\"" + shortcut.target + L"\"", shortcut.workingDir};
+  if (!settingsFile.empty()) command.commandLine += L" " + shortcut.arguments;
+  return command;
+}
+
+UsageWanted UsageFor(Selected selected) {
+  switch (selected) {
+    case Selected::Profile: return {true, true};
+    case Selected::DefaultInstall: return {false, true};
+    case Selected::Nothing: break;
+  }
+  return {};
+}
+
+std::wstring UsageLine(const Usage& usage, const std::wstring& sizeLabel, const std::wstring& lastUsedLabel) {
+  std::wstring line;
+  auto add = [&line](const std::wstring& label, const std::optional<std::wstring>& value) {
+    if (!value || value->empty()) return;
+    if (!line.empty()) line += L"     ";
+    line += label.empty() ? *value : label + L" " + *value;
+  };
+  add(sizeLabel, usage.size);
+  add(lastUsedLabel, usage.lastUsed);
+  return line;
+}
+
+}  // namespace kestrune::registry
