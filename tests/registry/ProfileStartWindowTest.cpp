@@ -287,7 +287,9 @@ TEST_F(ProfileStartWindow, TypingNeverWaitsForTheSizeOfALargeFolder) {
   const auto typed = std::chrono::steady_clock::now() - start;
   // The keystroke returns with the line empty; the size comes later, through the message queue.
   EXPECT_EQ(UsageShown(), L"");
-  EXPECT_LT(typed, walk) << "typing waited for the walk";
+  using std::chrono::microseconds;
+  EXPECT_LT(std::chrono::duration_cast<microseconds>(typed).count(), std::chrono::duration_cast<microseconds>(walk).count())
+      << "typing waited for the walk (microseconds)";
   EXPECT_EQ(WaitForUsage().rfind(L"Folder size: 3.00 KB", 0), 0u) << Narrow(UsageShown());
 
   // A later selection wins over the earlier one still under way, whichever finishes first.
