@@ -99,9 +99,14 @@ void TfrmProfile::ShowUsage() {
 
   std::wstring folder, file = mainIniPath;
   if (selected == registry::Selected::Profile) {
-    const ProfilePlace place = PlaceOf(ComboName().Text());
-    folder = place.profileDir;
-    file = place.settingsFile;
+    // A registry that cannot be read leaves the line empty: the tabs' loads say why.
+    try {
+      const ProfilePlace place = PlaceOf(ComboName().Text());
+      folder = place.profileDir;
+      file = place.settingsFile;
+    } catch (const Error&) {
+      return;
+    }
   }
   // Off the window's thread: a large folder takes its time, and the user goes on typing.
   auto stop = std::make_shared<std::atomic<bool>>(false);
