@@ -18,10 +18,10 @@ const ui::FormLayout& ProfileFormLayout() {
     ui::FormLayout l{
         L"frmProfile",
         515,
-        334,
+        356,
         ui::kFixedSingleWithMinimize,
         {
-            {Kind::PageControl, L"PageControl1", nullptr, 0, 0, 515, 334},
+            {Kind::PageControl, L"PageControl1", nullptr, 0, 0, 515, 356},
             {Kind::Page, L"tabProfiles", L"PageControl1", 0, 0, 0, 0},
             {Kind::Page, L"tabCustom", L"PageControl1", 0, 0, 0, 0},
             {Kind::Page, L"tabButtons", L"PageControl1", 0, 0, 0, 0},
@@ -32,6 +32,9 @@ const ui::FormLayout& ProfileFormLayout() {
             {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
             {L"ShowHints1", L"File1", nullptr, false},
             {L"Fonts1", L"File1", nullptr, true},
+            {nullptr, L"File1", nullptr, true},
+            {L"Start1", L"File1", nullptr, true},
+            {L"OpenFolder1", L"File1", nullptr, true},
             {L"Rename1", L"File1", L"Give the selected Profile another name", true},
             {L"Shortcut1", L"File1", L"Make the desktop shortcut of the selected Profile again", true},
             {nullptr, L"File1", nullptr, true},
@@ -53,7 +56,9 @@ const ui::FormLayout& ProfileFormLayout() {
 TfrmProfile::TfrmProfile(ui::Services& services, std::wstring programPath)
     : ui::Form(services), programPath_(std::move(programPath)) {}
 
-TfrmProfile::~TfrmProfile() = default;
+TfrmProfile::~TfrmProfile() {
+  if (usage.stop) usage.stop->store(true);
+}
 
 namespace {
 
@@ -110,6 +115,10 @@ void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0
 
 LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITMENUPOPUP) OfferProfileCommands();
+  if (msg == kUsageMessage) {
+    UsageFound(wp, lp);
+    return 0;
+  }
   if (msg != kBuildPagesMessage) return Form::WndProc(msg, wp, lp);
   Guard([this] { BuildAllPages(); });
   if (loadPending_) {
@@ -153,7 +162,9 @@ void TfrmProfile::WirePage(const ui::Control& page) {
       if (!closeAfterApply) FocusControl(ComboName());
     };
     (*this)[L"btnExit"].OnClick = [this] { btnExitClick(); };
+    (*this)[L"btnStart"].OnClick = [this] { btnStartClick(); };
     WireCreation();
+    ShowUsage();
     WireDeletion();
   } else if (page.name() == L"tabCustom") {
     (*this)[L"btnExit2"].OnClick = [this] { btnExitClick(); };
@@ -173,6 +184,8 @@ void TfrmProfile::WireEvents() {
   Menu(L"Fonts1").OnClick = [this] { Fonts1Click(); };
   Menu(L"Rename1").OnClick = [this] { Rename1Click(); };
   Menu(L"Shortcut1").OnClick = [this] { Shortcut1Click(); };
+  Menu(L"Start1").OnClick = [this] { Start1Click(); };
+  Menu(L"OpenFolder1").OnClick = [this] { OpenFolder1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
   for (ui::Control* page : PageControl1().Pages())

@@ -3,6 +3,7 @@
 // subsystems share. Its methods live in the folder of the subsystem they belong to.
 
 #include <map>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,7 @@ class TfrmProfile : public ui::Form {
     std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle, rejectHint, acceptHint,
         addToFullCaption, addToSimpleCaption, homePageCaption;
     std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
+    std::wstring usageSizeLabel, usageLastUsedLabel;  // before the parts of the first tab's usage line
   };
   DialogTexts dialogTexts;
   std::wstring fontName;
@@ -154,6 +156,26 @@ class TfrmProfile : public ui::Form {
   // Greys the File menu's profile commands unless the selector names a registered profile.
   void OfferProfileCommands();
   void Shortcut1Click();
+
+  // Starting the browser and showing a profile's folder (registry/): the selected profile's
+  // settings file as its shortcut starts it, or the default install alone. Refused with a message
+  // when its settings file or Opera.exe is missing.
+  void btnStartClick();
+  void Start1Click();
+  void OpenFolder1Click();
+  bool NamesDefaultInstall() const;
+  // The default install's browser folder: its settings file's, else the install folder.
+  std::wstring DefaultBrowserFolder();
+  // The first tab's usage line: cleared now, filled in by a worker thread for this selection.
+  void ShowUsage();
+  // A worker's result: shown when `generation` is still the selection's, dropped otherwise.
+  void UsageFound(WPARAM generation, LPARAM result);
+  static constexpr UINT kUsageMessage = WM_APP + 2;
+  struct UsageState {
+    WPARAM generation = 0;                    // one more for every selection
+    std::shared_ptr<std::atomic<bool>> stop;  // tells the worker under way that it is too late
+  };
+  UsageState usage;
 
   // What others hold of a profile (registry/): the settings files of every other registered
   // profile (both editions) and of the default install, which may point into its folder; the

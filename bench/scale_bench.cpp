@@ -56,6 +56,7 @@ class Answers final : public kestrune::ui::Services {
     code = ERROR_CANCELLED;
     return false;
   }
+  HRESULT ShowInFolder(HWND, const std::wstring&, const std::wstring&) override { return S_OK; }
   int messages = 0, complaints = 0;
   COLORREF colour = RGB(1, 2, 3);
 };

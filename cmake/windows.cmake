@@ -18,7 +18,7 @@ if(NOT KESTRUNE_ZLIB)
   message(FATAL_ERROR "libz.a of MinGW-w64 not found (package libz-mingw-w64-dev)")
 endif()
 target_link_libraries(kestrune_core PUBLIC ${KESTRUNE_ZLIB})
-target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 ole32 uuid uxtheme gdi32 user32 advapi32)
+target_link_libraries(kestrune_core PUBLIC comctl32 comdlg32 shell32 shlwapi ole32 uuid uxtheme gdi32 user32 advapi32)
 
 file(GLOB KESTRUNE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/resources/*.rc)
 add_executable(kestrune WIN32 app/main.cpp ${KESTRUNE_RESOURCES})

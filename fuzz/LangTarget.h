@@ -74,7 +74,8 @@ inline const std::wstring* TextOf(const lang::UiTexts& t, const lang::UiTextEntr
           {L"aboutTitle", &t.aboutTitle},         {L"rejectHint", &t.rejectHint},
           {L"acceptHint", &t.acceptHint},         {L"addToFullCaption", &t.addToFullCaption},
           {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption},
-          {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption}};
+          {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption},
+          {L"usageSizeLabel", &t.usageSizeLabel}, {L"usageLastUsedLabel", &t.usageLastUsedLabel}};
       for (const auto& f : fields)
         if (target == f.first) return f.second;
       return nullptr;

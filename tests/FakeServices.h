@@ -61,6 +61,11 @@ class FakeServices : public ui::Services {
     exitCode = onElevate(arguments);
     return true;
   }
+  // Records the folder and file asked for; no file manager opens.
+  HRESULT ShowInFolder(HWND, const std::wstring& folder, const std::wstring& file) override {
+    shownInFolder.push_back({folder, file});
+    return showInFolderResult;
+  }
 
   std::vector<Shown> shown;
   std::deque<int> answers;
@@ -76,6 +81,8 @@ class FakeServices : public ui::Services {
   std::deque<std::optional<std::wstring>> pathAnswers;
   std::vector<std::pair<std::wstring, std::wstring>> elevated;  // program, arguments
   std::function<unsigned long(const std::wstring& arguments)> onElevate;
+  std::vector<std::pair<std::wstring, std::wstring>> shownInFolder;  // folder, file selected
+  HRESULT showInFolderResult = S_OK;
 
  private:
   bool Pick(std::wstring& path) {

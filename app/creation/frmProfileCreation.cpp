@@ -96,12 +96,15 @@ std::vector<ui::ControlLayout> ProfilesPageLayout() {
   const int copyFromTop = misc.y + BoxHeight(misc.rows) + 3;
   rows.push_back({Kind::Label, L"lblCopyFrom", L"tabProfiles", misc.x + 2, copyFromTop + 3, 70, 14, L"Copy From"});
   rows.push_back({Kind::Combo, L"ComboCopyFrom", L"tabProfiles", misc.x + 74, copyFromTop, misc.w - 74, 21, L"", CBS_DROPDOWNLIST});
+  // The selection's folder size and last use, filled in when worked out.
+  rows.push_back({Kind::Label, L"lblUsage", L"tabProfiles", 10, 274, 489, 14, L""});
   // The buttons start a group of their own, so the last box's radio buttons end before them.
-  rows.push_back({Kind::Button, L"btnRename", L"tabProfiles", 96, 270, 75, 25, L"&Rename", WS_GROUP});
-  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 270, 75, 25, L"&Delete"});
-  rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 270, 75, 25, L"OK"});
-  rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 270, 75, 25, L"Apply"});
-  rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 270, 75, 25, L"&Exit"});
+  rows.push_back({Kind::Button, L"btnStart", L"tabProfiles", 14, 292, 75, 25, L"&Start", WS_GROUP});
+  rows.push_back({Kind::Button, L"btnRename", L"tabProfiles", 96, 292, 75, 25, L"&Rename"});
+  rows.push_back({Kind::Button, L"btnDelete", L"tabProfiles", 178, 292, 75, 25, L"&Delete"});
+  rows.push_back({Kind::Button, L"btnOK", L"tabProfiles", 260, 292, 75, 25, L"OK"});
+  rows.push_back({Kind::Button, L"btnApply", L"tabProfiles", 342, 292, 75, 25, L"Apply"});
+  rows.push_back({Kind::Button, L"btnExit", L"tabProfiles", 424, 292, 75, 25, L"&Exit"});
   return rows;
 }
 

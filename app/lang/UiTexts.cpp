@@ -33,6 +33,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Buttons", L"0007", L"&Cancel", TextUse::Field, L"cancelCaption", -1},
     {L"Buttons", L"0008", L"&Update", TextUse::Field, L"updateCaption", -1},
     {L"Buttons", L"0209", L"&Rename", TextUse::Caption, L"btnRename", -1},
+    {L"Buttons", L"0330", L"&Start", TextUse::Caption, L"btnStart", -1},
     {L"Menu", L"0009", L"&File", TextUse::Caption, L"File1", -1},
     {L"Menu", L"0010", L"&Update...", TextUse::Caption, L"Update1", -1},
     {L"Menu", L"0011", L"Hide &Hints", TextUse::Caption, L"HideHints1", -1},
@@ -43,6 +44,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Menu", L"0200", L"&Change Fonts...", TextUse::Caption, L"Fonts1", -1},
     {L"Menu", L"0206", L"Create Desktop &Shortcut", TextUse::Caption, L"Shortcut1", -1},
     {L"Menu", L"0211", L"&Rename Profile...", TextUse::Caption, L"Rename1", -1},
+    {L"Menu", L"0332", L"Start &Browser", TextUse::Caption, L"Start1", -1},
+    {L"Menu", L"0333", L"&Open Profile Folder", TextUse::Caption, L"OpenFolder1", -1},
     {L"Tabs", L"0016", L"Manage &Profiles", TextUse::Caption, L"tabProfiles", -1},
     {L"Tabs", L"0017", L"Customi&ze Opera", TextUse::Caption, L"tabCustom", -1},
     {L"Tabs", L"0018", L"Customize &Toolbar", TextUse::Caption, L"tabButtons", -1},
@@ -69,6 +72,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"ButtonHints", L"0036", L"Reject", TextUse::Field, L"rejectHint", -1},
     {L"ButtonHints", L"0037", L"Accept", TextUse::Field, L"acceptHint", -1},
     {L"ButtonHints", L"0210", L"Give the selected Profile another name", TextUse::Hint, L"btnRename", -1},
+    {L"ButtonHints", L"0331", L"Start the browser with the selected Profile, as its desktop shortcut does", TextUse::Hint, L"btnStart", -1},
     {L"Hints", L"0038", L"The name \"Opera\" refers to the default install", TextUse::Hint, L"ComboName", -1},
     {L"Hints", L"0039", L"This controls the space after the selected button", TextUse::Hint, L"spnSpace", -1},
     {L"Hints", L"0040", L"Move the button Up (Left) or Down (Right)", TextUse::Hint, L"SpinButton1", -1},
@@ -114,6 +118,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Hints", L"0073", L"The number of open windows listed at the bottom of the \"Window\" menu", TextUse::Hint, L"spnWinMax", -1},
     {L"Hints", L"0213", L"The Profile whose own settings, bookmarks, contacts, mail and buttons the new Profile starts from", TextUse::Hint, L"lblCopyFrom", -1},
     {L"Hints", L"0213", L"The Profile whose own settings, bookmarks, contacts, mail and buttons the new Profile starts from", TextUse::Hint, L"ComboCopyFrom", -1},
+    {L"Hints", L"0336", L"The size of the selected Profile's folder and when its settings file was last saved", TextUse::Hint, L"lblUsage", -1},
     {L"Strings", L"0074", L"New Profile Name", TextUse::Caption, L"LblNewPro", -1},
     {L"Strings", L"0075", L"&Browser Configuration", TextUse::Caption, L"GBBrowsCon", -1},
     {L"Strings", L"0076", L"E-&Mail Accounts", TextUse::Caption, L"GBEmail", -1},
@@ -197,6 +202,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Strings", L"0205", L"", TextUse::ListEntry, L"aboutLines", 7},
     {L"Strings", L"0208", L"New Name", TextUse::Field, L"newNameCaption", -1},
     {L"Strings", L"0212", L"C&opy From", TextUse::Caption, L"lblCopyFrom", -1},
+    {L"Strings", L"0334", L"Folder size:", TextUse::Field, L"usageSizeLabel", -1},
+    {L"Strings", L"0335", L"Last used:", TextUse::Field, L"usageLastUsedLabel", -1},
     {L"Messages", L"0130", L"You must enter a Profile name.", TextUse::ListEntry, L"messages", 0},
     {L"Messages", L"0131", L"The name Opera refers to the default Opera install, not a Profile. You cannot re-create it here. You can edit it if you wish in the \"Customize Opera\" tab.", TextUse::ListEntry, L"messages", 1},
     {L"Messages", L"0132", L"You may not use the name Opera 6.", TextUse::ListEntry, L"messages", 2},
@@ -295,6 +302,12 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0281", L"the browser's copies in VirtualStore could not be moved over the real files", TextUse::ListEntry, L"messages", 151},
     {L"Messages", L"0282", L"Windows still refuses the write", TextUse::ListEntry, L"messages", 152},
     {L"Messages", L"0283", L"Kestrune goes on, but nothing can be saved.", TextUse::ListEntry, L"messages", 153},
+    {L"Messages", L"0337", L"The browser cannot be started: \"", TextUse::ListEntry, L"messages", 207},
+    {L"Messages", L"0338", L"\" is missing.", TextUse::ListEntry, L"messages", 208},
+    {L"Messages", L"0339", L"The browser cannot be started with this profile: its settings file \"", TextUse::ListEntry, L"messages", 209},
+    {L"Messages", L"0340", L"\" is missing.", TextUse::ListEntry, L"messages", 210},
+    {L"Messages", L"0341", L"The folder cannot be shown: \"", TextUse::ListEntry, L"messages", 211},
+    {L"Messages", L"0342", L"\"", TextUse::ListEntry, L"messages", 212},
 };
 
 struct FieldSlot {
@@ -314,6 +327,8 @@ const FieldSlot kFields[] = {
     {L"homePageCaption", &UiTexts::homePageCaption},
     {L"renameTitle", &UiTexts::renameTitle},
     {L"newNameCaption", &UiTexts::newNameCaption},
+    {L"usageSizeLabel", &UiTexts::usageSizeLabel},
+    {L"usageLastUsedLabel", &UiTexts::usageLastUsedLabel},
 };
 
 struct ListSlot {

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 154;    // Messages/0130 to 0283; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 213;    // Messages/0130 to 0342; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -152,6 +152,12 @@ enum class Msg : size_t {
   GrantStepVirtualStore = 151, // 0281
   GrantStepStill = 152,     // 0282
   GrantGoesOn = 153,        // 0283
+  StartNoBrowserLead = 207,     // 0337, the path of Opera.exe and StartNoBrowserTail follow
+  StartNoBrowserTail = 208,     // 0338
+  StartNoSettingsLead = 209,    // 0339, the settings file's path and StartNoSettingsTail follow
+  StartNoSettingsTail = 210,    // 0340
+  ShowFolderLead = 211,         // 0341, the folder and ShowFolderTail follow, then the system's reason
+  ShowFolderTail = 212,         // 0342
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -168,6 +174,7 @@ struct UiTexts {
   std::wstring cancelCaption, updateCaption, newButtonTitle, updateTitle, aboutTitle;
   std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
   std::wstring renameTitle, newNameCaption;  // the rename dialog
+  std::wstring usageSizeLabel, usageLastUsedLabel;  // the first tab's usage line
 
   std::vector<std::wstring> messages;
   std::vector<std::wstring> buttonNames;

@@ -56,6 +56,8 @@ void TfrmProfile::GetLang() {
   dialogTexts.homePageCaption = texts.homePageCaption;
   dialogTexts.renameTitle = texts.renameTitle;
   dialogTexts.newNameCaption = texts.newNameCaption;
+  dialogTexts.usageSizeLabel = texts.usageSizeLabel;
+  dialogTexts.usageLastUsedLabel = texts.usageLastUsedLabel;
   buttonNames = std::move(texts.buttonNames);
   updateLines = std::move(texts.updateLines);
   aboutLines = std::move(texts.aboutLines);

@@ -44,6 +44,9 @@ void TfrmProfile::OfferProfileCommands() {
   const bool offered = NamesRegisteredProfile();
   for (const wchar_t* item : {L"Rename1", L"Shortcut1"})
     if (HasMenu(item)) SetMenuEnabled(item, offered);
+  // The default install starts and shows its folder too.
+  for (const wchar_t* item : {L"Start1", L"OpenFolder1"})
+    if (HasMenu(item)) SetMenuEnabled(item, offered || NamesDefaultInstall());
 }
 
 namespace {

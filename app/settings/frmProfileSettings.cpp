@@ -120,9 +120,9 @@ std::vector<ui::ControlLayout> CustomPageLayout() {
       {Kind::Label, L"Label11", L"tabCustom", 270, 229, 160, 28, L"Window Menu Max Items"},
       {Kind::SpinEdit, L"spnWinMax", L"tabCustom", 436, 226, 56, 21},
 
-      {Kind::Button, L"btnOKEdit", L"tabCustom", 260, 270, 75, 25, L"OK"},
-      {Kind::Button, L"btnApplyEdit", L"tabCustom", 342, 270, 75, 25, L"Apply"},
-      {Kind::Button, L"btnExit2", L"tabCustom", 424, 270, 75, 25, L"&Exit"},
+      {Kind::Button, L"btnOKEdit", L"tabCustom", 260, 292, 75, 25, L"OK"},
+      {Kind::Button, L"btnApplyEdit", L"tabCustom", 342, 292, 75, 25, L"Apply"},
+      {Kind::Button, L"btnExit2", L"tabCustom", 424, 292, 75, 25, L"&Exit"},
   };
 }
 
@@ -177,6 +177,9 @@ void TfrmProfile::WireCustomTab() {
 // A page without its controls yet is loaded once it has them (the Toolbar tab only with the Customize
 // tab, whose load finds its paths).
 void TfrmProfile::ComboChanger() {
+  // First: its work goes on beside the loads of the other tabs. Every load follows a change of
+  // the selection or of its files, so the line is worked out again too.
+  ShowUsage();
   if (!PageBuilt((*this)[L"tabCustom"])) {
     loadPending_ = true;
     return;

@@ -90,17 +90,17 @@ std::vector<ui::ControlLayout> ButtonsPageLayout() {
   return {
       {Kind::Label, L"Label7", L"tabButtons", 8, 8, 240, 16, L"Profile Name"},
       {Kind::Label, L"lblFull", L"tabButtons", 8, 56, 186, 16, L"Full Button Set"},
-      {Kind::ListView, L"ListView1", L"tabButtons", 8, 74, 186, 188},
+      {Kind::ListView, L"ListView1", L"tabButtons", 8, 74, 186, 210},
       {Kind::Label, L"lblSimple", L"tabButtons", 200, 56, 186, 16, L"Simple Button Set"},
-      {Kind::ListView, L"ListView2", L"tabButtons", 200, 74, 186, 188},
+      {Kind::ListView, L"ListView2", L"tabButtons", 200, 74, 186, 210},
       {Kind::Label, L"lblSpace", L"tabButtons", 392, 74, 110, 16, L"Space After"},
       {Kind::SpinEdit, L"spnSpace", L"tabButtons", 392, 92, 50, 21},
       {Kind::Label, L"lblUp", L"tabButtons", 392, 124, 110, 16, L"Up/Down"},
       {Kind::UpDown, L"SpinButton1", L"tabButtons", 392, 142, 20, 40},
-      {Kind::Button, L"btnAdd", L"tabButtons", 392, 205, 75, 25, L"Add"},
-      {Kind::Button, L"btnRemove", L"tabButtons", 392, 237, 75, 25, L"Remove"},
-      {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 270, 75, 25, L"Apply"},
-      {Kind::Button, L"btnExit3", L"tabButtons", 424, 270, 75, 25, L"&Exit"},
+      {Kind::Button, L"btnAdd", L"tabButtons", 392, 227, 75, 25, L"Add"},
+      {Kind::Button, L"btnRemove", L"tabButtons", 392, 259, 75, 25, L"Remove"},
+      {Kind::Button, L"btnApplyBtns", L"tabButtons", 342, 292, 75, 25, L"Apply"},
+      {Kind::Button, L"btnExit3", L"tabButtons", 424, 292, 75, 25, L"&Exit"},
   };
 }
 

@@ -116,6 +116,19 @@ class RealServices final : public Services {
     ShellExecuteW(owner, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 
+  HRESULT ShowInFolder(HWND, const std::wstring& folder, const std::wstring& file) override {
+    com::Scope comScope;
+    PIDLIST_ABSOLUTE folderItem = ILCreateFromPathW(folder.c_str());
+    if (!folderItem) return E_INVALIDARG;
+    PIDLIST_ABSOLUTE fileItem = file.empty() ? nullptr : ILCreateFromPathW(file.c_str());
+    PCUITEMID_CHILD selected[] = {reinterpret_cast<PCUITEMID_CHILD>(fileItem)};
+    // A file that has gone meanwhile still shows its folder.
+    const HRESULT hr = SHOpenFolderAndSelectItems(folderItem, fileItem ? 1 : 0, fileItem ? selected : nullptr, 0);
+    if (fileItem) ILFree(fileItem);
+    ILFree(folderItem);
+    return hr;
+  }
+
   bool PickColor(HWND owner, COLORREF& colour) override {
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;

@@ -56,6 +56,9 @@ class Services {
   // code of why in `exitCode` (ERROR_CANCELLED when the user refused).
   virtual bool RunElevated(HWND owner, const std::wstring& program, const std::wstring& arguments,
                            unsigned long& exitCode) = 0;
+  // Opens `folder` in the system's file manager with `file` (a full path inside it) selected, or
+  // nothing selected when `file` is empty. The shell's result (S_OK when it was shown).
+  virtual HRESULT ShowInFolder(HWND owner, const std::wstring& folder, const std::wstring& file) = 0;
 
  private:
   MessageTitles titles_;

@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, FrameIsAsDesigned) {
   RECT client;
   GetClientRect(w.hwnd(), &client);
   EXPECT_EQ(client.right, w.Scale(515));
-  EXPECT_EQ(client.bottom, w.Scale(334));
+  EXPECT_EQ(client.bottom, w.Scale(356));
 
   ui::PageControl& pages = w.PageControl1();
   ASSERT_EQ(pages.Pages().size(), 3u);

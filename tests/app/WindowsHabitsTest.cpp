@@ -27,7 +27,9 @@ TEST_F(MainWindowTest, FileMenuItemsThatOpenADialogEndInDotsAndExitStandsAfterAS
     GetMenuItemInfoW(file, static_cast<UINT>(i), TRUE, &info);
     items.push_back(info.fType & MFT_SEPARATOR ? L"-" : text);
   }
-  EXPECT_EQ(items, (std::vector<std::wstring>{L"&Update...", L"Hide &Hints", L"&Change Fonts...", L"&Rename Profile...",
+  // The selected profile's commands stand together below those of the program.
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"&Update...", L"Hide &Hints", L"&Change Fonts...", L"-",
+                                              L"Start &Browser", L"&Open Profile Folder", L"&Rename Profile...",
                                               L"Create Desktop &Shortcut", L"-", L"&Exit"}));
 }
 

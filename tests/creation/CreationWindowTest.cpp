@@ -150,10 +150,11 @@ TEST_F(CreationTest, EveryTextOfTheTabFitsInEnglishAndGerman) {
             << "\"" << Narrow(a.text) << "\" overlaps \"" << Narrow(others[j]->text) << "\"";
       }
       // Options and their labels lie inside one box; the name's label, the Copy From selector
-      // with its label and the buttons outside all.
+      // with its label, the usage line and the buttons outside all.
       int in = 0;
       for (const Shown* box : boxes) in += Inside(a.r, box->r);
-      const bool copyFrom = a.hwnd == w[L"lblCopyFrom"].hwnd() || a.hwnd == w[L"ComboCopyFrom"].hwnd();
+      const bool copyFrom = a.hwnd == w[L"lblCopyFrom"].hwnd() || a.hwnd == w[L"ComboCopyFrom"].hwnd() ||
+                            a.hwnd == w[L"lblUsage"].hwnd();
       const bool outside =
           copyFrom || (a.text.empty() ? false : (_wcsicmp(a.cls.c_str(), L"Button") == 0 || a.r.top < 20));
       if (!outside) {
