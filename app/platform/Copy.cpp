@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/VirtualStore.h"
 #include "platform/Lines.h"
+#include "platform/ReplacementSink.h"
 
 namespace kestrune::files {
 
@@ -72,29 +73,6 @@ class FileSource final : public ChunkSource {
 
 namespace {
 
-// Gathers small pieces and hands large ones to the file as they are.
-class FileSink final : public ByteSink {
- public:
-  explicit FileSink(Replacement& file) : file_(file) { buffer_.reserve(kChunk); }
-  void Put(const char* data, size_t size) override {
-    if (size >= kChunk / 4) {
-      Flush();
-      file_.Write(std::string_view(data, size));
-      return;
-    }
-    if (buffer_.size() + size > kChunk) Flush();
-    buffer_.append(data, size);
-  }
-  void Flush() {
-    if (buffer_.empty()) return;
-    file_.Write(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  Replacement& file_;
-  std::string buffer_;
-};
 
 }  // namespace
 
@@ -102,7 +80,7 @@ void TextCopy(const std::wstring& from, const std::wstring& to) {
   File in;
   in.OpenRead(from);
   Replacement out(to);
-  FileSink sink(out);
+  ReplacementSink sink(out, kChunk);
   FileSource source(in);
   CopyText(source, sink);
   sink.Flush();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/ReplacementSink.h"
 #include "platform/Zip.h"
 
 namespace kestrune::zip {
@@ -22,30 +23,6 @@ namespace {
 constexpr DWORD kBlock = 256u << 10;
 
 Error CannotOpen(const std::wstring& path, DWORD code) { return Error(L"Cannot open file " + DisplayPath(path), code); }
-
-// Gathers small pieces (headers) and hands blocks to the file as they come.
-class ReplacementSink final : public files::ByteSink {
- public:
-  explicit ReplacementSink(files::Replacement& file) : file_(file) { buffer_.reserve(kBlock); }
-  void Put(const char* data, size_t size) override {
-    if (size >= kBlock / 4) {
-      Flush();
-      file_.Write(std::string_view(data, size));
-      return;
-    }
-    if (buffer_.size() + size > kBlock) Flush();
-    buffer_.append(data, size);
-  }
-  void Flush() {
-    if (buffer_.empty()) return;
-    file_.Write(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  files::Replacement& file_;
-  std::string buffer_;
-};
 
 class Handle {
  public:
@@ -137,10 +114,10 @@ bool ReadWhole(const std::wstring& path, std::uint64_t limit, std::string& bytes
 }  // namespace
 
 struct ArchiveFile::Parts {
-  Parts(const std::wstring& path, int level) : level(level), file(path), sink(file), writer(sink, level) {}
+  Parts(const std::wstring& path, int level) : level(level), file(path), sink(file, kBlock), writer(sink, level) {}
   int level;
   files::Replacement file;
-  ReplacementSink sink;
+  files::ReplacementSink sink;
   Writer writer;
 };
 
@@ -263,7 +240,7 @@ void FileInput::ReadAt(std::uint64_t offset, char* out, std::size_t size) {
 
 void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& target) {
   files::Replacement file(target);
-  ReplacementSink sink(file);
+  files::ReplacementSink sink(file, kBlock);
   reader.Extract(entry, sink);
   sink.Flush();
   file.Finish();
@@ -305,7 +282,7 @@ void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress
       }
       MakeFolders(path.substr(0, path.find_last_of(L'\\')), made, known);
       copies.push_back(std::make_unique<files::Replacement>(path));
-      ReplacementSink sink(*copies.back());
+      files::ReplacementSink sink(*copies.back(), kBlock);
       reader.Extract(e, sink, step);
       sink.Flush();
       if (copies.size() == kOpen) {
