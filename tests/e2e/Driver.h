@@ -97,6 +97,15 @@ inline void Settle(HWND h) {
   SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
 }
 
+// The text of `control` once the keys typed into it have arrived: the system's input queue may
+// still hold some when the window answers a message. Waits up to `ms` for `expected`, then gives
+// whatever the control shows.
+inline std::wstring TypedText(HWND main, HWND control, const std::wstring& expected, int ms = 3000) {
+  Settle(main);
+  for (int waited = 0; Text(control) != expected && waited < ms; waited += 25) Sleep(25);
+  return Text(control);
+}
+
 inline void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 // A real left click with the mouse in the middle of a window (or at `x`, `y` inside it).

@@ -52,8 +52,7 @@ class EndToEnd : public ::testing::Test {
     MouseClick(Control(combo, L"Edit", L""));
     SelectAll();
     Type(name);
-    Settle(s.main);
-    EXPECT_EQ(Text(combo), name);
+    EXPECT_EQ(TypedText(s.main, combo, name), name);
   }
   // Clicks the label of an option (the n-th one with this caption on the page shown).
   void Option(const std::wstring& label, int nth = 0) {
@@ -329,8 +328,7 @@ TEST_F(EndToEnd, UpdateOffersOnlyTheEarlierEditionsFolderByKeyboard) {
 
   // A profile of this edition, made with the keyboard: registered.
   Type(L"Home");
-  Settle(u.main);
-  ASSERT_EQ(Text(Control(u.main, L"ComboBox", L"")), L"Home");
+  ASSERT_EQ(TypedText(u.main, Control(u.main, L"ComboBox", L""), L"Home"), L"Home");
   Press(VK_RETURN);
   Box made = WaitBox(u.pid(), L"Information");
   ASSERT_NE(made.hwnd, nullptr);
@@ -404,8 +402,7 @@ TEST_F(EndToEnd, AProfileMadeWithTheKeyboardAlone) {
     Settle(k.main);
   }
   Type(L"Dad");
-  Settle(k.main);
-  EXPECT_EQ(Text(combo), L"Dad") << "the letters went elsewhere";
+  EXPECT_EQ(TypedText(k.main, combo, L"Dad"), L"Dad") << "the letters went elsewhere";
   EXPECT_EQ(WaitBox(k.pid(), nullptr, 500).hwnd, nullptr) << "a letter fired a command";
   Press(VK_RETURN);
   Box done = WaitBox(k.pid(), L"Information");
