@@ -21,6 +21,8 @@
 
 namespace {
 
+using benchsupport::RemoveFolder;
+
 using benchsupport::Seconds;
 using benchsupport::WriteFileBytes;
 
@@ -36,20 +38,6 @@ std::string Hotlist(size_t size, const char* kind) {
 }
 
 
-void RemoveFolder(const std::wstring& dir) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(dir + L"\\" + name);
-      else DeleteFileW((dir + L"\\" + name).c_str());
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(dir.c_str());
-}
 
 std::wstring TempFolder() {
   wchar_t base[MAX_PATH + 1];

@@ -75,13 +75,13 @@ files::Plan CreationSteps(const CreationRequest& r, const ini::Charset& charset,
   WriteTableA(settings, r.source, choices, 1, 41);
   stage();
   // The profile's own button file, in the folder all profiles share.
-  if (choices.newButtonFile && exists(r.buttonFile)) plan.TextCopy(r.ownButtonFile, r.buttonFile, r.ownButtonFile);
+  if (choices.newButtonFile && exists(p.buttonFile)) plan.TextCopy(p.buttonCopy, p.buttonFile, p.buttonCopy);
   WriteTableA(settings, r.source, choices, 42, 51);
   stage();
   // The button list; the default install's own stays as it is.
   if (exists(p.buttonList)) {
     if (choices.newButtonFile)
-      plan.ExtendList(p.buttonListCopy, p.buttonList, p.buttonListCopy, r.buttonListEntry);
+      plan.ExtendList(p.buttonListCopy, p.buttonList, p.buttonListCopy, p.buttonCopy);
     else
       plan.TextCopy(p.buttonListCopy, p.buttonList, p.buttonListCopy);
   }

@@ -61,9 +61,6 @@ struct CreationRequest {
   std::string copiedSettings;
   // Copy All from a profile: its folder, whose files the copy's values point into.
   std::wstring copyFromDir;
-  // The profile's own button file: the shared one, the copy made of it, and the line the button
-  // list gets for it (all empty without one).
-  std::wstring buttonFile, ownButtonFile, buttonListEntry;
   std::optional<std::pair<std::wstring, shell::Shortcut>> shortcut;  // the link and what it starts
   std::wstring registryPath;
   std::string registryBytes;  // Profiles.ini with the new entry

@@ -152,11 +152,7 @@ std::wstring TfrmProfile::NameRefusedAmongOthers(const std::wstring& name, const
 
 std::string TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
   // Profiles.ini as it will be with the entry: read now, written whole once the profile is made.
-  // A file that cannot be read would lose what it holds.
-  std::string bytes;
-  if (desktop::FileExists(registryPath) && !files::ReadAll(registryPath, bytes))
-    throw UnableToWrite(registryPath, GetLastError());
-  ini::Document registry(std::move(bytes), AnsiCharset());
+  ini::Document registry(files::BytesToRewrite(registryPath), AnsiCharset());
   registry::EnterProfile(registry, registryPath, installDir, ComboName().Text(), operaPath, profilePath);
   return registry.bytes();
 }
@@ -240,17 +236,14 @@ void TfrmProfile::btnApplyClick() {
   request.copyAdPrefs = checked(L"ChkAdPrefs");
   if (request.copyAll) {
     const std::wstring from = copyFrom ? copyFrom->settingsFile : mainIniPath;
-    if (!files::ReadAll(from, request.copiedSettings)) throw Error(L"Cannot open file " + DisplayPath(from), GetLastError());
+    if (!files::ReadAll(from, request.copiedSettings)) throw CannotOpen(from, GetLastError());
     if (copyFrom) request.copyFromDir = copyFrom->profileDir;
   }
   // The profile's own button file, in the folder all profiles share.
   if (newButtonFile) {
-    buttons.filePath = buttons.dir + L"\\" + buttons.set;
-    buttons.copyPath = registry::OwnButtonFileIn(buttons.dir, name);
+    buttons.filePath = paths.buttonFile;
+    buttons.copyPath = paths.buttonCopy;
     buttons.set = registry::OwnButtonFile(name);
-    request.buttonFile = buttons.filePath;
-    request.ownButtonFile = buttons.copyPath;
-    request.buttonListEntry = buttons.dir + L"\\" + buttons.set;
   }
   // The desktop shortcut starts the browser on the new settings file, quoted as one argument.
   if (link)

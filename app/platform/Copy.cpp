@@ -19,8 +19,6 @@ namespace {
 
 constexpr DWORD kChunk = 256u << 10;
 
-Error CannotOpen(const std::wstring& path, DWORD code) { return Error(L"Cannot open file " + DisplayPath(path), code); }
-
 // A source read in chunks.
 class File {
  public:

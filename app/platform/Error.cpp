@@ -93,6 +93,10 @@ std::wstring DisplayPath(std::wstring path) {
 
 Error UnableToWrite(const std::wstring& path) { return Error(L"Unable to write to " + DisplayPath(path)); }
 
+Error CannotOpen(const std::wstring& path, unsigned long code) {
+  return Error(L"Cannot open file " + DisplayPath(path), code);
+}
+
 Error UnableToWrite(const std::wstring& path, unsigned long code) {
   return Error(L"Unable to write to " + DisplayPath(path), code);
 }

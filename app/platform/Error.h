@@ -48,6 +48,8 @@ Error InvalidInteger(const std::wstring& text);
 // system call failed (`code` as Error takes it).
 Error UnableToWrite(const std::wstring& path);
 Error UnableToWrite(const std::wstring& path, unsigned long code);
+// "Cannot open file %s", the path as above, with the system's reason when `code` is not 0.
+Error CannotOpen(const std::wstring& path, unsigned long code = 0);
 
 // "Unable to write to %s: "<value>" or its names hold characters that this file's code page
 // cannot store", the value cut at 60 characters.

@@ -271,6 +271,12 @@ bool ReadAll(const std::wstring& given, std::string& bytes) {
   return false;
 }
 
+std::string BytesToRewrite(const std::wstring& path) {
+  std::string bytes;
+  if (Exists(path) && !ReadAll(path, bytes)) throw UnableToWrite(path, GetLastError());
+  return bytes;
+}
+
 std::vector<std::wstring> LeftoverCopies(const std::wstring& path) {
   std::vector<std::wstring> copies;
   const std::wstring folder = path.substr(0, NameStart(path));

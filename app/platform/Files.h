@@ -28,6 +28,10 @@ unsigned long long Now();  // the clock in the units of Stamp::writeTime
 
 // False when the file does not exist or cannot be read.
 bool ReadAll(const std::wstring& path, std::string& bytes);
+// The bytes of a file about to be written whole from them: empty when it is missing. Throws
+// "Unable to write to <path>" with the system's reason when it is there but cannot be read, since
+// written from an empty reading it would lose what it holds.
+std::string BytesToRewrite(const std::wstring& path);
 
 // How soon a replaced file must be on the disk: flushed before the call returns (every copy and
 // settings file), or when the system writes it in its own time, where losing the write to a power

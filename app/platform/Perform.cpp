@@ -68,7 +68,7 @@ void MoveName(const std::wstring& from, const std::wstring& to, Moving moving = 
 std::function<void()> Restorer(const std::wstring& path) {
   std::string before;
   if (!desktop::FileExists(path)) return [path] { DeleteHeld(path); };
-  if (!ReadAll(path, before)) throw Error(L"Cannot open file " + DisplayPath(path), GetLastError());
+  if (!ReadAll(path, before)) throw CannotOpen(path, GetLastError());
   return [path, before] { ReplaceAtomically(path, before); };
 }
 
@@ -124,6 +124,9 @@ class Executor {
     }
   }
 
+  // The labels of the folders the shell deleted for good.
+  std::vector<std::wstring> TakeDeletedForGood() { return std::move(deletedForGood_); }
+
   // After a failure, a plan that keeps what is done writes what it staged so far; the first error
   // is the one to show.
   void WriteStaged() {
@@ -153,8 +156,6 @@ class Executor {
   const Plan& plan_;
   Undo& undo_;
   std::map<std::wstring, const Step*> staged_;
-
- public:
   std::vector<std::wstring> deletedForGood_;
 };
 
@@ -181,7 +182,7 @@ Outcome Perform(const Plan& plan, Undo& undo) {
       return outcome;
     }
   }
-  outcome.deletedForGood = std::move(executor.deletedForGood_);
+  outcome.deletedForGood = executor.TakeDeletedForGood();
   return outcome;
 }
 

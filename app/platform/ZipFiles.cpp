@@ -22,8 +22,6 @@ namespace {
 
 constexpr DWORD kBlock = 256u << 10;
 
-Error CannotOpen(const std::wstring& path, DWORD code) { return Error(L"Cannot open file " + DisplayPath(path), code); }
-
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}

@@ -62,7 +62,7 @@ std::vector<std::wstring> TfrmProfile::ShortcutsStarting(const ProfilePlace& pla
 ini::Document TfrmProfile::LoadDocument(const std::wstring& path) {
   std::string bytes;
   if (desktop::FileExists(path) && !files::ReadAll(path, bytes))
-    throw Error(L"Cannot open file " + DisplayPath(path), GetLastError());
+    throw CannotOpen(path, GetLastError());
   return ini::Document(std::move(bytes), AnsiCharset());
 }
 

@@ -208,7 +208,7 @@ void TfrmProfile::btnRenameClick() {
     const std::wstring list = registry::ButtonList(registry::AtFolder(plan.oldDir));
     std::string listBytes;
     if (desktop::FileExists(list)) {
-      if (!files::ReadAll(list, listBytes)) throw Error(L"Cannot open file " + DisplayPath(list), GetLastError());
+      if (!files::ReadAll(list, listBytes)) throw CannotOpen(list, GetLastError());
       bool utf16 = false;
       std::vector<std::wstring> lines = files::DecodedLines(listBytes, AnsiCharset(), utf16);
       if (registry::RenameButtonList(lines, plan, desktop::LongPath)) {

@@ -301,16 +301,12 @@ void TfrmProfile::btnApplyBtnsClick() {
     // Also when the set names this file under another spelling: the own file is made from what
     // was read, and takes its place whole.
     if (!files::ReadAll(buttons.filePath, request.buttonBytes))
-      throw Error(L"Cannot open file " + DisplayPath(buttons.filePath), GetLastError());
+      throw CannotOpen(buttons.filePath, GetLastError());
     toolbar::ToolbarRequest::Own ownFile;
     ownFile.path = buttons.dir + L"\\" + own;
     ownFile.set = own;
     ownFile.entry = ownFile.path;
-    if (desktop::FileExists(profileIniPath)) {
-      std::string settings;
-      if (!files::ReadAll(profileIniPath, settings)) throw UnableToWrite(profileIniPath, GetLastError());
-      ownFile.settings = {{profileIniPath, std::move(settings)}};
-    }
+    if (desktop::FileExists(profileIniPath)) ownFile.settings = {{profileIniPath, files::BytesToRewrite(profileIniPath)}};
     const std::wstring list = registry::ButtonList(registry::AsTheTabsSeeIt(installDir, name));
     if (desktop::FileExists(list)) ownFile.buttonList = list;
     request.own = std::move(ownFile);

@@ -252,15 +252,12 @@ bool TfrmUpdate::CopyEssential(const std::wstring& name) {
   const registry::Place place = registry::BelowInstallFolder(main_.installDir, name);
   const std::wstring& profileDir = place.folder;
   {
-    // The keys go to the file in one write, so that a failure leaves it as it was. Written from an
-    // empty reading, a file that cannot be read would lose what it holds.
+    // The keys go to the file in one write, so that a failure leaves it as it was.
     const std::wstring settingsFile = registry::EarlierSettingsFile(place);
-    std::string bytes;
-    if (desktop::FileExists(settingsFile) && !files::ReadAll(settingsFile, bytes))
-      throw UnableToWrite(settingsFile, GetLastError());
     Undo undo;
-    const files::Outcome outcome =
-        files::Perform(upgrade::UpgradeSteps(settingsFile, std::move(bytes), source_, clock::ShortDate(), AnsiCharset()), undo);
+    const files::Outcome outcome = files::Perform(
+        upgrade::UpgradeSteps(settingsFile, files::BytesToRewrite(settingsFile), source_, clock::ShortDate(), AnsiCharset()),
+        undo);
     if (!outcome.done) std::rethrow_exception(outcome.error);
   }
   return UpDateProIni(source_.browserDir, profileDir, name);

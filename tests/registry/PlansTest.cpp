@@ -135,9 +135,6 @@ CreationCase Work() {
   r.choices.date = L"1/2/2027";
   r.choices.contacts = creation::Contacts::CopyCurrent;
   r.paths = creation::PathsFor(r.source, L"Work");
-  r.buttonFile = r.paths.buttonFile;
-  r.ownButtonFile = r.paths.buttonCopy;
-  r.buttonListEntry = L"C:\\O\\Buttons\\Work_buttons.ini";
   r.copyWindowSetup = r.copyIm = r.copyAdPrefs = true;
   r.shortcut = {{L"D\\Work.lnk", {L"C:\\O\\Opera.exe", L"\"C:\\O\\Profiles\\Work\\Opera6.ini\"", L"C:\\O"}}};
   r.registryPath = L"C:\\O\\Profiles.ini";
