@@ -35,6 +35,8 @@ const ui::FormLayout& ProfileFormLayout() {
             {nullptr, L"File1", nullptr, true},
             {L"Start1", L"File1", nullptr, true},
             {L"OpenFolder1", L"File1", nullptr, true},
+            {L"BackUp1", L"File1", L"Write the selected Profile into one zip archive", true},
+            {L"Restore1", L"File1", L"Make a new Profile from a backup archive", true},
             {L"Rename1", L"File1", L"Give the selected Profile another name", true},
             {L"Shortcut1", L"File1", L"Make the desktop shortcut of the selected Profile again", true},
             {nullptr, L"File1", nullptr, true},
@@ -186,6 +188,8 @@ void TfrmProfile::WireEvents() {
   Menu(L"Shortcut1").OnClick = [this] { Shortcut1Click(); };
   Menu(L"Start1").OnClick = [this] { Start1Click(); };
   Menu(L"OpenFolder1").OnClick = [this] { OpenFolder1Click(); };
+  Menu(L"BackUp1").OnClick = [this] { BackUp1Click(); };
+  Menu(L"Restore1").OnClick = [this] { Restore1Click(); };
   Menu(L"Close1").OnClick = [this] { Close1Click(); };
   Menu(L"About1").OnClick = [this] { About1Click(); };
   for (ui::Control* page : PageControl1().Pages())

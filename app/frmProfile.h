@@ -81,6 +81,7 @@ class TfrmProfile : public ui::Form {
         addToFullCaption, addToSimpleCaption, homePageCaption;
     std::wstring renameTitle, newNameCaption;  // the rename dialog's title and field label
     std::wstring usageSizeLabel, usageLastUsedLabel;  // before the parts of the first tab's usage line
+    std::wstring backupTitle, restoreTitle;           // the archive dialogs' and progress window's titles
   };
   DialogTexts dialogTexts;
   std::wstring fontName;
@@ -164,6 +165,14 @@ class TfrmProfile : public ui::Form {
   void Start1Click();
   void OpenFolder1Click();
   bool NamesDefaultInstall() const;
+
+  // Backing up a profile into one zip archive and restoring one as a new profile (backup/): the
+  // menu commands ask for the archive; the rest is shared with the command line. An empty `name`
+  // restores under the archived name; `askName` lets the user type another when it is taken.
+  void BackUp1Click();
+  void Restore1Click();
+  void BackUpProfile(const std::wstring& name, const std::wstring& archive, bool withCache);
+  void RestoreProfile(const std::wstring& archive, const std::wstring& name, bool shortcut, bool askName = false);
   // The default install's browser folder: its settings file's, else the install folder.
   std::wstring DefaultBrowserFolder();
   // The first tab's usage line: cleared now, filled in by a worker thread for this selection.

@@ -52,6 +52,7 @@ class Answers final : public kestrune::ui::Services {
   }
   bool PickFolder(HWND, std::wstring&) override { return false; }
   bool PickFile(HWND, std::wstring&) override { return false; }
+  bool PickArchive(HWND, std::wstring&, bool, const std::wstring&) override { return false; }
   bool RunElevated(HWND, const std::wstring&, const std::wstring&, unsigned long& code) override {
     code = ERROR_CANCELLED;
     return false;

@@ -50,6 +50,14 @@ class FakeServices : public ui::Services {
   }
   bool PickFolder(HWND, std::wstring& folder) override { return Pick(folder); }
   bool PickFile(HWND, std::wstring& file) override { return Pick(file); }
+  // The archive dialogs answer from the same queue; `archiveSaves` notes which kind each was.
+  bool PickArchive(HWND, std::wstring& file, bool save, const std::wstring& filter) override {
+    archiveSaves.push_back(save);
+    archiveFilter = filter;
+    return Pick(file);
+  }
+  std::vector<bool> archiveSaves;
+  std::wstring archiveFilter;
   // Records the elevated start asked for; `onElevate` plays the started program and gives its
   // exit code. None set: the user refuses the system's prompt.
   bool RunElevated(HWND, const std::wstring& program, const std::wstring& arguments, unsigned long& exitCode) override {

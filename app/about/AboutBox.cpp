@@ -30,7 +30,8 @@ const ui::FormLayout& Layout() {
   return layout;
 }
 
-// The running program's name and version from its version resource; empty without one.
+}  // namespace
+
 std::wstring ProgramVersion() {
   HMODULE self = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
@@ -48,6 +49,8 @@ std::wstring ProgramVersion() {
   }
   return {};
 }
+
+namespace {
 
 std::wstring JoinLines(const std::vector<std::wstring>& lines) {
   std::wstring text;

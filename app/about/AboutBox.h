@@ -26,4 +26,8 @@ class TAboutBox : public ui::Form {
 inline constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 inline constexpr COLORREF kHoverColor = RGB(255, 0, 0);
 
+// The running program's name and version from its version resource ("Kestrune 3.11.0.0"); empty
+// without one.
+std::wstring ProgramVersion();
+
 }  // namespace kestrune

@@ -46,6 +46,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Menu", L"0211", L"&Rename Profile...", TextUse::Caption, L"Rename1", -1},
     {L"Menu", L"0332", L"Start &Browser", TextUse::Caption, L"Start1", -1},
     {L"Menu", L"0333", L"&Open Profile Folder", TextUse::Caption, L"OpenFolder1", -1},
+    {L"Menu", L"0343", L"&Back Up Profile...", TextUse::Caption, L"BackUp1", -1},
+    {L"Menu", L"0344", L"Res&tore Profile...", TextUse::Caption, L"Restore1", -1},
     {L"Tabs", L"0016", L"Manage &Profiles", TextUse::Caption, L"tabProfiles", -1},
     {L"Tabs", L"0017", L"Customi&ze Opera", TextUse::Caption, L"tabCustom", -1},
     {L"Tabs", L"0018", L"Customize &Toolbar", TextUse::Caption, L"tabButtons", -1},
@@ -54,6 +56,8 @@ const std::vector<UiTextEntry> kTable = {
     {L"Forms", L"0021", L"Kestrune Update", TextUse::Field, L"updateTitle", -1},
     {L"Forms", L"0022", L"New Button Details", TextUse::Field, L"newButtonTitle", -1},
     {L"Forms", L"0207", L"Rename Profile", TextUse::Field, L"renameTitle", -1},
+    {L"Forms", L"0345", L"Back Up Profile", TextUse::Field, L"backupTitle", -1},
+    {L"Forms", L"0346", L"Restore Profile", TextUse::Field, L"restoreTitle", -1},
     {L"Strings", L"0023", L"Full Button Set", TextUse::Caption, L"lblFull", -1},
     {L"Strings", L"0024", L"Simple Button Set", TextUse::Caption, L"lblSimple", -1},
     {L"Strings", L"0025", L"Space After", TextUse::Caption, L"lblSpace", -1},
@@ -308,6 +312,18 @@ const std::vector<UiTextEntry> kTable = {
     {L"Messages", L"0340", L"\" is missing.", TextUse::ListEntry, L"messages", 210},
     {L"Messages", L"0341", L"The folder cannot be shown: \"", TextUse::ListEntry, L"messages", 211},
     {L"Messages", L"0342", L"\"", TextUse::ListEntry, L"messages", 212},
+    {L"Messages", L"0347", L"The default Opera install is not a Profile: choose the Profile to back up.", TextUse::ListEntry, L"messages", 217},
+    {L"Messages", L"0348", L"Put the cache folder into the archive too? It holds copies of pages that the browser fetches again when they are missing.", TextUse::ListEntry, L"messages", 218},
+    {L"Messages", L"0349", L"The Profile \"", TextUse::ListEntry, L"messages", 219},
+    {L"Messages", L"0350", L"\" has been backed up to this archive:", TextUse::ListEntry, L"messages", 220},
+    {L"Messages", L"0351", L"The archive was not written:", TextUse::ListEntry, L"messages", 221},
+    {L"Messages", L"0352", L"This file cannot be restored: it is not a Kestrune backup of a Profile, or it is damaged. Nothing was written.", TextUse::ListEntry, L"messages", 222},
+    {L"Messages", L"0353", L"The Profile \"", TextUse::ListEntry, L"messages", 223},
+    {L"Messages", L"0354", L"\" has been restored.", TextUse::ListEntry, L"messages", 224},
+    {L"Messages", L"0355", L"The Profile was not restored, and nothing of it was left behind. It failed at:", TextUse::ListEntry, L"messages", 225},
+    {L"Messages", L"0356", L"Zip archives (*.zip)", TextUse::ListEntry, L"messages", 226},
+    {L"Messages", L"0357", L"Backing up the Profile into the archive:", TextUse::ListEntry, L"messages", 227},
+    {L"Messages", L"0358", L"Restoring the Profile from the archive:", TextUse::ListEntry, L"messages", 228},
 };
 
 struct FieldSlot {
@@ -329,6 +345,8 @@ const FieldSlot kFields[] = {
     {L"newNameCaption", &UiTexts::newNameCaption},
     {L"usageSizeLabel", &UiTexts::usageSizeLabel},
     {L"usageLastUsedLabel", &UiTexts::usageLastUsedLabel},
+    {L"backupTitle", &UiTexts::backupTitle},
+    {L"restoreTitle", &UiTexts::restoreTitle},
 };
 
 struct ListSlot {

@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 213;    // Messages/0130 to 0342; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 229;    // Messages/0130 to 0358; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -158,6 +158,19 @@ enum class Msg : size_t {
   StartNoSettingsTail = 210,    // 0340
   ShowFolderLead = 211,         // 0341, the folder and ShowFolderTail follow, then the system's reason
   ShowFolderTail = 212,         // 0342
+  // 0347 to 0358: backup and restore.
+  BackupOfOpera = 217,          // 0347
+  BackupCacheAsk = 218,         // 0348
+  BackedUpLead = 219,           // 0349, the name and BackedUpTail follow, then the archive
+  BackedUpTail = 220,           // 0350
+  BackupFailed = 221,           // 0351, the system's reason follows
+  NotABackup = 222,             // 0352, the reason follows
+  RestoredLead = 223,           // 0353, the name and RestoredTail follow
+  RestoredTail = 224,           // 0354
+  RestoreFailed = 225,          // 0355, the step and the reason follow
+  ArchiveFilter = 226,          // 0356
+  BackingUp = 227,              // 0357, the archive follows
+  Restoring = 228,              // 0358, the archive follows
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry
@@ -175,6 +188,7 @@ struct UiTexts {
   std::wstring rejectHint, acceptHint, addToFullCaption, addToSimpleCaption, homePageCaption;
   std::wstring renameTitle, newNameCaption;  // the rename dialog
   std::wstring usageSizeLabel, usageLastUsedLabel;  // the first tab's usage line
+  std::wstring backupTitle, restoreTitle;            // the backup and restore windows' titles
 
   std::vector<std::wstring> messages;
   std::vector<std::wstring> buttonNames;

@@ -58,6 +58,8 @@ void TfrmProfile::GetLang() {
   dialogTexts.newNameCaption = texts.newNameCaption;
   dialogTexts.usageSizeLabel = texts.usageSizeLabel;
   dialogTexts.usageLastUsedLabel = texts.usageLastUsedLabel;
+  dialogTexts.backupTitle = texts.backupTitle;
+  dialogTexts.restoreTitle = texts.restoreTitle;
   buttonNames = std::move(texts.buttonNames);
   updateLines = std::move(texts.updateLines);
   aboutLines = std::move(texts.aboutLines);

@@ -108,6 +108,11 @@ bool MoveReplacing(const std::wstring& from, const std::wstring& to);
 bool MoveToNewName(const std::wstring& from, const std::wstring& to);
 // Deletes a file; true when it is gone (or was not there).
 bool DeleteHeld(const std::wstring& path);
+// The size of a file in bytes; 0 when it cannot be read.
+unsigned long long SizeOf(const std::wstring& path);
+// Deletes a folder this program has just made, with everything in it, for good: only for one
+// whose every file it wrote itself (a restore that failed half-way).
+void RemoveMadeFolder(const std::wstring& folder);
 
 // A new temporary copy of `path` in its folder, named so that LeftoverCopies finds it, open for
 // writing (a HANDLE); `copy` gets its name. INVALID_HANDLE_VALUE when none can be made.

@@ -36,6 +36,15 @@ std::wstring DesktopFolder() {
   return folder;
 }
 
+std::wstring DocumentsFolder() {
+  wchar_t* path = nullptr;
+  const HRESULT hr = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &path);
+  std::wstring folder = SUCCEEDED(hr) && path ? path : L"";
+  CoTaskMemFree(path);
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
 void SaveShortcut(const std::wstring& link, const Shortcut& shortcut) {
   com::Scope comScope;
   const std::wstring what = L"Unable to create the shortcut " + link;

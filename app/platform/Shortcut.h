@@ -8,6 +8,8 @@ namespace kestrune::shell {
 // The current user's desktop folder as the shell knows it, made when missing. Throws Error when
 // the system has none.
 std::wstring DesktopFolder();
+// The user's Documents folder; empty when the system has none.
+std::wstring DocumentsFolder();
 
 struct Shortcut {
   std::wstring target;      // the program the shortcut starts

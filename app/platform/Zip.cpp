@@ -33,7 +33,23 @@ Error Damaged(const std::wstring& what) { return Error(L"The archive is damaged 
 Error TooLarge() { return Error(L"The archive is too large for the zip format (4 GB or 65535 entries)"); }
 std::wstring Wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-// UTF-8 to UTF-16, or nothing for bytes that are not UTF-8 (overlong forms and surrogates included).
+bool IsDevice(std::wstring part) {
+  // Windows takes the name before the first dot, less trailing blanks, as the device.
+  part = part.substr(0, part.find(L'.'));
+  while (!part.empty() && part.back() == L' ') part.pop_back();
+  for (auto& c : part) c = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+  static const wchar_t* const kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* n : kNames)
+    if (part == n) return true;
+  if (part.size() == 4 && (part.compare(0, 3, L"COM") == 0 || part.compare(0, 3, L"LPT") == 0)) {
+    const wchar_t d = part[3];
+    return (d >= L'0' && d <= L'9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::wstring> FromUtf8(std::string_view s) {
   std::wstring out;
   for (std::size_t i = 0; i < s.size();) {
@@ -64,22 +80,33 @@ std::optional<std::wstring> FromUtf8(std::string_view s) {
   return out;
 }
 
-bool IsDevice(std::wstring part) {
-  // Windows takes the name before the first dot, less trailing blanks, as the device.
-  part = part.substr(0, part.find(L'.'));
-  while (!part.empty() && part.back() == L' ') part.pop_back();
-  for (auto& c : part) c = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
-  static const wchar_t* const kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-  for (const wchar_t* n : kNames)
-    if (part == n) return true;
-  if (part.size() == 4 && (part.compare(0, 3, L"COM") == 0 || part.compare(0, 3, L"LPT") == 0)) {
-    const wchar_t d = part[3];
-    return (d >= L'0' && d <= L'9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+std::string ToUtf8(std::wstring_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::uint32_t cp = static_cast<std::uint32_t>(s[i]);
+    if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(s[++i]) - 0xDC00);
+    else if (cp >= 0xD800 && cp < 0xE000)
+      cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
   }
-  return false;
+  return out;
 }
 
-}  // namespace
 
 bool PathSet::Insert(const std::wstring& path, bool folder) {
   const std::wstring key = fold::FileName(path);

@@ -158,6 +158,11 @@ std::optional<std::wstring> SafeEntryPath(std::string_view name);
 
 std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes);
 
+// UTF-8 to UTF-16, or nothing for bytes that are not UTF-8 (overlong forms and surrogates included).
+std::optional<std::wstring> FromUtf8(std::string_view s);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string ToUtf8(std::wstring_view s);
+
 #ifdef _WIN32
 // The archive at `path`, written through files::Replacement: whole or not at all. The writer's
 // progress, when set, is told the bytes of the files added.
@@ -201,14 +206,16 @@ class FileInput final : public Input {
 
 // One entry to `target` through files::Replacement: a damaged entry leaves the target as it was.
 void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& target);
-// Every entry under `folder` (made when missing), at its safe path, each file through its own
-// files::Replacement. Up to 256 files, all are inflated and checked into temporary copies first
-// and take their places only when all are whole, so that a damaged entry or a cancel writes
-// nothing (folders made on the way are removed again). A larger archive is checked whole first,
-// so that a damaged entry writes nothing, then written 256 files at a time: a cancel or a failure
-// of the system then leaves the batches before in place. `progress` counts the archive's bytes
-// read (twice over for a larger archive).
-void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress = {});
+// Where an entry goes, relative to the folder, or nothing when it is left out.
+using Target = std::function<std::optional<std::wstring>(const Entry&)>;
+// Every entry (or those `target` places) under `folder` (made when missing), each file through its
+// own files::Replacement. Up to 256 files, all are inflated and checked into temporary copies
+// first and take their places only when all are whole. A larger archive is checked whole first,
+// then written 256 files at a time. Either way a damaged entry, a cancel or a failure of the
+// system leaves nothing new: the files the batches before made are deleted again and the folders
+// made on the way removed (a file that was there before keeps its new bytes). `progress` counts
+// the archive's bytes read (twice over for a larger archive).
+void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress = {}, const Target& target = {});
 #endif
 
 }  // namespace kestrune::zip

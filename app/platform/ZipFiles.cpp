@@ -244,15 +244,22 @@ void ExtractFile(const Reader& reader, const Entry& entry, const std::wstring& t
   file.Finish();
 }
 
-void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress) {
+void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress& progress, const Target& target) {
   // Each temporary copy holds a file open (under Wine, a descriptor of its server's): at most
   // this many at once.
   constexpr size_t kOpen = 256;
-  const std::vector<Entry>& entries = reader.entries();
-  const size_t files = std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.folder; });
+  std::vector<std::pair<const Entry*, std::wstring>> chosen;
+  for (const Entry& e : reader.entries()) {
+    if (!target) {
+      chosen.push_back({&e, e.path});
+    } else if (std::optional<std::wstring> to = target(e)) {
+      chosen.push_back({&e, std::move(*to)});
+    }
+  }
+  const size_t files = std::count_if(chosen.begin(), chosen.end(), [](const auto& c) { return !c.first->folder; });
   const bool checkFirst = files > kOpen;
   std::uint64_t total = 0, done = 0;
-  for (const Entry& e : entries) total += e.compressedSize;
+  for (const auto& c : chosen) total += c.first->compressedSize;
   if (checkFirst) total *= 2;
   auto step = [&](size_t bytes) {
     done += bytes;
@@ -262,36 +269,41 @@ void ExtractAll(const Reader& reader, const std::wstring& folder, const Progress
     struct Nowhere final : files::ByteSink {
       void Put(const char*, size_t) override {}
     } nowhere;
-    for (const Entry& e : entries) reader.Extract(e, nowhere, step);
+    for (const auto& c : chosen) reader.Extract(*c.first, nowhere, step);
   }
   std::wstring top = folder;
   while (!top.empty() && (top.back() == L'\\' || top.back() == L'/')) top.pop_back();
-  std::vector<std::wstring> made;
+  std::vector<std::wstring> made, written;
   std::unordered_set<std::wstring> known;
   try {
     // The file layer is used from this thread alone: its replacements share state.
     std::vector<std::unique_ptr<files::Replacement>> copies;
+    std::vector<std::wstring> pending;  // the new files among `copies`
     MakeFolders(top, made, known);
-    for (const Entry& e : entries) {
-      const std::wstring path = top + L"\\" + e.path;
-      if (e.folder) {
+    for (const auto& [e, relative] : chosen) {
+      const std::wstring path = top + L"\\" + relative;
+      if (e->folder) {
         MakeFolders(path, made, known);
         continue;
       }
       MakeFolders(path.substr(0, path.find_last_of(L'\\')), made, known);
+      if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) pending.push_back(path);
       copies.push_back(std::make_unique<files::Replacement>(path));
       files::ReplacementSink sink(*copies.back(), kBlock);
-      reader.Extract(e, sink, step);
+      reader.Extract(*e, sink, step);
       sink.Flush();
       if (copies.size() == kOpen) {
         for (auto& copy : copies) copy->Finish();
         copies.clear();
-        made.clear();  // they hold files now
+        written.insert(written.end(), pending.begin(), pending.end());
+        pending.clear();
       }
     }
     for (auto& copy : copies) copy->Finish();
   } catch (...) {
-    // The temporary copies are gone with `copies`; the folders made for them go too, when empty.
+    // The temporary copies are gone with `copies`; the files the batches before made go, and the
+    // folders made for them, when empty.
+    for (const std::wstring& path : written) files::DeleteHeld(path);
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
     throw;
   }

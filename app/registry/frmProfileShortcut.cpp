@@ -42,7 +42,7 @@ bool TfrmProfile::NamesRegisteredProfile() const {
 
 void TfrmProfile::OfferProfileCommands() {
   const bool offered = NamesRegisteredProfile();
-  for (const wchar_t* item : {L"Rename1", L"Shortcut1"})
+  for (const wchar_t* item : {L"Rename1", L"Shortcut1", L"BackUp1"})
     if (HasMenu(item)) SetMenuEnabled(item, offered);
   // The default install starts and shows its folder too.
   for (const wchar_t* item : {L"Start1", L"OpenFolder1"})

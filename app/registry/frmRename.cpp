@@ -39,7 +39,7 @@ std::optional<std::wstring> TfrmRename::Execute(const std::wstring& name, Refusa
 }
 
 void TfrmRename::FormShow() {
-  SetCaption(main_.dialogTexts.renameTitle);
+  SetCaption(title_.empty() ? main_.dialogTexts.renameTitle : title_);
   (*this)[L"lblNewName"].SetCaption(main_.dialogTexts.newNameCaption);
   (*this)[L"Button1"].SetCaption(main_[L"btnOK"].Caption());
   (*this)[L"Button2"].SetCaption(main_.dialogTexts.cancelCaption);

@@ -22,6 +22,9 @@ class TfrmRename : public ui::Form {
   // the dialog open with its text chosen again, so that the next keys replace it.
   std::optional<std::wstring> Execute(const std::wstring& name, Refusal refuse = {});
 
+  // The title shown instead of the rename's (a restore asks for a name with this dialog too).
+  void SetTitle(std::wstring title) { title_ = std::move(title); }
+
   void FormShow();
   void Button1Click();
   void Button2Click();
@@ -33,6 +36,7 @@ class TfrmRename : public ui::Form {
   TfrmProfile& main_;
   std::wstring name_;
   Refusal refuse_;
+  std::wstring title_;
 };
 
 // The dialog's layout: client area 250 by 84, centred over the main window.

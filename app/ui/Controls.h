@@ -11,7 +11,7 @@
 namespace kestrune::ui {
 
 enum class Kind { Button, Label, GroupBox, CheckBox, Radio, Edit, Combo, PageControl, Page, Memo, SpinEdit, ListView, UpDown,
-                  CheckList };
+                  CheckList, Progress };
 
 // One control of a window's layout, as a form designer keeps it: rectangles in layout pixels
 // (see FormLayout), relative to the parent (the form, or a page named by `parent`). Captions are set at run time.

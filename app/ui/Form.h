@@ -91,6 +91,9 @@ class Form {
   // Shows the window modally over its owner until ModalResult is set; returns the result.
   int ShowModal();
   int ModalResult() const { return modalResult_; }
+  // Handles the messages waiting, as the modal loop would, while a long piece of work runs on
+  // this thread (a progress window's Cancel). A WM_QUIT is posted again for the loop outside.
+  void HandleWaitingMessages();
   void SetModalResult(int result) { modalResult_ = result; }
   // Closes the window as its close box does.
   void Close();

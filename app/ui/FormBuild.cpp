@@ -325,6 +325,7 @@ HWND Form::MakeControlWindow(const ControlLayout& c, HWND parent, int id, int he
       ex = WS_EX_CLIENTEDGE;
       break;
     case Kind::UpDown: cls = UPDOWN_CLASSW; style |= WS_TABSTOP; break;
+    case Kind::Progress: cls = PROGRESS_CLASSW; style |= PBS_SMOOTH; break;
     case Kind::CheckList:
       cls = WC_LISTVIEWW;
       style |= LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;

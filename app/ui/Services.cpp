@@ -174,6 +174,28 @@ class RealServices final : public Services {
     return true;
   }
 
+  bool PickArchive(HWND owner, std::wstring& file, bool save, const std::wstring& filter) override {
+    std::wstring buffer(32768, L'\0');
+    const std::wstring folder = desktop::FolderOf(file);
+    const std::wstring name = file.substr(folder.empty() ? 0 : folder.size() + 1);
+    if (save || desktop::FileExists(file)) lstrcpynW(&buffer[0], name.c_str(), static_cast<int>(buffer.size()));
+    // The description and its pattern, then all files; pairs end with a NUL, the list with two.
+    std::wstring filters = filter + L'\0' + L"*.zip" + L'\0' + L"*.*" + L'\0' + L"*.*" + L'\0';
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filters.c_str();
+    ofn.lpstrFile = &buffer[0];
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = FolderExists(folder) ? folder.c_str() : nullptr;
+    ofn.lpstrDefExt = L"zip";
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn))) return false;
+    buffer.resize(wcslen(buffer.c_str()));
+    file = buffer;
+    return true;
+  }
   bool PickFile(HWND owner, std::wstring& file) override {
     std::wstring buffer(32768, L'\0');
     std::wstring startFolder;
