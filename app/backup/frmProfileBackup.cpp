@@ -208,7 +208,7 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
 }
 
 void TfrmProfile::Restore1Click() {
-  std::wstring file = shell::DocumentsFolder() + L"\\";
+  std::wstring file = shell::DocumentsFolder();
   if (!services().PickArchive(hwnd(), file, false, Message(lang::Msg::ArchiveFilter))) return;
   RestoreProfile(file, L"", Get<ui::CheckBox>(L"chkLink").Checked(), true);
 }

@@ -46,7 +46,7 @@ const std::vector<UiTextEntry> kTable = {
     {L"Menu", L"0211", L"&Rename Profile...", TextUse::Caption, L"Rename1", -1},
     {L"Menu", L"0332", L"Start &Browser", TextUse::Caption, L"Start1", -1},
     {L"Menu", L"0333", L"&Open Profile Folder", TextUse::Caption, L"OpenFolder1", -1},
-    {L"Menu", L"0343", L"&Back Up Profile...", TextUse::Caption, L"BackUp1", -1},
+    {L"Menu", L"0343", L"Bac&k Up Profile...", TextUse::Caption, L"BackUp1", -1},
     {L"Menu", L"0344", L"Res&tore Profile...", TextUse::Caption, L"Restore1", -1},
     {L"Tabs", L"0016", L"Manage &Profiles", TextUse::Caption, L"tabProfiles", -1},
     {L"Tabs", L"0017", L"Customi&ze Opera", TextUse::Caption, L"tabCustom", -1},

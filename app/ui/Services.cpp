@@ -176,9 +176,12 @@ class RealServices final : public Services {
 
   bool PickArchive(HWND owner, std::wstring& file, bool save, const std::wstring& filter) override {
     std::wstring buffer(32768, L'\0');
-    const std::wstring folder = desktop::FolderOf(file);
-    const std::wstring name = file.substr(folder.empty() ? 0 : folder.size() + 1);
-    if (save || desktop::FileExists(file)) lstrcpynW(&buffer[0], name.c_str(), static_cast<int>(buffer.size()));
+    // A folder to start in, or a file's folder with its name filled in.
+    const bool isFolder = FolderExists(file);
+    const std::wstring folder = isFolder ? file : desktop::FolderOf(file);
+    const size_t slash = file.find_last_of(L"\\/");
+    const std::wstring name = isFolder || slash == std::wstring::npos ? std::wstring() : file.substr(slash + 1);
+    lstrcpynW(&buffer[0], name.c_str(), static_cast<int>(buffer.size()));
     // The description and its pattern, then all files; pairs end with a NUL, the list with two.
     std::wstring filters = filter + L'\0' + L"*.zip" + L'\0' + L"*.*" + L'\0' + L"*.*" + L'\0';
     OPENFILENAMEW ofn{};

@@ -52,8 +52,8 @@ class Services {
   // the user cancels; otherwise `file` holds the full path chosen.
   virtual bool PickFile(HWND owner, std::wstring& file) = 0;
   // The system's dialog to save (`save`) or open a zip archive, offering `filter` (the archives'
-  // description, "Zip archives (*.zip)") and all files, starting at `file` (a full path: its folder,
-  // with its name filled in). False when the user cancels; otherwise `file` holds the path chosen
+  // description, "Zip archives (*.zip)") and all files, starting at `file`: a folder, or a full
+  // path (its folder, with its name filled in). False when the user cancels; otherwise `file` holds the path chosen
   // (a saved archive's name gets ".zip" when it has no extension).
   virtual bool PickArchive(HWND owner, std::wstring& file, bool save, const std::wstring& filter) = 0;
   // Starts `program` with `arguments` as administrator (the system asks the user) and waits for it

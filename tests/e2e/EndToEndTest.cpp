@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Driver.h"
+#include <iostream>
 #include "StandIn.h"
 #include "Trash.h"
 #include "platform/Shortcut.h"
@@ -838,3 +839,82 @@ TEST_F(EndToEnd, WhatProfilesShareIsHandedOverBeforeADeletion) {
 }
 
 }  // namespace
+
+// A profile backed up through the system's save dialog and restored through its open dialog under
+// another name, its bookmarks byte for byte; an archive with an entry that climbs out of the new
+// folder is refused, and nothing is written.
+TEST_F(EndToEnd, BackingUpAndRestoringAProfile) {
+  ASSERT_TRUE(s.laidOut);
+  ASSERT_NE(s.Start(), nullptr);
+  Page('P');
+  Choose(L"Home");
+  Button(L"Apply");
+  Expect(L"Information");
+  const std::string bookmarks("Opera Hotlist version 2.0\r\n#URL\r\n\tNAME=Caf\xE9\r\n\0end", 44);
+  kestrune::testfiles::WriteBytes(s.dir + L"Profiles\\Home\\Home.adr", bookmarks);
+  std::string settings = s.Read(L"Profiles\\Home\\Opera6.ini");
+  settings.insert(settings.find("[User Prefs]\r\n") + 14, "Home URL=http://example.org/home\r\n");
+  kestrune::testfiles::WriteBytes(s.dir + L"Profiles\\Home\\Opera6.ini", settings);
+  const std::wstring archive = s.dir + L"Home backup.zip";
+
+  // Types a path into the system's file dialog of this title and presses Enter.
+  auto fileDialog = [&](const wchar_t* title, const std::wstring& path, const wchar_t* shot) {
+    HWND dialog = WaitTop(s.pid(), L"#32770", title, 15000);
+    EXPECT_NE(dialog, nullptr) << Narrow(title);
+    if (!dialog) {
+      for (HWND h : TopWindows(s.pid())) std::cerr << Narrow(ClassOf(h)) << " '" << Narrow(Text(h)) << "'\n";
+      return;
+    }
+    Settle(dialog);
+    Sleep(300);
+    SelectAll();
+    Type(path);
+    if (shot) Shoot(dialog, shot);
+    Press(VK_RETURN);
+  };
+
+  Menu('F', 'K', L"e2e-file-menu");
+  fileDialog(L"Save As", archive, L"e2e-backup-save");
+  const Box backedUp = Expect(L"Information");
+  EXPECT_EQ(backedUp.text, L"The Profile \"Home\" has been backed up to this archive:\n" + archive);
+  const std::string zipped = s.Read(L"Home backup.zip");
+  ASSERT_FALSE(zipped.empty());
+
+  Menu('F', 'T');
+  fileDialog(L"Open", archive, nullptr);
+  // "Home" is taken: the name dialog asks for another.
+  HWND dialog = WaitTop(s.pid(), L"KestruneForm", L"Restore Profile");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Text(Control(dialog, L"Edit", L"")), L"Home");
+  Type(L"Work");
+  Shoot(dialog, L"e2e-restore-name");
+  MouseClick(Control(dialog, L"Button", L"OK"));
+  const Box restored = Expect(L"Information");
+  EXPECT_EQ(restored.text, L"The Profile \"Work\" has been restored.");
+  const std::string dir(s.dir.begin(), s.dir.end());
+  const std::string ini = s.Read(L"Profiles\\Work\\Opera6.ini");
+  EXPECT_TRUE(Has(ini, "Home URL=http://example.org/home\r\n")) << ini;
+  EXPECT_TRUE(Has(ini, "Hot List File Ver2=" + dir + "Profiles\\Work\\Work.adr")) << ini;
+  EXPECT_TRUE(Has(ini, "Button Set=Work_buttons.ini")) << ini;
+  EXPECT_FALSE(Has(ini, "Profiles\\Home")) << ini;
+  EXPECT_EQ(s.Read(L"Profiles\\Work\\Work.adr"), bookmarks);
+  EXPECT_EQ(s.Read(L"Buttons\\Work_buttons.ini"), s.Read(L"Buttons\\Home_buttons.ini"));
+  EXPECT_TRUE(Has(s.Read(L"Profiles\\Work\\button.dat"), "Buttons\\Work_buttons.ini\r\n"));
+  EXPECT_TRUE(Has(s.Read(L"Profiles.ini"), "[Work]\r\n"));
+  EXPECT_EQ(Text(Control(s.main, L"ComboBox", L"")), L"Work");
+
+  // The same archive with an entry renamed to climb out of the profile's folder.
+  std::string hostile = zipped;
+  for (size_t at = 0; (at = hostile.find("profile/Home.adr", at)) != std::string::npos;) hostile.replace(at, 16, "profile/../x.adr");
+  kestrune::testfiles::WriteBytes(s.dir + L"hostile.zip", hostile);
+  const std::string registry = s.Read(L"Profiles.ini");
+  Menu('F', 'T');
+  fileDialog(L"Open", s.dir + L"hostile.zip", nullptr);
+  const Box refused = Expect(L"Warning");
+  EXPECT_EQ(refused.text.rfind(L"This file cannot be restored", 0), 0u) << Narrow(refused.text);
+  EXPECT_EQ(s.Read(L"Profiles.ini"), registry);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"Profiles\\x.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((s.dir + L"x.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(s.Stop());
+  for (const wchar_t* name : {L"\\Home.lnk", L"\\Work.lnk"}) DeleteFileW((DesktopFolder() + name).c_str());
+}
