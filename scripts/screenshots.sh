@@ -26,6 +26,8 @@ run app_tests.exe 'MainWindowTest.EveryCaptionFitsAtEveryFontSizeInEveryLanguage
 run app_tests.exe 'MainWindowTest.MainWindowAndDialogsAreLaidOutAgainAtTheNewDpiAndBack'
 # The new-button dialog at 8 and 12 points, in English and German (new-button[-de]-<size>pt.png).
 run toolbar_tests.exe 'ToolbarTest.DialogShowsItsTitleWholeInEnglishAndGerman'
+# The progress window of a backup (backup-progress.png).
+run backup_tests.exe 'BackupWindow.CancelLeavesNothing'
 # Every tab and dialog of one end-to-end run (e2e-*.png).
 run e2e_tests.exe 'EndToEnd.*:EndToEndReadOnly.*'
 for bmp in "$shots"/*.bmp; do

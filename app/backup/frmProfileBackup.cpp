@@ -191,7 +191,7 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
   std::uint64_t total = 0;
   for (const auto& item : items) total += files::SizeOf(item.file);
   try {
-    TfrmProgress progress(*this, dialogTexts.backupTitle, Message(lang::Msg::BackingUp) + L" " + DisplayPath(archive));
+    TfrmProgress progress(*this, dialogTexts.backupTitle, Message(lang::Msg::BackingUp), DisplayPath(archive));
     zip::ArchiveFile file(archive);
     file.writer().SetProgress(total, [&](std::uint64_t done, std::uint64_t all) { return progress.Step(done, all); });
     file.AddFiles(items);
@@ -334,7 +334,7 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
   // the entry as one plan, put back whole, and the folder removed again when it fails.
   std::wstring failedAt, reason;
   try {
-    TfrmProgress progress(*this, dialogTexts.restoreTitle, Message(lang::Msg::Restoring) + L" " + DisplayPath(archive));
+    TfrmProgress progress(*this, dialogTexts.restoreTitle, Message(lang::Msg::Restoring), DisplayPath(archive));
     zip::ExtractAll(*reader, r.newDir, [&](std::uint64_t done, std::uint64_t all) { return progress.Step(done, all); },
                     [&](const zip::Entry& e) { return backup::RestoredPath(e, r, writes); });
   } catch (const zip::Cancelled&) {

@@ -18,19 +18,26 @@ const ui::FormLayout& ProgressFormLayout() {
   static const ui::FormLayout layout{
       L"frmProgress",
       320,
-      92,
+      106,
       ui::kFixedDialog,
       {
           {Kind::Label, L"lblWhat", nullptr, 8, 8, 304, 16, L""},
-          {Kind::Progress, L"barProgress", nullptr, 8, 28, 304, 18},
-          {Kind::Button, L"btnCancel", nullptr, 237, 59, 75, 25, L"&Cancel", WS_GROUP},
+          // A long path loses its middle, not its file name.
+          {Kind::Label, L"lblPath", nullptr, 8, 26, 304, 16, L"", SS_PATHELLIPSIS | SS_NOPREFIX},
+          {Kind::Progress, L"barProgress", nullptr, 8, 46, 304, 18},
+          {Kind::Button, L"btnCancel", nullptr, 237, 73, 75, 25, L"&Cancel", WS_GROUP},
       },
       {}};
   return layout;
 }
 
-TfrmProgress::TfrmProgress(TfrmProfile& main, std::wstring title, std::wstring what)
-    : ui::Form(main.services()), main_(main), title_(std::move(title)), what_(std::move(what)), started_(GetTickCount()) {
+TfrmProgress::TfrmProgress(TfrmProfile& main, std::wstring title, std::wstring what, std::wstring path)
+    : ui::Form(main.services()),
+      main_(main),
+      title_(std::move(title)),
+      what_(std::move(what)),
+      path_(std::move(path)),
+      started_(GetTickCount()) {
   Create(ProgressFormLayout(), main.hwnd(), false);
   (*this)[L"btnCancel"].OnClick = [this] { cancelled_ = true; };
   SetCancelButton((*this)[L"btnCancel"]);
@@ -50,6 +57,7 @@ bool TfrmProgress::Step(std::uint64_t done, std::uint64_t total) {
     shown_ = true;
     SetCaption(title_);
     (*this)[L"lblWhat"].SetCaption(what_);
+    (*this)[L"lblPath"].SetCaption(path_);
     (*this)[L"btnCancel"].SetCaption(main_.dialogTexts.cancelCaption);
     SetFont(main_.Font());
     RECT owner, self;

@@ -13,19 +13,19 @@ class TfrmProfile;
 
 class TfrmProgress : public ui::Form {
  public:
-  TfrmProgress(TfrmProfile& main, std::wstring title, std::wstring what);
+  TfrmProgress(TfrmProfile& main, std::wstring title, std::wstring what, std::wstring path);
   ~TfrmProgress() override;
   // Told the work done and the work in all; false once the user has cancelled.
   bool Step(std::uint64_t done, std::uint64_t total);
 
  private:
   TfrmProfile& main_;
-  std::wstring title_, what_;
+  std::wstring title_, what_, path_;
   unsigned long started_;
   bool shown_ = false, cancelled_ = false;
 };
 
-// The progress window's layout: client area 320 by 92.
+// The progress window's layout: client area 320 by 106.
 const ui::FormLayout& ProgressFormLayout();
 
 namespace testing {

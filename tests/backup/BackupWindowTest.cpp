@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Screenshot.h"
 #include "app/MainWindowFixture.h"
 #include "backup/Backup.h"
 #include "backup/frmProgress.h"
@@ -319,7 +320,14 @@ TEST_F(BackupWindow, CancelLeavesNothing) {
     HWND progress = FindWindowW(L"KestruneForm", L"Back Up Profile");
     if (!progress) progress = FindWindowW(L"KestruneForm", L"Restore Profile");
     if (!progress || !IsWindowVisible(progress)) return;
+    static bool busy = false;  // the picture pumps messages: this timer comes again meanwhile
+    if (busy) return;
+    busy = true;
+    static bool shot = false;  // the backup's window, once
+    if (!shot) SaveScreenshot(progress, L"backup-progress");
+    shot = true;
     sawProgress = true;
+    busy = false;
     for (HWND c = FindWindowExW(progress, nullptr, L"Button", nullptr); c; c = FindWindowExW(progress, c, L"Button", nullptr))
       SendMessageW(c, BM_CLICK, 0, 0);
   });
