@@ -75,7 +75,8 @@ inline const std::wstring* TextOf(const lang::UiTexts& t, const lang::UiTextEntr
           {L"acceptHint", &t.acceptHint},         {L"addToFullCaption", &t.addToFullCaption},
           {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption},
           {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption},
-          {L"usageSizeLabel", &t.usageSizeLabel}, {L"usageLastUsedLabel", &t.usageLastUsedLabel}};
+          {L"usageSizeLabel", &t.usageSizeLabel}, {L"usageLastUsedLabel", &t.usageLastUsedLabel},
+          {L"backupTitle", &t.backupTitle},       {L"restoreTitle", &t.restoreTitle}};
       for (const auto& f : fields)
         if (target == f.first) return f.second;
       return nullptr;

@@ -35,7 +35,8 @@ inline std::wstring ValueOf(const UiTexts& t, const UiTextEntry& e) {
           {L"acceptHint", &t.acceptHint},         {L"addToFullCaption", &t.addToFullCaption},
           {L"addToSimpleCaption", &t.addToSimpleCaption}, {L"homePageCaption", &t.homePageCaption},
           {L"renameTitle", &t.renameTitle},       {L"newNameCaption", &t.newNameCaption},
-          {L"usageSizeLabel", &t.usageSizeLabel}, {L"usageLastUsedLabel", &t.usageLastUsedLabel}};
+          {L"usageSizeLabel", &t.usageSizeLabel}, {L"usageLastUsedLabel", &t.usageLastUsedLabel},
+          {L"backupTitle", &t.backupTitle},       {L"restoreTitle", &t.restoreTitle}};
       for (const auto& f : fields)
         if (target == f.first) return *f.second;
       ADD_FAILURE() << "no field for an entry";
