@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "Screenshot.h"
 #include "about/AboutBox.h"
+#include "backup/frmProgress.h"
 #include "registry/frmRename.h"
 #include "toolbar/frmNewButton.h"
 #include "upgrade/frmUpdate.h"
@@ -58,8 +59,14 @@ TEST_F(MainWindowTest, EveryCaptionFitsAtEveryFontSizeInEveryLanguage) {
       };
       TAboutBox about(w);
       TfrmRename rename(w);
+      // The progress window shows on its first step once the delay is over.
+      testing::SetProgressDelay(0);
+      TfrmProgress progress(w, w.dialogTexts.backupTitle, w.Message(lang::Msg::BackingUp), L"C:\\Home.zip");
+      progress.Step(0, 1);
+      testing::SetProgressDelay(400);
       for (const Dialog& d : {Dialog{"new-button dialog", w.frmNewButton()}, Dialog{"update dialog", w.frmUpdate()},
-                              Dialog{"About box", &about}, Dialog{"rename dialog", &rename}}) {
+                              Dialog{"About box", &about}, Dialog{"rename dialog", &rename},
+                              Dialog{"progress window", &progress}}) {
         SCOPED_TRACE(d.name);
         d.form->Show();
         Settle();
