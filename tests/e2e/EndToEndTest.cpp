@@ -873,7 +873,7 @@ TEST_F(EndToEnd, BackingUpAndRestoringAProfile) {
     Press(VK_RETURN);
   };
 
-  Menu('F', 'K', L"e2e-file-menu");
+  Menu('F', 'K');
   fileDialog(L"Save As", archive, L"e2e-backup-save");
   const Box backedUp = Expect(L"Information");
   EXPECT_EQ(backedUp.text, L"The Profile \"Home\" has been backed up to this archive:\n" + archive);
