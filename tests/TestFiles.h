@@ -3,6 +3,7 @@
 // inside the private prefix of the build tree.
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 namespace kestrune::testfiles {
@@ -82,6 +83,25 @@ inline void SetWriteTime(const std::wstring& path, FILETIME t) {
                          OPEN_EXISTING, 0, nullptr);
   SetFileTime(h, nullptr, nullptr, &t);
   CloseHandle(h);
+}
+
+// Every file below `folder` (ending in a backslash) with its bytes, and every folder with "", by
+// path: a picture of the disk to compare before and after.
+inline void CollectFiles(const std::wstring& folder, std::map<std::wstring, std::string>& files) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      files[folder + name + L"\\"] = "";
+      CollectFiles(folder + name + L"\\", files);
+    } else {
+      files[folder + name] = ReadBytes(folder + name);
+    }
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
 }
 
 }  // namespace kestrune::testfiles

@@ -97,25 +97,9 @@ class BackupWindow : public MainWindowTest {
 
   std::map<std::wstring, std::string> Snapshot() const {
     std::map<std::wstring, std::string> files;
-    Collect(dir, files);
+    testfiles::CollectFiles(dir, files);
     files.erase(archive);
     return files;
-  }
-  static void Collect(const std::wstring& folder, std::map<std::wstring, std::string>& files) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        files[folder + name + L"\\"] = "";
-        Collect(folder + name + L"\\", files);
-      } else {
-        files[folder + name] = testfiles::ReadBytes(folder + name);
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
   }
 
   std::wstring browserDir, archive;

@@ -70,26 +70,10 @@ class RenameTest : public MainWindowTest {
   // Every file below the install folder and the desktop's shortcuts, by path.
   std::map<std::wstring, std::string> Snapshot() const {
     std::map<std::wstring, std::string> files;
-    Collect(dir, files);
+    testfiles::CollectFiles(dir, files);
     for (const wchar_t* name : {L"Home", L"Work"})
       if (GetFileAttributesW(Link(name).c_str()) != INVALID_FILE_ATTRIBUTES) files[Link(name)] = testfiles::ReadBytes(Link(name));
     return files;
-  }
-  static void Collect(const std::wstring& folder, std::map<std::wstring, std::string>& files) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        files[folder + name + L"\\"] = "";
-        Collect(folder + name + L"\\", files);
-      } else {
-        files[folder + name] = testfiles::ReadBytes(folder + name);
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
   }
 
   // Presses Rename with `name` selected and answers the dialog with `typed` and `button`.
