@@ -287,8 +287,8 @@ TEST_F(BackupWindow, ARestoreThatFailsLateIsTakenBackWhole) {
   MoveFileW((dir + L"Buttons.away").c_str(), buttons.c_str());
 }
 
-// A large backup shows its progress and Cancel; a cancel leaves no archive, and a cancelled
-// restore no profile.
+// A large backup shows its progress and Cancel; a cancel leaves no archive, and a restore
+// cancelled with Esc no profile.
 TEST_F(BackupWindow, CancelLeavesNothing) {
   std::string big(3 << 20, 'x');
   for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 23);
@@ -312,8 +312,14 @@ TEST_F(BackupWindow, CancelLeavesNothing) {
     shot = true;
     sawProgress = true;
     busy = false;
-    for (HWND c = FindWindowExW(progress, nullptr, L"Button", nullptr); c; c = FindWindowExW(progress, c, L"Button", nullptr))
-      SendMessageW(c, BM_CLICK, 0, 0);
+    // The backup is cancelled with a click on Cancel, the restore with Esc.
+    HWND cancel = FindWindowExW(progress, nullptr, L"Button", nullptr);
+    if (GetWindowTextLengthW(progress) == 15) {  // "Back Up Profile"
+      SendMessageW(cancel, BM_CLICK, 0, 0);
+    } else {
+      PostMessageW(GetFocus() ? GetFocus() : cancel, WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageW(GetFocus() ? GetFocus() : cancel, WM_KEYUP, VK_ESCAPE, 0);
+    }
   });
   services.shown.clear();
   services.pathAnswers.push_back(archive);
