@@ -29,6 +29,7 @@ const ui::FormLayout& ProfileFormLayout() {
         {
             {L"File1", nullptr, nullptr, true},
             {L"Update1", L"File1", L"Update Profiles Made with a Previous Version", true},
+            {L"Restore1", L"File1", L"Make a new Profile from a backup archive", true},
             {L"HideHints1", L"File1", L"Don't Show Hints like this", true},
             {L"ShowHints1", L"File1", nullptr, false},
             {L"Fonts1", L"File1", nullptr, true},
@@ -36,7 +37,6 @@ const ui::FormLayout& ProfileFormLayout() {
             {L"Start1", L"File1", nullptr, true},
             {L"OpenFolder1", L"File1", nullptr, true},
             {L"BackUp1", L"File1", L"Write the selected Profile into one zip archive", true},
-            {L"Restore1", L"File1", L"Make a new Profile from a backup archive", true},
             {L"Rename1", L"File1", L"Give the selected Profile another name", true},
             {L"Shortcut1", L"File1", L"Make the desktop shortcut of the selected Profile again", true},
             {nullptr, L"File1", nullptr, true},

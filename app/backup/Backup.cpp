@@ -1,5 +1,6 @@
 #include "backup/Backup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/LetterCase.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr const wchar_t* kSection = L"Backup";
 constexpr const wchar_t* kSharedSection = L"Shared";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr const wchar_t* kCacheKey = L"Cache Directory4";
 
 // One line of the description; values never hold a line break (paths and names cannot).
 void Line(std::wstring& out, const std::wstring& key, const std::wstring& value) {
@@ -116,6 +118,41 @@ std::string EntryName(std::string_view folder, const std::wstring& relative) {
   return std::string(folder) + zip::ToUtf8(name);
 }
 
+std::optional<std::wstring> OwnCacheFolder(const ini::Document& settings, const std::wstring& profileDir,
+                                           const std::wstring& browserDir, const registry::LongPathOf& longPath) {
+  const auto cache = registry::PointsInside(settings.Get(L"User Prefs", kCacheKey, L""), profileDir, browserDir, longPath);
+  if (!cache || cache->rest.empty()) return std::nullopt;
+  return registry::PathOf(*cache, profileDir);
+}
+
+std::vector<Shared> SharedPaths(const ini::Document& settings, const std::wstring& profileDir, const std::wstring& browserDir,
+                                const std::vector<std::wstring>& otherProfileDirs, const std::wstring& buttonDir,
+                                const std::function<PathKind(const std::wstring&)>& kind,
+                                const registry::LongPathOf& longPath) {
+  std::vector<std::wstring> roots = {browserDir};
+  roots.insert(roots.end(), otherProfileDirs.begin(), otherProfileDirs.end());
+  std::vector<std::wstring> everyones = roots;
+  everyones.push_back(registry::ProfilesFolder(browserDir));
+  if (!buttonDir.empty()) everyones.push_back(buttonDir);
+  auto among = [&](const std::vector<std::wstring>& list, const std::wstring& path) {
+    return std::any_of(list.begin(), list.end(), [&](const std::wstring& p) { return registry::SamePath(p, path, browserDir); });
+  };
+  std::vector<Shared> out;
+  std::vector<std::wstring> seen;
+  for (const std::wstring& root : roots) {
+    for (const registry::Reference& ref : registry::ReferencesInto(settings, root, browserDir, longPath)) {
+      if (fold::SameFileName(ref.entry.key, kCacheKey)) continue;
+      const std::wstring path = registry::PathOf(ref.place, root);
+      if (registry::PointsInside(path, profileDir, browserDir, longPath) || among(everyones, path) || among(seen, path)) continue;
+      const PathKind what = kind(path);
+      if (what == PathKind::None) continue;
+      seen.push_back(path);
+      out.push_back({path, what == PathKind::Folder});
+    }
+  }
+  return out;
+}
+
 std::wstring DefaultArchiveName(const std::wstring& name, int year, int month, int day) {
   wchar_t date[16];
   std::swprintf(date, 16, L"%04d-%02d-%02d", year, month, day);
@@ -173,8 +210,11 @@ std::optional<std::wstring> RestoredPath(const zip::Entry& e, const Restoring& r
   }
   for (const auto& [item, target] : writes.sharedCopies) {
     if (e.name == item->entry) return target;
-    if (item->folder() && StartsWith(e.name, item->entry))
-      return target + L"\\" + e.path.substr(item->entry.size());
+    if (item->folder() && StartsWith(e.name, item->entry)) {
+      // The entry's path below the folder's, counted in the path's own characters.
+      const std::wstring folder = zip::SafeEntryPath(item->entry).value_or(L"");
+      return target + L"\\" + e.path.substr(std::min(e.path.size(), folder.size() + 1));
+    }
   }
   return std::nullopt;
 }
@@ -195,6 +235,8 @@ bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<s
       if (const auto place = registry::PointsInside(item.path, r.from.browserFolder, r.from.browserFolder, longPath))
         here = registry::PathOf(*place, r.browserDir);
     if (exists(here)) continue;
+    const std::vector<registry::Reference> refs = registry::ReferencesInto(doc, here, r.browserDir, longPath);
+    if (refs.empty()) continue;  // named by none of this file's values
     std::wstring leaf = LeafOf(item.path);
     auto clashes = [&](const std::wstring& name) {
       for (const std::wstring& t : taken)
@@ -204,7 +246,6 @@ bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<s
     for (int n = 2; clashes(leaf); ++n) leaf = std::to_wstring(n) + L" " + LeafOf(item.path);
     taken.push_back(leaf);
     const std::wstring copy = r.newDir + L"\\" + leaf;
-    const std::vector<registry::Reference> refs = registry::ReferencesInto(doc, here, r.browserDir, longPath);
     if (!registry::MoveReferences(doc, refs, copy, r.browserDir)) return false;
     copies.push_back({&item, leaf});
   }

@@ -51,6 +51,25 @@ std::optional<Description> ReadDescription(std::string_view text);
 // The entry name of a path relative to a folder ("Mail\inbox.mbs"), below `folder`.
 std::string EntryName(std::string_view folder, const std::wstring& relative);
 
+// The profile's own cache folder, which a backup leaves out unless asked: its "Cache Directory4"
+// when that names a folder inside the profile's folder.
+std::optional<std::wstring> OwnCacheFolder(const ini::Document& settings, const std::wstring& profileDir,
+                                           const std::wstring& browserDir, const registry::LongPathOf& longPath);
+
+// What a profile shares: the files and folders its settings name inside the default install
+// (`browserDir`) or another profile's folder, but not inside its own, not the folders every
+// profile has (the install itself, its "Profiles", a profile's folder, `buttonDir`) and not a
+// cache; each once, in the order the settings name them. `kind` tells what is at a path.
+enum class PathKind { None, File, Folder };
+struct Shared {
+  std::wstring path;
+  bool folder = false;
+};
+std::vector<Shared> SharedPaths(const ini::Document& settings, const std::wstring& profileDir, const std::wstring& browserDir,
+                                const std::vector<std::wstring>& otherProfileDirs, const std::wstring& buttonDir,
+                                const std::function<PathKind(const std::wstring&)>& kind,
+                                const registry::LongPathOf& longPath);
+
 // The default archive name: "<name> <date>.zip", the date as yyyy-mm-dd.
 std::wstring DefaultArchiveName(const std::wstring& name, int year, int month, int day);
 
@@ -88,7 +107,8 @@ bool OnlyOurEntries(const std::vector<zip::Entry>& entries, const Description& d
 
 // The settings file rewritten: the rename's rewriting from the archived folder and name to the
 // new ones, then from the archived browser folder to this one; each shared thing that is not
-// here (`exists` says) becomes a copy in the new folder, and its values point at the copy.
+// here (`exists` says) and that a value of this file names becomes a copy in the new folder, and
+// those values point at the copy.
 // False when a value cannot be written in the file's encoding.
 bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<std::wstring>& renamedFiles,
                      const std::function<bool(const std::wstring&)>& exists, const registry::LongPathOf& longPath,

@@ -97,13 +97,11 @@ void TfrmProfile::BackUp1Click() {
   if (!services().PickArchive(hwnd(), file, true, Message(lang::Msg::ArchiveFilter))) return;
   // The cache can be fetched again: it goes in only when the user says so.
   const ProfilePlace place = PlaceOf(name);
-  bool withCache = false;
-  const ini::Document settings = LoadDocument(place.settingsFile);
-  const std::wstring cacheValue = settings.Get(L"User Prefs", L"Cache Directory4", L"");
-  if (const auto cache = registry::PointsInside(cacheValue, place.profileDir, place.browserDir, desktop::LongPath);
-      cache && !cache->rest.empty() && !desktop::FolderEntries(registry::PathOf(*cache, place.profileDir)).empty())
-    withCache = services().Message(hwnd(), Message(lang::Msg::BackupCacheAsk), ui::MsgKind::Confirm,
-                                   ui::MsgButtons::YesNoDefaultNo) == IDYES;
+  const std::optional<std::wstring> cache =
+      backup::OwnCacheFolder(LoadDocument(place.settingsFile), place.profileDir, place.browserDir, desktop::LongPath);
+  const bool withCache = cache && !desktop::FolderEntries(*cache).empty() &&
+                         services().Message(hwnd(), Message(lang::Msg::BackupCacheAsk), ui::MsgKind::Confirm,
+                                            ui::MsgButtons::YesNoDefaultNo) == IDYES;
   BackUpProfile(name, file, withCache);
 }
 
@@ -128,9 +126,9 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
 
   // The profile's folder, less its cache unless asked for.
   std::vector<std::wstring> skip;
-  const std::wstring cacheValue = settings.Get(L"User Prefs", L"Cache Directory4", L"");
-  const auto cache = registry::PointsInside(cacheValue, place.profileDir, place.browserDir, desktop::LongPath);
-  if (cache && !cache->rest.empty() && !withCache) skip.push_back(registry::PathOf(*cache, place.profileDir));
+  if (!withCache)
+    if (auto cache = backup::OwnCacheFolder(settings, place.profileDir, place.browserDir, desktop::LongPath))
+      skip.push_back(*cache);
   std::vector<std::pair<std::wstring, std::wstring>> found;
   FilesBelow(place.profileDir, L"", skip, found);
   std::vector<zip::ArchiveFile::Item> items;
@@ -147,45 +145,30 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
     }
   }
 
-  // What it shares: the files and folders its values name in the default install or in another
-  // profile's folder, but the folders everyone has (the install itself, the profiles', the
-  // button folder) and the cache.
-  std::vector<std::wstring> roots = {place.browserDir};
-  std::vector<std::wstring> structural = {place.browserDir, registry::ProfilesFolder(place.browserDir), buttonDir};
-  for (const std::wstring& other : ComboName().Items()) {
-    if (other == name || other == registry::kDefaultInstallName) continue;
-    const std::wstring dir = PlaceOf(other).profileDir;
-    roots.push_back(dir);
-    structural.push_back(dir);
-  }
-  std::vector<std::wstring> sharedPaths;
-  for (const std::wstring& root : roots) {
-    for (const registry::Reference& ref : registry::ReferencesInto(settings, root, place.browserDir, desktop::LongPath)) {
-      if (fold::SameFileName(ref.entry.key, L"Cache Directory4")) continue;
-      const std::wstring path = registry::PathOf(ref.place, root);
-      if (registry::PointsInside(path, place.profileDir, place.browserDir, desktop::LongPath)) continue;
-      const bool isStructural = std::any_of(structural.begin(), structural.end(), [&](const std::wstring& s) {
-        return !s.empty() && registry::SamePath(s, path, place.browserDir);
-      });
-      const bool seen = std::any_of(sharedPaths.begin(), sharedPaths.end(),
-                                    [&](const std::wstring& s) { return registry::SamePath(s, path, place.browserDir); });
-      if (isStructural || seen || !Exists(path)) continue;
-      sharedPaths.push_back(path);
-      const std::string at = backup::EntryName(backup::kSharedFolder, std::to_wstring(sharedPaths.size()) + L"\\");
-      std::wstring leaf = path;
-      while (!leaf.empty() && leaf.back() == L'\\') leaf.pop_back();
-      leaf = leaf.substr(leaf.find_last_of(L"\\/") + 1);
-      if (desktop::FileExists(path)) {
-        description.shared.push_back({at + zip::ToUtf8(leaf), path});
-        items.push_back({path, description.shared.back().entry});
-      } else {
-        description.shared.push_back({at + zip::ToUtf8(leaf) + "/", path});
-        std::vector<std::pair<std::wstring, std::wstring>> inside;
-        FilesBelow(path, L"", skip, inside);
-        for (const auto& [file, relative] : inside)
-          items.push_back({file, description.shared.back().entry + backup::EntryName("", relative)});
-      }
+  // What it shares with the default install and the other profiles, each below a number of its own.
+  std::vector<std::wstring> others;
+  for (const std::wstring& other : ComboName().Items())
+    if (other != name && other != registry::kDefaultInstallName) others.push_back(PlaceOf(other).profileDir);
+  auto kind = [](const std::wstring& path) {
+    return desktop::FileExists(path)     ? backup::PathKind::File
+           : desktop::FolderExists(path) ? backup::PathKind::Folder
+                                         : backup::PathKind::None;
+  };
+  for (const backup::Shared& shared :
+       backup::SharedPaths(settings, place.profileDir, place.browserDir, others, buttonDir, kind, desktop::LongPath)) {
+    std::wstring leaf = shared.path;
+    while (!leaf.empty() && leaf.back() == L'\\') leaf.pop_back();
+    leaf = leaf.substr(leaf.find_last_of(L"\\/") + 1);
+    const std::string entry = backup::EntryName(backup::kSharedFolder, std::to_wstring(description.shared.size() + 1) + L"\\" + leaf);
+    if (!shared.folder) {
+      description.shared.push_back({entry, shared.path});
+      items.push_back({shared.path, entry});
+      continue;
     }
+    description.shared.push_back({entry + "/", shared.path});
+    std::vector<std::pair<std::wstring, std::wstring>> inside;
+    FilesBelow(shared.path, L"", skip, inside);
+    for (const auto& [file, relative] : inside) items.push_back({file, entry + "/" + backup::EntryName("", relative)});
   }
 
   std::uint64_t total = 0;

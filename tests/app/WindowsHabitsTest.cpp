@@ -2,6 +2,7 @@
 // clamped value when left, a label that gets its background back, dialogs centred on the main
 // window, the selector's hint away from its open list.
 #include <functional>
+#include <set>
 
 #include "Keyboard.h"
 #include "MainWindowFixture.h"
@@ -28,9 +29,14 @@ TEST_F(MainWindowTest, FileMenuItemsThatOpenADialogEndInDotsAndExitStandsAfterAS
     items.push_back(info.fType & MFT_SEPARATOR ? L"-" : text);
   }
   // The selected profile's commands stand together below those of the program.
-  EXPECT_EQ(items, (std::vector<std::wstring>{L"&Update...", L"Hide &Hints", L"&Change Fonts...", L"-",
-                                              L"Start &Browser", L"&Open Profile Folder", L"&Rename Profile...",
-                                              L"Create Desktop &Shortcut", L"-", L"&Exit"}));
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"&Update...", L"Res&tore Profile...", L"Hide &Hints", L"&Change Fonts...", L"-",
+                                              L"Start &Browser", L"&Open Profile Folder", L"Bac&k Up Profile...",
+                                              L"&Rename Profile...", L"Create Desktop &Shortcut", L"-", L"&Exit"}));
+  // Each item has a letter of its own.
+  std::set<wchar_t> letters;
+  for (const std::wstring& item : items)
+    if (const size_t amp = item.find(L'&'); amp != std::wstring::npos)
+      EXPECT_TRUE(letters.insert(static_cast<wchar_t>(towupper(item[amp + 1]))).second) << "a second " << item[amp + 1];
 }
 
 TEST_F(MainWindowTest, ASpinEditShowsItsTypedValueClampedOnceLeft) {

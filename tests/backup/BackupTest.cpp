@@ -22,7 +22,8 @@ Description Archived() {
   d.date = L"2027-01-02 18:30";
   d.version = L"Kestrune 3.11.0.0";
   d.shared = {{"shared/1/opera6.adr", L"C:\\Program Files\\Opera\\opera6.adr"},
-              {"shared/2/Mail/", L"C:\\Program Files\\Opera\\Profiles\\Work\\Mail"}};
+              {"shared/2/Mail/", L"C:\\Program Files\\Opera\\Profiles\\Work\\Mail"},
+              {"shared/3/Gr\xC3\xBC\xC3\x9F" "e/", L"C:\\Program Files\\Opera\\Gr\u00fc\u00dfe"}};
   return d;
 }
 
@@ -59,7 +60,7 @@ TEST(BackupDescription, ReadsBackWhatItWrote) {
   EXPECT_EQ(read->buttonFile, d.buttonFile);
   EXPECT_EQ(read->date, d.date);
   EXPECT_EQ(read->version, d.version);
-  ASSERT_EQ(read->shared.size(), 2u);
+  ASSERT_EQ(read->shared.size(), 3u);
   EXPECT_EQ(read->shared[1].entry, "shared/2/Mail/");
   EXPECT_TRUE(read->shared[1].folder());
   EXPECT_EQ(read->shared[0].path, d.shared[0].path);
@@ -101,7 +102,7 @@ TEST(BackupLayout, OnlyOurEntriesPass) {
 TEST(BackupLayout, EachEntryGoesToItsPlaceInTheNewFolder) {
   const Restoring r = To(L"Work");
   RestoreWrites writes;
-  writes.sharedCopies = {{&r.from.shared[1], L"Mail"}};
+  writes.sharedCopies = {{&r.from.shared[1], L"Mail"}, {&r.from.shared[2], L"Gr\u00fc\u00dfe"}};
   const struct {
     const char* entry;
     std::optional<std::wstring> to;
@@ -119,6 +120,7 @@ TEST(BackupLayout, EachEntryGoesToItsPlaceInTheNewFolder) {
       {"shared/1/opera6.adr", std::nullopt},  // shared again where it is
       {"shared/2/Mail/", L"Mail"},
       {"shared/2/Mail/x/y.mbs", L"Mail\\x\\y.mbs"},
+      {"shared/3/Gr\xC3\xBC\xC3\x9F" "e/a.txt", L"Gr\u00fc\u00dfe\\a.txt"},  // counted in characters, not bytes
   };
   for (const auto& c : cases) EXPECT_EQ(RestoredPath(EntryOf(c.entry), r, writes), c.to) << c.entry;
 }
@@ -189,6 +191,39 @@ TEST(BackupRestore, TheButtonListNamesTheNewButtonFileAndFolder) {
   EXPECT_TRUE(RewriteButtonList(lines, r, nullptr));
   EXPECT_EQ(lines, (std::vector<std::wstring>{L"[Button Sets]", L"D:\\Opera\\Buttons\\standard.ini",
                                               L"D:\\Opera\\Buttons\\Work_buttons.ini", L"D:\\Opera\\Profiles\\Work\\mine.ini"}));
+}
+
+TEST(BackupSelection, WhatAProfileSharesAndItsCache) {
+  const std::wstring browser = L"C:\\Opera", own = L"C:\\Opera\\Profiles\\Home", kid = L"D:\\Kid";
+  const std::string text =
+      "[User Prefs]\r\n"
+      "Opera Directory=C:\\Opera\\Profiles\\Home\r\n"   // its own folder
+      "Hot List File Ver2=C:\\Opera\\Profiles\\Home\\Home.adr\r\n"
+      "CACHE DIRECTORY4=C:\\Opera\\Profiles\\Home\\Cache4\r\n"
+      "Button Directory=C:\\Opera\\Buttons\r\n"           // every profile's
+      "Help Directory=C:\\Opera\r\n"                       // the install itself
+      "Contacts=C:\\OPERA\\opera6.adr\r\n"                 // the default install's file
+      "Again=opera6.adr\r\n"                                 // the same file, relative
+      "Bookmarks=D:\\Kid\\Kid.adr\r\n"                      // another profile's file
+      "Missing=C:\\Opera\\gone.txt\r\n"
+      "[Mail]\r\n"
+      "Mail Root Directory=C:\\Opera\\Mail\r\n";           // the default install's folder
+  const ini::Document doc(text, ini::Latin1Charset());
+  auto kind = [](const std::wstring& p) {
+    if (p == L"C:\\Opera\\Mail") return PathKind::Folder;
+    return p == L"C:\\Opera\\gone.txt" ? PathKind::None : PathKind::File;
+  };
+  const std::vector<Shared> shared = SharedPaths(doc, own, browser, {kid}, L"C:\\Opera\\Buttons", kind, nullptr);
+  ASSERT_EQ(shared.size(), 3u);
+  EXPECT_EQ(shared[0].path, L"C:\\Opera\\opera6.adr");
+  EXPECT_FALSE(shared[0].folder);
+  EXPECT_EQ(shared[1].path, L"C:\\Opera\\Mail");
+  EXPECT_TRUE(shared[1].folder);
+  EXPECT_EQ(shared[2].path, L"D:\\Kid\\Kid.adr");
+
+  EXPECT_EQ(OwnCacheFolder(doc, own, browser, nullptr), L"C:\\Opera\\Profiles\\Home\\Cache4");
+  const ini::Document sharedCache("[User Prefs]\r\nCache Directory4=C:\\Opera\\Cache4\r\n", ini::Latin1Charset());
+  EXPECT_EQ(OwnCacheFolder(sharedCache, own, browser, nullptr), std::nullopt);
 }
 
 TEST(BackupNames, TheDefaultArchiveNameAndEntryNames) {
