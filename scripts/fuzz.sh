@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs them side by side, then prints per target the
 # executions, the time, the corpus size and the faults found:
 #   ./scripts/fuzz.sh [--seconds S | --runs N] [--jobs J] [target ...]
-# A target is the name of a folder under fuzz/corpus (ini, lines, copy, buttons, lang, zip); no name runs all.
+# A target is the name of a folder under fuzz/corpus (ini, lines, copy, buttons, lang, zip, backup); no name runs all.
 # --seconds gives each target S seconds (60 by default), --runs stops each after N executions;
 # --jobs J runs J worker processes per target (libFuzzer's fork mode).
 # New findings land in build/fuzz/findings/<target>; copy one into fuzz/corpus/<target> to keep it
