@@ -4,12 +4,14 @@
 
 #include <map>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "creation/NameCheck.h"
+#include "creation/SettingsTables.h"
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
@@ -135,6 +137,8 @@ class TfrmProfile : public ui::Form {
   // Deletion (registry/).
   void WireDeletion();
   void btnDeleteClick();
+  // Deletes the profile `name` as Delete does; `shellAsks`: through the shell's confirmation.
+  void DeleteProfile(const std::wstring& name, bool shellAsks = true);
 
   // The browser running with a profile (registry/): it writes that profile's settings file when it
   // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
@@ -153,14 +157,20 @@ class TfrmProfile : public ui::Form {
   ProfilePlace PlaceOf(const std::wstring& name, const IniFile& registry);
   // True when the selector names a registered profile, not the default install.
   bool NamesRegisteredProfile() const;
+  // True when `name` is one of the selector's registered profiles.
+  bool Registered(const std::wstring& name) const;
   // Greys the File menu's profile commands unless the selector names a registered profile.
   void OfferProfileCommands();
   void Shortcut1Click();
+  // File > Create Desktop Shortcut for the registered profile `name`.
+  void MakeShortcut(const std::wstring& name);
 
   // Starting the browser and showing a profile's folder (registry/): the selected profile's
   // settings file as its shortcut starts it, or the default install alone. Refused with a message
   // when its settings file or Opera.exe is missing.
   void btnStartClick();
+  // Start for `name`, a registered profile or "Opera".
+  void StartProfile(const std::wstring& name);
   void Start1Click();
   void OpenFolder1Click();
   bool NamesDefaultInstall() const;
@@ -202,8 +212,20 @@ class TfrmProfile : public ui::Form {
   // The error that names the own files that stayed where they are.
   std::wstring OwnFilesLeftMessage(const std::vector<std::wstring>& own, const std::vector<std::wstring>& recycled);
 
+  // Backing up a profile into a zip archive (`withCache`: its cache too) and restoring one from
+  // an archive (an empty `name`: the archived name; `shortcut`: with its desktop shortcut).
+  void BackUpProfile(const std::wstring& name, const std::wstring& archive, bool withCache);
+  void RestoreProfile(const std::wstring& archive, const std::wstring& name, bool shortcut);
+
   // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
   void btnRenameClick();
+  // Why a new name cannot be taken, or empty when it can; and where the new name comes from: the
+  // old name and the refusal in, the new name out, nothing when the user cancels.
+  using NameRefusal = std::function<std::wstring(const std::wstring& typed)>;
+  using AskNewName = std::function<std::optional<std::wstring>(const std::wstring& oldName, const NameRefusal& refusal)>;
+  // Renames the registered profile `oldName` to the name `ask` gives, with every check and mend
+  // of Rename.
+  void RenameProfile(const std::wstring& oldName, const AskNewName& ask);
   void Rename1Click();
 
   // Language file and UI texts; fonts and hints (lang/).
@@ -216,18 +238,31 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // The first tab's choices for a new profile; the defaults are the ones the tab starts with.
+  struct CreationOptions {
+    std::wstring name;
+    std::wstring copyFrom;  // the Copy From profile; empty or "Opera" for the default install
+    bool copyAll = false, personal = false, adPrefs = false;
+    bool shareMail = false, newCache = true;
+    creation::Bookmarks bookmarks = creation::Bookmarks::CopyCurrent;
+    creation::Contacts contacts = creation::Contacts::NewBlank;
+    bool im = false, windowSetup = false, newButtonFile = true, link = true;
+  };
+  CreationOptions ReadCreationOptions() const;
+  // Makes the new profile the options describe, with every check of Apply.
+  void CreateProfile(const CreationOptions& options);
   // The Copy From selector (creation/): "Opera", chosen at start, and every registered profile;
   // refilled with the selector, keeping its choice while that is listed.
   void FillCopyFrom();
   // The profile chosen under Copy From; nothing for the default install. Throws when its settings
   // file is gone.
-  std::optional<ProfilePlace> CopyFromProfile();
+  std::optional<ProfilePlace> CopyFromProfile(const std::wstring& name);
   // Why `name` cannot be a new profile's (or a renamed one's) among the selector's profiles but
   // `except`, in the words of the message list; empty when it can (creation/).
   std::wstring NameRefusedAmongOthers(const std::wstring& name, const std::wstring& except) const;
   // Profiles.ini's bytes with the profile the selector names entered, with its browser and
   // profile folders. Throws when the file cannot be read.
-  std::string UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
+  std::string UpDateProIni(const std::wstring& name, const std::wstring& operaPath, const std::wstring& profilePath);
 
   // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();

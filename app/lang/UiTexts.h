@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 213;    // Messages/0130 to 0342; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 250;    // Messages/0130 to 0379; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -158,6 +158,26 @@ enum class Msg : size_t {
   StartNoSettingsTail = 210,    // 0340
   ShowFolderLead = 211,         // 0341, the folder and ShowFolderTail follow, then the system's reason
   ShowFolderTail = 212,         // 0342
+  CliUsage = 230,              // 0360
+  CliUsageList = 231,          // 0361
+  CliUsageCreate = 232,        // 0362
+  CliUsageRename = 233,        // 0363
+  CliUsageDelete = 234,        // 0364
+  CliUsageStart = 235,         // 0365
+  CliUsageShortcut = 236,      // 0366
+  CliUsageBackup = 237,        // 0367
+  CliUsageRestore = 238,       // 0368
+  CliUsageExitCodes = 239,     // 0369
+  CliUnknownCommand = 240,     // 0370
+  CliUnknownSwitch = 241,      // 0371
+  CliMissingArgument = 242,    // 0372
+  CliExtraArgument = 243,      // 0373
+  CliNotRegisteredLead = 244,  // 0374
+  CliNotRegisteredTail = 245,  // 0375
+  CliAnsweredNo = 246,         // 0376
+  CliAnsweredYes = 247,        // 0377
+  CliCannotRecycle = 248,      // 0378
+  BackupNotBuilt = 249,        // 0379
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

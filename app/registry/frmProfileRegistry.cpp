@@ -46,9 +46,10 @@ void TfrmProfile::WireDeletion() {
   (*this)[L"btnRename"].OnClick = [this] { btnRenameClick(); };
 }
 
-void TfrmProfile::btnDeleteClick() {
+void TfrmProfile::btnDeleteClick() { DeleteProfile(ComboName().Text()); }
+
+void TfrmProfile::DeleteProfile(const std::wstring& name, bool shellAsks) {
   if (RefusedReadOnlyInstall()) return;
-  const std::wstring name = ComboName().Text();
   if (name == registry::kDefaultInstallName) {
     services().Message(hwnd(), Message(lang::Msg::CannotDeleteOpera), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
@@ -114,6 +115,7 @@ void TfrmProfile::btnDeleteClick() {
       const size_t handOverSteps = handOver.steps.size();
       files::Plan plan = registry::DeletionSteps(std::move(handOver), registryPath, registry->TakeGathered(), path);
       plan.owner = hwnd();
+      plan.shellAsks = shellAsks;
       // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
       // modal box, so that a second Delete cannot start inside the first.
       Undo undo;
