@@ -115,6 +115,7 @@ void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0
 
 LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITMENUPOPUP) OfferProfileCommands();
+  if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) RefreshProfileList();
   if (msg == kUsageMessage) {
     UsageFound(wp, lp);
     return 0;

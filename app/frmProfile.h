@@ -133,6 +133,10 @@ class TfrmProfile : public ui::Form {
   // Refills the selector from the registry, showing `selection` when it is listed, else "Opera",
   // and loads both editing tabs for what it shows.
   void AddToCombo(const std::wstring& selection = {});
+  // The selector's and Copy From's lists again when Profiles.ini changed since they were filled
+  // (another program, such as a command of the command line, made, renamed or deleted a
+  // profile); the text and the tabs stay as they are. Run when the window becomes active.
+  void RefreshProfileList();
 
   // Deletion (registry/).
   void WireDeletion();
@@ -342,6 +346,17 @@ class TfrmProfile : public ui::Form {
   ui::FontChoice FontOf(const lang::UiTexts& texts) const;
   std::optional<lang::UiTexts> preloadedTexts_;  // read by CreateAll for GetLang
   std::vector<std::wstring> selectorNames_;  // the selector's entries, as AddToCombo last filled it
+  // Profiles.ini as it was when the selector was filled: its last write and size.
+  struct RegistryStamp {
+    FILETIME written{};
+    unsigned long long size = 0;
+    bool operator==(const RegistryStamp& o) const {
+      return written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime &&
+             size == o.size;
+    }
+  };
+  RegistryStamp listedRegistry_;
+  RegistryStamp RegistryNow() const;
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);

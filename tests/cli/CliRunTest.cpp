@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "RunKestrune.h"
 #include "StandIn.h"
 #include "TestFiles.h"
 #include "Trash.h"
@@ -16,13 +17,6 @@
 
 namespace kestrune::testing {
 namespace {
-
-std::string Narrow(const std::wstring& w) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
 // The program's English texts, as a run without a language file shows them.
 const std::vector<std::wstring>& English() {
@@ -36,21 +30,6 @@ std::string Text(lang::Msg lead, const std::wstring& name, lang::Msg tail) {
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-struct Outcome {
-  DWORD code = 999;
-  std::string out, err;  // UTF-8, as written
-};
-
-// What the pipe holds now, without waiting: a program the run started (Wine's desktop process,
-// the first time a window is made) may keep the pipe open after the run has ended.
-void Drain(HANDLE pipe, std::string& text) {
-  char buf[4096];
-  DWORD available = 0, got = 0;
-  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available &&
-         ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got)
-    text.append(buf, got);
-}
 
 class CommandLineRun : public ::testing::Test {
  protected:
@@ -76,45 +55,7 @@ class CommandLineRun : public ::testing::Test {
     testfiles::RemoveFolder(dir);
   }
 
-  Outcome Kestrune(const std::wstring& arguments) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE outRead, outWrite, errRead, errWrite;
-    EXPECT_TRUE(CreatePipe(&outRead, &outWrite, &sa, 1 << 16));
-    EXPECT_TRUE(CreatePipe(&errRead, &errWrite, &sa, 1 << 16));
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nullptr;
-    si.hStdOutput = outWrite;
-    si.hStdError = errWrite;
-    PROCESS_INFORMATION pi{};
-    const std::wstring exe = dir + L"kestrune.exe";
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    Outcome run;
-    const bool started =
-        CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi) != FALSE;
-    CloseHandle(outWrite);
-    CloseHandle(errWrite);
-    EXPECT_TRUE(started) << GetLastError();
-    if (started) {
-      bool ended = false;
-      for (int waited = 0; !ended && waited < 60000; waited += 20) {
-        ended = WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0;
-        Drain(outRead, run.out);
-        Drain(errRead, run.err);
-      }
-      EXPECT_TRUE(ended) << "still running: " << Narrow(arguments);
-      if (!ended) TerminateProcess(pi.hProcess, 999);
-      GetExitCodeProcess(pi.hProcess, &run.code);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    }
-    CloseHandle(outRead);
-    CloseHandle(errRead);
-    return run;
-  }
+  Outcome Kestrune(const std::wstring& arguments) { return RunKestrune(dir, arguments); }
 
   std::wstring Profile(const std::wstring& name) const { return dir + L"Profiles\\" + name; }
   std::wstring Registered(const std::wstring& name) {
@@ -269,15 +210,29 @@ TEST_F(CommandLineRun, TheWindowsGuardsHoldOnTheCommandLine) {
   EXPECT_EQ(Registered(L"Home"), L"");
 }
 
-// A deletion asked for on the command line answers the window's questions with Yes: an entry
-// whose folder is gone goes.
-TEST_F(CommandLineRun, DeleteRemovesTheEntryOfAFolderThatIsGone) {
+// A deletion asked for on the command line answers the window's questions with Yes: what another
+// profile uses inside the folder is handed over to it, and an entry whose folder is gone goes.
+TEST_F(CommandLineRun, DeleteHandsOverWhatOthersUseAndRemovesTheEntryOfAFolderThatIsGone) {
+  ASSERT_TRUE(trash.Available());
   ASSERT_EQ(Kestrune(L"/create Work").code, 0u);
-  testfiles::RemoveFolder(Profile(L"Work") + L"\\");
-  const Outcome run = Kestrune(L"/delete Work");
-  EXPECT_EQ(run.code, 0u) << run.err;
-  EXPECT_NE(run.out.find("(answered Yes)"), std::string::npos) << run.out;
+  ASSERT_EQ(Kestrune(L"/create Home").code, 0u);
+  testfiles::WriteBytes(Profile(L"Work") + L"\\Work.adr", "Opera Hotlist version 2.0\r\nWork's own\r\n");
+  IniFile(Profile(L"Home") + L"\\Opera6.ini").WriteString(L"User Prefs", L"Hot List File Ver2", Profile(L"Work") + L"\\Work.adr");
+
+  const Outcome handedOver = Kestrune(L"/delete Work");
+  EXPECT_EQ(handedOver.code, 0u) << handedOver.err;
+  EXPECT_NE(handedOver.out.find("(answered Yes)"), std::string::npos) << handedOver.out;
+  EXPECT_FALSE(Exists(Profile(L"Work")));
   EXPECT_EQ(Registered(L"Work"), L"");
+  const std::wstring moved = IniFile(Profile(L"Home") + L"\\Opera6.ini").ReadString(L"User Prefs", L"Hot List File Ver2", L"");
+  EXPECT_EQ(moved.rfind(Profile(L"Home") + L"\\", 0), 0u) << Narrow(moved);
+  EXPECT_EQ(testfiles::ReadBytes(moved), "Opera Hotlist version 2.0\r\nWork's own\r\n");
+
+  testfiles::RemoveFolder(Profile(L"Home") + L"\\");
+  const Outcome gone = Kestrune(L"/delete Home");
+  EXPECT_EQ(gone.code, 0u) << gone.err;
+  EXPECT_NE(gone.out.find("(answered Yes)"), std::string::npos) << gone.out;
+  EXPECT_EQ(Registered(L"Home"), L"");
 }
 
 }  // namespace
