@@ -28,11 +28,16 @@ int ConsoleServices::Message(HWND, const std::wstring& text, ui::MsgKind kind, u
     case ui::MsgKind::Confirm:
       break;
   }
+  auto answered = [&](const std::wstring& word) {
+    std::wstring line = text;
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    return word.empty() ? line : line + L" " + word;
+  };
   if (policy_ && policy_(text)) {
-    console_.Out(text + L" " + yes_);
+    console_.Out(answered(yes_));
     return okCancel ? IDOK : IDYES;
   }
-  Refuse(text + L" " + no_);
+  Refuse(answered(no_));
   return okCancel ? IDCANCEL : IDNO;
 }
 

@@ -36,16 +36,20 @@ std::wstring UsageText(const std::vector<std::wstring>& messages) {
   return text + L"\n" + lang::MessageText(messages, Msg::CliUsageExitCodes);
 }
 
-// The usage, and what was wrong with the command line: without a window, from the language file.
-int Usage(const Request& request, const std::wstring& programPath) {
-  Console console;
-  std::vector<std::wstring> messages;
+// The messages of the language file beside the program, read without a window.
+std::vector<std::wstring> Messages(const std::wstring& programPath) {
   try {
     const std::wstring folder = desktop::FolderOf(programPath);
-    messages = lang::LoadUiTexts(IniFile(folder + L"Vazozur.ini"), IniFile(folder + L"Profiles.ini")).messages;
+    return lang::LoadUiTexts(IniFile(folder + L"Vazozur.ini"), IniFile(folder + L"Profiles.ini")).messages;
   } catch (const std::exception&) {
-    messages = lang::LoadUiTexts(Defaults{}, nullptr).messages;
+    return lang::LoadUiTexts(Defaults{}, nullptr).messages;
   }
+}
+
+// The usage, and what was wrong with the command line.
+int Usage(const Request& request, const std::wstring& programPath) {
+  Console console;
+  const std::vector<std::wstring> messages = Messages(programPath);
   if (request.command == Command::Usage) {
     console.Out(UsageText(messages));
     return static_cast<int>(Exit::Done);
@@ -104,6 +108,10 @@ int RunCommand(const Request& request, const std::wstring& programPath) {
 
   Console console;
   ConsoleServices services(console);
+  {
+    const std::vector<std::wstring> messages = Messages(programPath);
+    services.SetAnswerWords(lang::MessageText(messages, Msg::CliAnsweredYes), lang::MessageText(messages, Msg::CliAnsweredNo));
+  }
   // The questions of the start-up get No: the command line never asks to be made administrator.
   TfrmProfile frm(services, programPath);
   try {
@@ -116,7 +124,6 @@ int RunCommand(const Request& request, const std::wstring& programPath) {
   frm.SetCaption(L"");
   if (services.Outcome() == Exit::Failed) return static_cast<int>(Exit::Failed);
   services.Reset();
-  services.SetAnswerWords(frm.Message(Msg::CliAnsweredYes), frm.Message(Msg::CliAnsweredNo));
 
   auto exit = [&] { return static_cast<int>(services.Outcome()); };
   if (Writes(request.command) && frm.RefusedReadOnlyInstall()) return static_cast<int>(Exit::Refused);

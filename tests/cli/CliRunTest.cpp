@@ -7,12 +7,14 @@
 #include <string>
 
 #include "RunKestrune.h"
+#include "ImmutableFolder.h"
 #include "StandIn.h"
 #include "TestFiles.h"
 #include "Trash.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
 #include "platform/Desktop.h"
+#include "platform/Error.h"
 #include "platform/Shortcut.h"
 
 namespace kestrune::testing {
@@ -208,6 +210,29 @@ TEST_F(CommandLineRun, TheWindowsGuardsHoldOnTheCommandLine) {
   EXPECT_NE(failed.err.find("Opera.exe"), std::string::npos) << failed.err;
   EXPECT_FALSE(Exists(Profile(L"Home")));
   EXPECT_EQ(Registered(L"Home"), L"");
+}
+
+// An install that refuses writes: the start-up question gets No, so every command that writes
+// there is refused with the window's words; reading goes on.
+TEST_F(CommandLineRun, AnInstallThatRefusesWritesRefusesTheWritingCommands) {
+  ASSERT_EQ(Kestrune(L"/create Work").code, 0u);
+  const std::string list = Kestrune(L"/list").out;
+  const auto before = Tree(dir);
+  LockedInstall locked(dir);
+  ASSERT_TRUE(locked.applied());
+  const std::string refusal = Text(lang::Msg::ReadOnlyLead, DisplayPath(dir), lang::Msg::ReadOnlyTail);
+  for (const wchar_t* command : {L"/create Home", L"/rename Work Job", L"/delete Work"}) {
+    SCOPED_TRACE(Narrow(command));
+    const Outcome run = Kestrune(command);
+    EXPECT_EQ(run.code, 1u);
+    EXPECT_NE(run.err.find("(answered No)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+  }
+  const Outcome listed = Kestrune(L"/list");
+  EXPECT_EQ(listed.code, 0u) << listed.err;
+  EXPECT_EQ(listed.out, list);
+  locked.Release();
+  EXPECT_EQ(Tree(dir), before);
 }
 
 // A deletion asked for on the command line answers the window's questions with Yes: what another
