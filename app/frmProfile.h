@@ -135,7 +135,7 @@ class TfrmProfile : public ui::Form {
   void AddToCombo(const std::wstring& selection = {});
   // The selector's and Copy From's lists again when Profiles.ini changed since they were filled
   // (another program, such as a command of the command line, made, renamed or deleted a
-  // profile); the text and the tabs stay as they are. Run when the window becomes active.
+  // profile); the text and the tabs stay as they are. Run when the window becomes active again.
   void RefreshProfileList();
 
   // Deletion (registry/).
@@ -356,6 +356,7 @@ class TfrmProfile : public ui::Form {
     }
   };
   RegistryStamp listedRegistry_;
+  bool activatedBefore_ = false;
   RegistryStamp RegistryNow() const;
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls

@@ -36,7 +36,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   using namespace kestrune;
   const cli::Request request = cli::ParseCommandLine(arguments ? arguments : L"");
   // The one-time fix runs elevated beside the window that asked for it, without a window.
-  if (request.command == cli::Command::GrantAccess) return static_cast<int>(access::RunCommandLine(arguments));
+  // Its exit codes tell the window what went wrong, also with a command line it cannot read.
+  if (request.named == cli::Command::GrantAccess) return static_cast<int>(access::RunCommandLine(arguments));
   // A command runs without a window, also while the window is open.
   if (request.command != cli::Command::Window) return cli::RunCommand(request, desktop::ProgramPath());
   if (HWND running = desktop::FindTopWindow(ui::kAppTitle)) {

@@ -79,14 +79,19 @@ Request ParseCommandLine(std::wstring_view arguments) {
   if (!shape) return Wrong(Problem::UnknownCommand, words[0].text);
 
   Request r;
-  r.command = shape->command;
+  r.command = r.named = shape->command;
+  auto wrong = [&](Problem problem, std::wstring word) {
+    Request w = Wrong(problem, std::move(word));
+    w.named = r.named;
+    return w;
+  };
   std::vector<std::wstring> args;
   for (size_t i = 1; i < words.size(); ++i) {
     const Word& w = words[i];
     if (!w.Switch()) {
       args.push_back(w.text);
     } else if (r.command == Command::Create && Is(w.text, L"/from")) {
-      if (i + 1 == words.size() || words[i + 1].Switch()) return Wrong(Problem::MissingArgument, w.text);
+      if (i + 1 == words.size() || words[i + 1].Switch()) return wrong(Problem::MissingArgument, w.text);
       r.from = words[++i].text;
     } else if (r.command == Command::Create && Is(w.text, L"/copy-all")) {
       r.copyAll = true;
@@ -95,13 +100,13 @@ Request ParseCommandLine(std::wstring_view arguments) {
     } else if (r.command == Command::Restore && Is(w.text, L"/shortcut")) {
       r.shortcut = true;
     } else {
-      return Wrong(Problem::UnknownSwitch, w.text);
+      return wrong(Problem::UnknownSwitch, w.text);
     }
   }
-  if (args.size() < shape->required) return Wrong(Problem::MissingArgument, words[0].text);
-  if (args.size() > shape->required + shape->optional) return Wrong(Problem::ExtraArgument, args.back());
+  if (args.size() < shape->required) return wrong(Problem::MissingArgument, words[0].text);
+  if (args.size() > shape->required + shape->optional) return wrong(Problem::ExtraArgument, args.back());
   // The fix is started by the window itself, always with a folder.
-  if (r.command == Command::GrantAccess && args[0].empty()) return Wrong(Problem::MissingArgument, words[0].text);
+  if (r.command == Command::GrantAccess && args[0].empty()) return wrong(Problem::MissingArgument, words[0].text);
 
   switch (r.command) {
     case Command::GrantAccess: r.file = args[0]; break;

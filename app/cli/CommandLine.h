@@ -27,6 +27,7 @@ enum class Problem { None, UnknownCommand, UnknownSwitch, MissingArgument, Extra
 
 struct Request {
   Command command = Command::Window;
+  Command named = Command::Window;  // what the first word names, also when the rest is Wrong
   std::wstring name;     // the profile (Rename: the old name; Restore: the name it gets, empty for the archived one)
   std::wstring newName;  // Rename
   std::wstring file;     // Backup and Restore: the archive; GrantAccess: the folder

@@ -65,31 +65,33 @@ TEST(CommandLine, NamesTheWordOfEachUsageError) {
     const wchar_t* line;
     Problem problem;
     const wchar_t* word;
+    Command named;  // what the first word names: the one-time fix keeps its own exit codes
   };
   const Case cases[] = {
-      {L"/lists", Problem::UnknownCommand, L"/lists"},
-      {L"/", Problem::UnknownCommand, L"/"},
-      {L"Work", Problem::UnknownCommand, L"Work"},
-      {L"\"/list\"", Problem::UnknownCommand, L"/list"},  // quoted: an argument, not a command
-      {L"/create", Problem::MissingArgument, L"/create"},
-      {L"/create /copy-all", Problem::MissingArgument, L"/create"},
-      {L"/create Work /from", Problem::MissingArgument, L"/from"},
-      {L"/create Work /from /copy-all", Problem::MissingArgument, L"/from"},
-      {L"/rename Work", Problem::MissingArgument, L"/rename"},
-      {L"/backup Work", Problem::MissingArgument, L"/backup"},
-      {L"/restore", Problem::MissingArgument, L"/restore"},
-      {L"/delete", Problem::MissingArgument, L"/delete"},
-      {L"/start", Problem::MissingArgument, L"/start"},
-      {L"/shortcut", Problem::MissingArgument, L"/shortcut"},
-      {L"/grant-access \"\"", Problem::MissingArgument, L"/grant-access"},
-      {L"/delete Work Home", Problem::ExtraArgument, L"Home"},
-      {L"/delete My Work", Problem::ExtraArgument, L"Work"},  // unquoted blanks: two names
-      {L"/list Work", Problem::ExtraArgument, L"Work"},
-      {L"/restore a.zip Home More", Problem::ExtraArgument, L"More"},
-      {L"/delete Work /copy-all", Problem::UnknownSwitch, L"/copy-all"},  // a switch of another command
-      {L"/create Work /cache", Problem::UnknownSwitch, L"/cache"},
-      {L"/backup Work w.zip /shortcut", Problem::UnknownSwitch, L"/shortcut"},
-      {L"/create Work /form Home", Problem::UnknownSwitch, L"/form"},
+      {L"/lists", Problem::UnknownCommand, L"/lists", Command::Window},
+      {L"/", Problem::UnknownCommand, L"/", Command::Window},
+      {L"Work", Problem::UnknownCommand, L"Work", Command::Window},
+      {L"\"/list\"", Problem::UnknownCommand, L"/list", Command::Window},  // quoted: an argument, not a command
+      {L"/create", Problem::MissingArgument, L"/create", Command::Create},
+      {L"/create /copy-all", Problem::MissingArgument, L"/create", Command::Create},
+      {L"/create Work /from", Problem::MissingArgument, L"/from", Command::Create},
+      {L"/create Work /from /copy-all", Problem::MissingArgument, L"/from", Command::Create},
+      {L"/rename Work", Problem::MissingArgument, L"/rename", Command::Rename},
+      {L"/backup Work", Problem::MissingArgument, L"/backup", Command::Backup},
+      {L"/restore", Problem::MissingArgument, L"/restore", Command::Restore},
+      {L"/delete", Problem::MissingArgument, L"/delete", Command::Delete},
+      {L"/start", Problem::MissingArgument, L"/start", Command::Start},
+      {L"/shortcut", Problem::MissingArgument, L"/shortcut", Command::Shortcut},
+      {L"/grant-access \"\"", Problem::MissingArgument, L"/grant-access", Command::GrantAccess},
+      {L"/grant-access C:\\Program Files\\Opera", Problem::ExtraArgument, L"Files\\Opera", Command::GrantAccess},
+      {L"/delete Work Home", Problem::ExtraArgument, L"Home", Command::Delete},
+      {L"/delete My Work", Problem::ExtraArgument, L"Work", Command::Delete},  // unquoted blanks: two names
+      {L"/list Work", Problem::ExtraArgument, L"Work", Command::List},
+      {L"/restore a.zip Home More", Problem::ExtraArgument, L"More", Command::Restore},
+      {L"/delete Work /copy-all", Problem::UnknownSwitch, L"/copy-all", Command::Delete},  // a switch of another command
+      {L"/create Work /cache", Problem::UnknownSwitch, L"/cache", Command::Create},
+      {L"/backup Work w.zip /shortcut", Problem::UnknownSwitch, L"/shortcut", Command::Backup},
+      {L"/create Work /form Home", Problem::UnknownSwitch, L"/form", Command::Create},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.line));
@@ -97,6 +99,7 @@ TEST(CommandLine, NamesTheWordOfEachUsageError) {
     EXPECT_EQ(r.command, Command::Wrong);
     EXPECT_EQ(r.problem, c.problem);
     EXPECT_EQ(r.word, c.word);
+    EXPECT_EQ(r.named, c.named);
   }
 }
 
