@@ -117,6 +117,12 @@ void TfrmProfile::BuildPagesLater() { PostMessageW(hwnd(), kBuildPagesMessage, 0
 
 LRESULT TfrmProfile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITMENUPOPUP) OfferProfileCommands();
+  if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
+    // The window opens on what FormCreate read; and an action under way (a deletion whose shell
+    // box just closed, before it puts Profiles.ini back) refills the lists itself.
+    if (activatedBefore_ && GuardDepth() <= 1 && IsWindowEnabled(hwnd())) RefreshProfileList();
+    activatedBefore_ = true;
+  }
   if (msg == kUsageMessage) {
     UsageFound(wp, lp);
     return 0;

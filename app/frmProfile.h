@@ -4,12 +4,14 @@
 
 #include <map>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "creation/NameCheck.h"
+#include "creation/SettingsTables.h"
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "lang/UiTexts.h"
@@ -132,10 +134,16 @@ class TfrmProfile : public ui::Form {
   // Refills the selector from the registry, showing `selection` when it is listed, else "Opera",
   // and loads both editing tabs for what it shows.
   void AddToCombo(const std::wstring& selection = {});
+  // The selector's and Copy From's lists again when Profiles.ini changed since they were filled
+  // (another program, such as a command of the command line, made, renamed or deleted a
+  // profile); the text and the tabs stay as they are. Run when the window becomes active again.
+  void RefreshProfileList();
 
   // Deletion (registry/).
   void WireDeletion();
   void btnDeleteClick();
+  // Deletes the profile `name` as Delete does; `shellAsks`: through the shell's confirmation.
+  void DeleteProfile(const std::wstring& name, bool shellAsks = true);
 
   // The browser running with a profile (registry/): it writes that profile's settings file when it
   // closes. Delete and Rename are refused (true: refused, the user told); an Apply asks first
@@ -154,21 +162,28 @@ class TfrmProfile : public ui::Form {
   ProfilePlace PlaceOf(const std::wstring& name, const IniFile& registry);
   // True when the selector names a registered profile, not the default install.
   bool NamesRegisteredProfile() const;
+  // True when `name` is one of the selector's registered profiles.
+  bool Registered(const std::wstring& name) const;
   // Greys the File menu's profile commands unless the selector names a registered profile.
   void OfferProfileCommands();
   void Shortcut1Click();
+  // File > Create Desktop Shortcut for the registered profile `name`.
+  void MakeShortcut(const std::wstring& name);
 
   // Starting the browser and showing a profile's folder (registry/): the selected profile's
   // settings file as its shortcut starts it, or the default install alone. Refused with a message
   // when its settings file or Opera.exe is missing.
   void btnStartClick();
+  // Start for `name`, a registered profile or "Opera".
+  void StartProfile(const std::wstring& name);
   void Start1Click();
   void OpenFolder1Click();
   bool NamesDefaultInstall() const;
 
   // Backing up a profile into one zip archive and restoring one as a new profile (backup/): the
   // menu commands ask for the archive; the rest is shared with the command line. An empty `name`
-  // restores under the archived name; `askName` lets the user type another when it is taken.
+  // restores under the archived name; `askName` lets the user type another when it is taken;
+  // `withCache` puts the cache in too, `shortcut` gives the restored profile its desktop shortcut.
   void BackUp1Click();
   void Restore1Click();
   void BackUpProfile(const std::wstring& name, const std::wstring& archive, bool withCache);
@@ -213,6 +228,13 @@ class TfrmProfile : public ui::Form {
 
   // Renaming (registry/): the selector's profile gets the name the rename dialog is given.
   void btnRenameClick();
+  // Why a new name cannot be taken, or empty when it can; and where the new name comes from: the
+  // old name and the refusal in, the new name out, nothing when the user cancels.
+  using NameRefusal = std::function<std::wstring(const std::wstring& typed)>;
+  using AskNewName = std::function<std::optional<std::wstring>(const std::wstring& oldName, const NameRefusal& refusal)>;
+  // Renames the registered profile `oldName` to the name `ask` gives, with every check and mend
+  // of Rename.
+  void RenameProfile(const std::wstring& oldName, const AskNewName& ask);
   void Rename1Click();
 
   // Language file and UI texts; fonts and hints (lang/).
@@ -225,18 +247,31 @@ class TfrmProfile : public ui::Form {
   // Creation (creation/).
   void WireCreation();
   void btnApplyClick();
+  // The first tab's choices for a new profile; the defaults are the ones the tab starts with.
+  struct CreationOptions {
+    std::wstring name;
+    std::wstring copyFrom;  // the Copy From profile; empty or "Opera" for the default install
+    bool copyAll = false, personal = false, adPrefs = false;
+    bool shareMail = false, newCache = true;
+    creation::Bookmarks bookmarks = creation::Bookmarks::CopyCurrent;
+    creation::Contacts contacts = creation::Contacts::NewBlank;
+    bool im = false, windowSetup = false, newButtonFile = true, link = true;
+  };
+  CreationOptions ReadCreationOptions() const;
+  // Makes the new profile the options describe, with every check of Apply.
+  void CreateProfile(const CreationOptions& options);
   // The Copy From selector (creation/): "Opera", chosen at start, and every registered profile;
   // refilled with the selector, keeping its choice while that is listed.
   void FillCopyFrom();
   // The profile chosen under Copy From; nothing for the default install. Throws when its settings
   // file is gone.
-  std::optional<ProfilePlace> CopyFromProfile();
+  std::optional<ProfilePlace> CopyFromProfile(const std::wstring& name);
   // Why `name` cannot be a new profile's (or a renamed one's) among the selector's profiles but
   // `except`, in the words of the message list; empty when it can (creation/).
   std::wstring NameRefusedAmongOthers(const std::wstring& name, const std::wstring& except) const;
   // Profiles.ini's bytes with the profile the selector names entered, with its browser and
   // profile folders. Throws when the file cannot be read.
-  std::string UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath);
+  std::string UpDateProIni(const std::wstring& name, const std::wstring& operaPath, const std::wstring& profilePath);
 
   // Loads the selection into the Customize tab, then into the Toolbar tab (settings/).
   void ComboChanger();
@@ -316,6 +351,18 @@ class TfrmProfile : public ui::Form {
   ui::FontChoice FontOf(const lang::UiTexts& texts) const;
   std::optional<lang::UiTexts> preloadedTexts_;  // read by CreateAll for GetLang
   std::vector<std::wstring> selectorNames_;  // the selector's entries, as AddToCombo last filled it
+  // Profiles.ini as it was when the selector was filled: its last write and size.
+  struct RegistryStamp {
+    FILETIME written{};
+    unsigned long long size = 0;
+    bool operator==(const RegistryStamp& o) const {
+      return written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime &&
+             size == o.size;
+    }
+  };
+  RegistryStamp listedRegistry_;
+  bool activatedBefore_ = false;
+  RegistryStamp RegistryNow() const;
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);

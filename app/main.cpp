@@ -1,6 +1,8 @@
 // Program entry: one copy per desktop, then the main window, then the loop.
 #include <windows.h>
 
+#include "cli/CommandLine.h"
+#include "cli/RunCommand.h"
 #include "frmProfile.h"
 #include "platform/Desktop.h"
 #include "platform/GrantAccess.h"
@@ -32,9 +34,12 @@ HWND CreateApplicationWindow() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   using namespace kestrune;
+  const cli::Request request = cli::ParseCommandLine(arguments ? arguments : L"");
   // The one-time fix runs elevated beside the window that asked for it, without a window.
-  if (access::ParseCommandLine(arguments ? arguments : L"").mode != access::CommandLine::Mode::Window)
-    return static_cast<int>(access::RunCommandLine(arguments));
+  // Its exit codes tell the window what went wrong, also with a command line it cannot read.
+  if (request.named == cli::Command::GrantAccess) return static_cast<int>(access::RunCommandLine(arguments));
+  // A command runs without a window, also while the window is open.
+  if (request.command != cli::Command::Window) return cli::RunCommand(request, desktop::ProgramPath());
   if (HWND running = desktop::FindTopWindow(ui::kAppTitle)) {
     HWND main = static_cast<HWND>(GetPropW(running, kMainWindowProperty));
     desktop::BringToFront(main ? main : running);

@@ -53,7 +53,8 @@ TfrmProgress::~TfrmProgress() {
 }
 
 bool TfrmProgress::Step(std::uint64_t done, std::uint64_t total) {
-  if (!shown_ && GetTickCount() - started_ >= progressDelay) {
+  // A window that is not shown (the command line's) gets no progress window either.
+  if (!shown_ && GetTickCount() - started_ >= progressDelay && IsWindowVisible(main_.hwnd())) {
     shown_ = true;
     SetCaption(title_);
     (*this)[L"lblWhat"].SetCaption(what_);

@@ -31,9 +31,7 @@ void TfrmProfile::FillCopyFrom() {
   if (!items.empty()) combo.SetItemIndex(index);
 }
 
-std::optional<TfrmProfile::ProfilePlace> TfrmProfile::CopyFromProfile() {
-  if (!Has(L"ComboCopyFrom")) return std::nullopt;
-  const std::wstring name = Get<ui::ComboBox>(L"ComboCopyFrom").Text();
+std::optional<TfrmProfile::ProfilePlace> TfrmProfile::CopyFromProfile(const std::wstring& name) {
   if (name.empty() || name == registry::kDefaultInstallName) return std::nullopt;
   ProfilePlace place = PlaceOf(name);
   // Its data must be there to be copied: nothing is made from a profile whose files are gone.

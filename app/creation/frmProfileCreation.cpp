@@ -150,16 +150,41 @@ std::wstring TfrmProfile::NameRefusedAmongOthers(const std::wstring& name, const
   return creation::NameRefusal(name, registered, AnsiCharset(), messages ? *messages : none);
 }
 
-std::string TfrmProfile::UpDateProIni(const std::wstring& operaPath, const std::wstring& profilePath) {
+std::string TfrmProfile::UpDateProIni(const std::wstring& name, const std::wstring& operaPath,
+                                      const std::wstring& profilePath) {
   // Profiles.ini as it will be with the entry: read now, written whole once the profile is made.
   ini::Document registry(files::BytesToRewrite(registryPath), AnsiCharset());
-  registry::EnterProfile(registry, registryPath, installDir, ComboName().Text(), operaPath, profilePath);
+  registry::EnterProfile(registry, registryPath, installDir, name, operaPath, profilePath);
   return registry.bytes();
 }
 
-void TfrmProfile::btnApplyClick() {
-  if (RefusedReadOnlyInstall()) return;
+TfrmProfile::CreationOptions TfrmProfile::ReadCreationOptions() const {
   auto checked = [this](const wchar_t* name) { return Get<ui::CheckBox>(name).Checked(); };
+  CreationOptions o;
+  o.name = ComboName().Text();
+  if (Has(L"ComboCopyFrom")) o.copyFrom = Get<ui::ComboBox>(L"ComboCopyFrom").Text();
+  o.copyAll = checked(L"RdCopyAll");
+  o.personal = checked(L"ChkPersonal");
+  o.adPrefs = checked(L"ChkAdPrefs");
+  o.shareMail = checked(L"RdShareMail");
+  o.newCache = checked(L"RdNewCache");
+  o.bookmarks = checked(L"RdUseSame")    ? creation::Bookmarks::UseSame
+                : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
+                                         : creation::Bookmarks::CopyCurrent;
+  o.contacts = checked(L"ChkContacts")       ? creation::Contacts::CopyCurrent
+               : checked(L"RdShareContacts") ? creation::Contacts::UseSame
+                                             : creation::Contacts::NewBlank;
+  o.im = checked(L"ChkIM");
+  o.windowSetup = checked(L"ChkOpWin");
+  o.newButtonFile = checked(L"chkNewBut");
+  o.link = checked(L"chkLink");
+  return o;
+}
+
+void TfrmProfile::btnApplyClick() { CreateProfile(ReadCreationOptions()); }
+
+void TfrmProfile::CreateProfile(const CreationOptions& options) {
+  if (RefusedReadOnlyInstall()) return;
   auto warn = [this](const std::wstring& text) {
     services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok);
   };
@@ -168,7 +193,7 @@ void TfrmProfile::btnApplyClick() {
   };
 
   // The name, as typed.
-  const std::wstring name = ComboName().Text();
+  const std::wstring& name = options.name;
   if (const std::wstring refused = NameRefusedAmongOthers(name, {}); !refused.empty()) return warn(refused);
 
   // The default install.
@@ -178,8 +203,8 @@ void TfrmProfile::btnApplyClick() {
 
   // The paths the name goes into must fit, and its folder must be new, before anything is decided
   // or written.
-  const bool newButtonFile = checked(L"chkNewBut");
-  const bool link = checked(L"chkLink");
+  const bool newButtonFile = options.newButtonFile;
+  const bool link = options.link;
   {
     IniScope source(profileIni, profileIniPath);
     const creation::IniSettings settings(*source);
@@ -200,7 +225,7 @@ void TfrmProfile::btnApplyClick() {
   closeAfterApply = true;
   creation::SourceValues source;
   // The user's own settings and data come from the profile chosen under Copy From.
-  const std::optional<ProfilePlace> copyFrom = CopyFromProfile();
+  const std::optional<ProfilePlace> copyFrom = CopyFromProfile(options.copyFrom);
   {
     IniScope ini(profileIni, profileIniPath);
     const creation::IniSettings settings(*ini);
@@ -208,7 +233,7 @@ void TfrmProfile::btnApplyClick() {
     if (!desktop::FileExists(browserDir + L"\\Opera.exe")) return fail(Message(lang::Msg::NoOperaExe));
     IniFile fromFile(copyFrom ? copyFrom->settingsFile : mainIniPath);
     creation::IniSettings from(fromFile);
-    source = creation::ReadTableA(settings, checked(L"ChkPersonal"), AnsiCharset(), copyFrom ? &from : nullptr);
+    source = creation::ReadTableA(settings, options.personal, AnsiCharset(), copyFrom ? &from : nullptr);
     if (copyFrom) source.copyFromDir = copyFrom->profileDir;
   }
   buttons.dir = source.Row(42);
@@ -220,20 +245,16 @@ void TfrmProfile::btnApplyClick() {
   creation::CreationChoices& choices = request.choices;
   choices.name = name;
   choices.date = clock::ShortDate();
-  choices.copyPersonal = checked(L"ChkPersonal");
+  choices.copyPersonal = options.personal;
   choices.newButtonFile = newButtonFile;
-  choices.newCache = checked(L"RdNewCache");
-  choices.shareMail = checked(L"RdShareMail");
-  choices.contacts = checked(L"ChkContacts")       ? creation::Contacts::CopyCurrent
-                     : checked(L"RdShareContacts") ? creation::Contacts::UseSame
-                                                   : creation::Contacts::NewBlank;
-  choices.bookmarks = checked(L"RdUseSame")    ? creation::Bookmarks::UseSame
-                      : checked(L"RdNewBlank") ? creation::Bookmarks::NewBlank
-                                               : creation::Bookmarks::CopyCurrent;
-  request.copyAll = checked(L"RdCopyAll");
-  request.copyWindowSetup = checked(L"ChkOpWin");
-  request.copyIm = checked(L"ChkIM");
-  request.copyAdPrefs = checked(L"ChkAdPrefs");
+  choices.newCache = options.newCache;
+  choices.shareMail = options.shareMail;
+  choices.contacts = options.contacts;
+  choices.bookmarks = options.bookmarks;
+  request.copyAll = options.copyAll;
+  request.copyWindowSetup = options.windowSetup;
+  request.copyIm = options.im;
+  request.copyAdPrefs = options.adPrefs;
   if (request.copyAll) {
     const std::wstring from = copyFrom ? copyFrom->settingsFile : mainIniPath;
     if (!files::ReadAll(from, request.copiedSettings)) throw CannotOpen(from, GetLastError());
@@ -256,7 +277,7 @@ void TfrmProfile::btnApplyClick() {
   // file, and written last.
   registryPath = installDir + L"Profiles.ini";
   request.registryPath = registryPath;
-  request.registryBytes = UpDateProIni(request.source.browserDir, paths.profileDir);
+  request.registryBytes = UpDateProIni(name, request.source.browserDir, paths.profileDir);
   files::RefuseReadOnly(registryPath);
   files::RefuseUnwritable(registryPath);
 

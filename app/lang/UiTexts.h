@@ -43,7 +43,7 @@ const std::vector<UiTextEntry>& UiTextTable();
 std::wstring TargetName(const UiTextEntry& entry);
 
 // Sizes of the four lists; they never depend on the language file.
-inline constexpr size_t kMessageCount = 229;    // Messages/0130 to 0358; numbers of other sections stay empty
+inline constexpr size_t kMessageCount = 249;    // Messages/0130 to 0378; numbers of other sections stay empty
 inline constexpr size_t kButtonNameCount = 24;  // Button Names/0300 to 0323
 inline constexpr size_t kAboutLineCount = 9;
 inline constexpr size_t kUpdateLineCount = 5;
@@ -171,6 +171,25 @@ enum class Msg : size_t {
   ArchiveFilter = 226,          // 0356
   BackingUp = 227,              // 0357, the archive follows
   Restoring = 228,              // 0358, the archive follows
+  CliUsage = 230,              // 0360
+  CliUsageList = 231,          // 0361
+  CliUsageCreate = 232,        // 0362
+  CliUsageRename = 233,        // 0363
+  CliUsageDelete = 234,        // 0364
+  CliUsageStart = 235,         // 0365
+  CliUsageShortcut = 236,      // 0366
+  CliUsageBackup = 237,        // 0367
+  CliUsageRestore = 238,       // 0368
+  CliUsageExitCodes = 239,     // 0369
+  CliUnknownCommand = 240,     // 0370
+  CliUnknownSwitch = 241,      // 0371
+  CliMissingArgument = 242,    // 0372
+  CliExtraArgument = 243,      // 0373
+  CliNotRegisteredLead = 244,  // 0374
+  CliNotRegisteredTail = 245,  // 0375
+  CliAnsweredNo = 246,         // 0376
+  CliAnsweredYes = 247,        // 0377
+  CliCannotRecycle = 248,      // 0378
 };
 
 // Everything the load produces. After LoadUiTexts every caption and hint of the table has an entry

@@ -1,5 +1,6 @@
 #include "platform/InstallAccess.h"
 
+#include "cli/CommandLine.h"
 #include "platform/LetterCase.h"
 
 namespace kestrune::access {
@@ -7,25 +8,6 @@ namespace kestrune::access {
 namespace {
 
 constexpr std::wstring_view kGrantSwitch = L"/grant-access";
-
-bool Blank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-std::vector<std::wstring> Split(std::wstring_view text) {
-  std::vector<std::wstring> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && Blank(text[at])) ++at;
-    if (at == text.size()) break;
-    std::wstring word;
-    bool quoted = false;
-    for (; at < text.size() && (quoted || !Blank(text[at])); ++at) {
-      if (text[at] == L'"') quoted = !quoted;
-      else word += text[at];
-    }
-    words.push_back(std::move(word));
-  }
-  return words;
-}
 
 std::wstring Backslashed(std::wstring path) {
   for (wchar_t& c : path)
@@ -61,12 +43,12 @@ const Entry* Find(const std::vector<Entry>& entries, const std::wstring& name) {
 }  // namespace
 
 CommandLine ParseCommandLine(std::wstring_view arguments) {
-  const std::vector<std::wstring> words = Split(arguments);
+  const cli::Request request = cli::ParseCommandLine(arguments);
   CommandLine line;
-  if (words.empty()) return line;
-  if (words.size() == 2 && fold::SameFileName(words[0], std::wstring(kGrantSwitch)) && !words[1].empty()) {
+  if (request.command == cli::Command::Window) return line;
+  if (request.command == cli::Command::GrantAccess) {
     line.mode = CommandLine::Mode::GrantAccess;
-    line.folder = words[1];
+    line.folder = request.file;
     return line;
   }
   line.mode = CommandLine::Mode::Unknown;

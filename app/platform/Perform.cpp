@@ -114,7 +114,7 @@ class Executor {
         // A folder that is gone is gone, wherever the shell put it: it is never put back in the
         // registry; one deleted for good is said to be.
         const desktop::Recycled where =
-            desktop::FolderExists(folder) ? desktop::Recycle(folder, true, plan_.owner) : desktop::Recycled::Kept;
+            desktop::FolderExists(folder) ? desktop::Recycle(folder, plan_.shellAsks, plan_.owner) : desktop::Recycled::Kept;
         if (where == desktop::Recycled::Kept) throw Declined();
         if (where == desktop::Recycled::ForGood) deletedForGood_.push_back(step.label);
         // The browser's copies of its files in VirtualStore go with it.

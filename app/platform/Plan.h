@@ -47,6 +47,9 @@ struct Plan {
   std::vector<Step> steps;
   OnFailure onFailure = OnFailure::PutBack;
   void* owner = nullptr;  // the window (a HWND) that owns the shell's boxes
+  // A Recycle step asks through the shell's confirmation; a command that was asked for the
+  // deletion already goes without it.
+  bool shellAsks = true;
 
   void Add(Step::Kind kind, std::wstring label, std::wstring path, std::wstring from = {}, std::string bytes = {}) {
     Step step;

@@ -14,10 +14,42 @@
 
 namespace kestrune {
 
+TfrmProfile::RegistryStamp TfrmProfile::RegistryNow() const {
+  RegistryStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExW(registryPath.c_str(), GetFileExInfoStandard, &data)) {
+    stamp.written = data.ftLastWriteTime;
+    stamp.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  return stamp;
+}
+
+void TfrmProfile::RefreshProfileList() {
+  if (registryPath.empty() || !messages || RegistryNow() == listedRegistry_) return;
+  listedRegistry_ = RegistryNow();
+  std::vector<std::wstring> names;
+  try {
+    IniScope registry(registryIni, registryPath);
+    names = registry::ProfileNames(*registry, HasDefaultInstall());
+  } catch (const std::exception&) {
+    return;  // the next action that reads the file says why
+  }
+  if (names == selectorNames_) return;
+  selectorNames_ = names;
+  ui::ComboBox& combo = ComboName();
+  const std::wstring text = combo.Text();
+  combo.SetItems(names);
+  const auto listed = std::find(names.begin(), names.end(), text);
+  combo.SetItemIndex(listed == names.end() ? -1 : static_cast<int>(listed - names.begin()));
+  if (combo.Text() != text) combo.SetText(text);
+  FillCopyFrom();
+}
+
 void TfrmProfile::AddToCombo(const std::wstring& selection) {
   registryPath = installDir + L"Profiles.ini";
   ui::ComboBox& combo = ComboName();
   std::vector<std::wstring>& names = selectorNames_;
+  listedRegistry_ = RegistryNow();
   {
     IniScope registry(registryIni, registryPath);
     names = registry::ProfileNames(*registry, HasDefaultInstall());
@@ -46,9 +78,10 @@ void TfrmProfile::WireDeletion() {
   (*this)[L"btnRename"].OnClick = [this] { btnRenameClick(); };
 }
 
-void TfrmProfile::btnDeleteClick() {
+void TfrmProfile::btnDeleteClick() { DeleteProfile(ComboName().Text()); }
+
+void TfrmProfile::DeleteProfile(const std::wstring& name, bool shellAsks) {
   if (RefusedReadOnlyInstall()) return;
-  const std::wstring name = ComboName().Text();
   if (name == registry::kDefaultInstallName) {
     services().Message(hwnd(), Message(lang::Msg::CannotDeleteOpera), ui::MsgKind::Warning, ui::MsgButtons::Ok);
     return;
@@ -114,6 +147,7 @@ void TfrmProfile::btnDeleteClick() {
       const size_t handOverSteps = handOver.steps.size();
       files::Plan plan = registry::DeletionSteps(std::move(handOver), registryPath, registry->TakeGathered(), path);
       plan.owner = hwnd();
+      plan.shellAsks = shellAsks;
       // The shell's box has no owner window; this window takes no clicks meanwhile, as under a
       // modal box, so that a second Delete cannot start inside the first.
       Undo undo;

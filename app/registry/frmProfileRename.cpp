@@ -80,11 +80,17 @@ shell::Shortcut Renamed(const shell::Shortcut& link, const registry::RenamePlan&
 }  // namespace
 
 void TfrmProfile::btnRenameClick() {
+  RenameProfile(ComboName().Text(), [this](const std::wstring& oldName, const NameRefusal& refusal) {
+    TfrmRename dialog(*this);
+    return dialog.Execute(oldName, refusal);
+  });
+}
+
+void TfrmProfile::RenameProfile(const std::wstring& oldName, const AskNewName& ask) {
   if (RefusedReadOnlyInstall()) return;
-  const std::wstring oldName = ComboName().Text();
   auto warn = [this](const std::wstring& text) { services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok); };
   if (oldName == registry::kDefaultInstallName) return warn(Message(lang::Msg::CannotRenameOpera));
-  if (!NamesRegisteredProfile()) return warn(Message(lang::Msg::NoProfileSelected));
+  if (!Registered(oldName)) return warn(Message(lang::Msg::NoProfileSelected));
   if (RefusedWhileRunning(oldName)) return;
 
   // The profile as the registry places it; only its own folder is ever moved.
@@ -136,11 +142,7 @@ void TfrmProfile::btnRenameClick() {
     return {};
   };
 
-  std::optional<std::wstring> asked;
-  {
-    TfrmRename dialog(*this);
-    asked = dialog.Execute(oldName, refusal);
-  }
+  const std::optional<std::wstring> asked = ask(oldName, refusal);
   if (!asked || *asked == oldName) return;
   // The browser may have been started while the dialog was open; the disk may have changed too.
   if (RefusedWhileRunning(oldName)) return;

@@ -35,9 +35,13 @@ TfrmProfile::ProfilePlace TfrmProfile::PlaceOf(const std::wstring& name, const I
   return place;
 }
 
-bool TfrmProfile::NamesRegisteredProfile() const {
-  const std::wstring name = ComboName().Text();
-  return !name.empty() && name != registry::kDefaultInstallName && checkitems();
+bool TfrmProfile::NamesRegisteredProfile() const { return Registered(ComboName().Text()); }
+
+bool TfrmProfile::Registered(const std::wstring& name) const {
+  if (name.empty() || name == registry::kDefaultInstallName) return false;
+  for (const std::wstring& item : ComboName().Items())
+    if (item == name) return true;
+  return false;
 }
 
 void TfrmProfile::OfferProfileCommands() {
@@ -63,8 +67,10 @@ bool StartsProfileAt(const std::wstring& link, const TfrmProfile::ProfilePlace& 
 }  // namespace
 
 void TfrmProfile::Shortcut1Click() {
-  if (!NamesRegisteredProfile()) return;
-  const std::wstring name = ComboName().Text();
+  if (NamesRegisteredProfile()) MakeShortcut(ComboName().Text());
+}
+
+void TfrmProfile::MakeShortcut(const std::wstring& name) {
   if (const creation::NameProblem problem = creation::CheckName(name, AnsiCharset());
       problem != creation::NameProblem::None) {
     services().Message(hwnd(), Message(creation::MessageOf(problem)), ui::MsgKind::Warning, ui::MsgButtons::Ok);

@@ -33,15 +33,16 @@ std::wstring TfrmProfile::DefaultBrowserFolder() {
   return registry::BrowserFolderOr(browserDir, installDir);
 }
 
-void TfrmProfile::btnStartClick() {
+void TfrmProfile::btnStartClick() { StartProfile(ComboName().Text()); }
+
+void TfrmProfile::StartProfile(const std::wstring& name) {
   auto refuse = [this](const std::wstring& text) {
     services().Message(hwnd(), text, ui::MsgKind::Warning, ui::MsgButtons::Ok);
   };
-  const std::wstring name = ComboName().Text();
   registry::StartCommand command;
-  if (NamesDefaultInstall()) {
+  if (name == registry::kDefaultInstallName) {
     command = registry::StartCommandFor(DefaultBrowserFolder(), L"");
-  } else if (NamesRegisteredProfile()) {
+  } else if (Registered(name)) {
     const ProfilePlace place = PlaceOf(name);
     if (!desktop::FileExists(place.settingsFile))
       return refuse(Compose(lang::Msg::StartNoSettingsLead, DisplayPath(place.settingsFile), lang::Msg::StartNoSettingsTail));

@@ -128,6 +128,11 @@ void Form::Close() {
 }
 
 void Form::Guard(const std::function<void()>& handler) {
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } depth(guardDepth_);
   std::wstring text;
   try {
     handler();

@@ -156,6 +156,9 @@ class Form {
 
   // The default error handler: runs `handler`, showing any exception it raises in an error box.
   void Guard(const std::function<void()>& handler);
+  // How many handlers are under way, the message being handled included: more than one while a
+  // handler waits in a box or in the shell's operation and the window gets a message meanwhile.
+  int GuardDepth() const { return guardDepth_; }
 
   // Keyboard handling of the message loop for this window (tab navigation, page switching).
   bool PreTranslate(MSG& msg);
@@ -175,6 +178,7 @@ class Form {
   virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
+  int guardDepth_ = 0;
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -143,7 +143,8 @@ TEST(LanguageFiles, GermanTranslatesEveryText) {
   // Texts that are the same in German ("Cache" is the German word too), or empty in both.
   const std::set<std::wstring> same = {L"Buttons/0005", L"Forms/0019", L"Strings/0079", L"Strings/0202", L"Strings/0203",
                                        L"Strings/0204", L"Strings/0205", L"Messages/0187", L"Messages/0195",
-                                       L"Messages/0240", L"Messages/0243", L"Messages/0342"};
+                                       L"Messages/0240", L"Messages/0243", L"Messages/0342",
+                                       L"Messages/0375"};
   const UiTexts german = LoadFrom(path);
   const UiTexts english = LoadFrom(path + L".absent");
   for (const auto& e : UiTextTable()) {

@@ -76,10 +76,10 @@ TEST(UiTextTable, KeysFollowTheLanguageFileNumbering) {
     englishOf[key] = e.english;
     EXPECT_EQ(e.index >= 0, e.use == TextUse::ListEntry) << Narrow(id);
   }
-  EXPECT_EQ(sectionOf.size(), 284u);
-  for (const wchar_t* unused : {L"0071", L"0090", L"0091", L"0111", L"0124", L"0129", L"0199"})
+  EXPECT_EQ(sectionOf.size(), 303u);
+  for (const wchar_t* unused : {L"0071", L"0090", L"0091", L"0111", L"0124", L"0129", L"0199", L"0359", L"0379"})
     EXPECT_EQ(sectionOf.count(unused), 0u) << Narrow(unused);
-  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 157, 158, 169, 170, 188, 191, 200, 205, 206, 213, 240, 246, 247, 248, 250, 252, 270, 283, 300, 323, 330, 342, 343, 346, 358})
+  for (int n : {1, 70, 72, 89, 92, 110, 112, 123, 130, 155, 156, 157, 158, 169, 170, 188, 191, 200, 205, 206, 213, 240, 246, 247, 248, 250, 252, 270, 283, 300, 323, 330, 342, 343, 346, 358, 360, 378})
     EXPECT_EQ(sectionOf.count(std::wstring(4 - std::to_wstring(n).size(), L'0') + std::to_wstring(n)), 1u) << n;
 }
 
