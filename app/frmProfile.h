@@ -352,17 +352,8 @@ class TfrmProfile : public ui::Form {
   std::optional<lang::UiTexts> preloadedTexts_;  // read by CreateAll for GetLang
   std::vector<std::wstring> selectorNames_;  // the selector's entries, as AddToCombo last filled it
   // Profiles.ini as it was when the selector was filled: its last write and size.
-  struct RegistryStamp {
-    FILETIME written{};
-    unsigned long long size = 0;
-    bool operator==(const RegistryStamp& o) const {
-      return written.dwLowDateTime == o.written.dwLowDateTime && written.dwHighDateTime == o.written.dwHighDateTime &&
-             size == o.size;
-    }
-  };
-  RegistryStamp listedRegistry_;
+  files::Stamp listedRegistry_;  // Profiles.ini as the lists were filled from it
   bool activatedBefore_ = false;
-  RegistryStamp RegistryNow() const;
   bool launcherFound_ = false;
   bool loadPending_ = false;  // a load of the selection met a page without its controls
   void SetHintsShown(bool shown);

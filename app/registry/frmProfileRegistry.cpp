@@ -14,19 +14,9 @@
 
 namespace kestrune {
 
-TfrmProfile::RegistryStamp TfrmProfile::RegistryNow() const {
-  RegistryStamp stamp;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (GetFileAttributesExW(registryPath.c_str(), GetFileExInfoStandard, &data)) {
-    stamp.written = data.ftLastWriteTime;
-    stamp.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  }
-  return stamp;
-}
-
 void TfrmProfile::RefreshProfileList() {
-  if (registryPath.empty() || !messages || RegistryNow() == listedRegistry_) return;
-  listedRegistry_ = RegistryNow();
+  if (registryPath.empty() || !messages || files::StampOf(registryPath) == listedRegistry_) return;
+  listedRegistry_ = files::StampOf(registryPath);
   std::vector<std::wstring> names;
   try {
     IniScope registry(registryIni, registryPath);
@@ -49,7 +39,7 @@ void TfrmProfile::AddToCombo(const std::wstring& selection) {
   registryPath = installDir + L"Profiles.ini";
   ui::ComboBox& combo = ComboName();
   std::vector<std::wstring>& names = selectorNames_;
-  listedRegistry_ = RegistryNow();
+  listedRegistry_ = files::StampOf(registryPath);
   {
     IniScope registry(registryIni, registryPath);
     names = registry::ProfileNames(*registry, HasDefaultInstall());
