@@ -164,7 +164,7 @@ TEST_F(ZipFiles, ADamagedOrCancelledRestoreWritesNothing) {
 }
 
 // More files than a restore holds open at once: the whole archive is checked before the first
-// file is written.
+// file is written, and a restore stopped later takes back what its batches wrote.
 TEST_F(ZipFiles, ALargeRestoreIsCheckedWholeBeforeAnyFileIsWritten) {
   std::vector<zip::ArchiveFile::Item> items;
   for (int i = 0; i < 300; ++i) {
@@ -198,6 +198,19 @@ TEST_F(ZipFiles, ALargeRestoreIsCheckedWholeBeforeAnyFileIsWritten) {
     for (auto& c : path) c = c == L'/' ? L'\\' : c;
     ASSERT_EQ(ReadBytes(path), ReadBytes(item.file)) << item.name;
   }
+
+  // Cancelled in its last batch, after the first batch's files took their places: those go again,
+  // with the folders made for them; a file that was there before stays.
+  CreateDirectoryW((dir_ + L"again").c_str(), nullptr);
+  WriteBytes(dir_ + L"again\\keep.txt", "mine");
+  zip::FileInput once(dir_ + L"large.zip");
+  EXPECT_THROW(zip::ExtractAll(zip::Reader(once), dir_ + L"again",
+                               [&](uint64_t done, uint64_t total) { return done < total * 19 / 20; }),
+               kestrune::Error);
+  EXPECT_EQ(FilesIn(dir_ + L"again\\"), 1u);
+  EXPECT_EQ(ReadBytes(dir_ + L"again\\keep.txt"), "mine");
+  for (const wchar_t* made : {L"again\\d0", L"again\\d1", L"again\\d2"})
+    EXPECT_EQ(GetFileAttributesW((dir_ + made).c_str()), INVALID_FILE_ATTRIBUTES) << made;
 }
 
 }  // namespace
