@@ -33,17 +33,20 @@ namespace {
 
 bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }
 
-// Every file below `folder` with its path relative to it, but the folders `skip` names.
+// Every file below `folder` with its path relative to it, but the folders `skip` names; and the
+// folders that hold nothing, when asked for.
 void FilesBelow(const std::wstring& folder, const std::wstring& relative, const std::vector<std::wstring>& skip,
-                std::vector<std::pair<std::wstring, std::wstring>>& out) {
-  for (const desktop::FolderEntry& e : desktop::FolderEntries(folder)) {
+                std::vector<std::pair<std::wstring, std::wstring>>& out, std::vector<std::wstring>* empty = nullptr) {
+  const std::vector<desktop::FolderEntry> entries = desktop::FolderEntries(folder);
+  if (entries.empty() && empty && !relative.empty()) empty->push_back(relative);
+  for (const desktop::FolderEntry& e : entries) {
     const std::wstring path = folder + L"\\" + e.name, rel = relative.empty() ? e.name : relative + L"\\" + e.name;
     if (!e.folder) {
       out.push_back({path, rel});
       continue;
     }
     if (std::none_of(skip.begin(), skip.end(), [&](const std::wstring& s) { return fold::SameFileName(s, path); }))
-      FilesBelow(path, rel, skip, out);
+      FilesBelow(path, rel, skip, out, empty);
   }
 }
 
@@ -130,7 +133,8 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
     if (auto cache = backup::OwnCacheFolder(settings, place.profileDir, place.browserDir, desktop::LongPath))
       skip.push_back(*cache);
   std::vector<std::pair<std::wstring, std::wstring>> found;
-  FilesBelow(place.profileDir, L"", skip, found);
+  std::vector<std::wstring> emptyFolders;  // kept, so that the restore has them too
+  FilesBelow(place.profileDir, L"", skip, found, &emptyFolders);
   std::vector<zip::ArchiveFile::Item> items;
   for (const auto& [file, relative] : found) items.push_back({file, backup::EntryName(backup::kProfileFolder, relative)});
 
@@ -178,6 +182,8 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
     zip::ArchiveFile file(archive);
     file.writer().SetProgress(total, [&](std::uint64_t done, std::uint64_t all) { return progress.Step(done, all); });
     file.AddFiles(items);
+    for (const std::wstring& folder : emptyFolders)
+      file.writer().AddFolder(backup::EntryName(backup::kProfileFolder, folder) + "/");
     file.writer().Add(backup::kDescriptionEntry, backup::DescriptionText(description));
     file.Finish();
   } catch (const zip::Cancelled&) {

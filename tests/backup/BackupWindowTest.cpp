@@ -63,7 +63,8 @@ class BackupWindow : public MainWindowTest {
     CreateDirectoryW((dir + L"Buttons").c_str(), nullptr);
     Write(L"Buttons\\standard.ini", "[Main Button Bar]\r\nButton 0=1;0;10000;3\r\n");
     Write(L"Buttons\\Home_buttons.ini", "[Main Button Bar]\r\nButton 0=0;1;10001;2\r\n");
-    for (const wchar_t* sub : {L"Profiles", L"Profiles\\Home", L"Profiles\\Home\\Mail", L"Profiles\\Home\\Cache4", L"backups"})
+    for (const wchar_t* sub : {L"Profiles", L"Profiles\\Home", L"Profiles\\Home\\Mail", L"Profiles\\Home\\Cache4", L"backups",
+                               L"Profiles\\Home\\Mail\\Drafts"})
       CreateDirectoryW((dir + sub).c_str(), nullptr);
     Write(L"Profiles\\Home\\Opera6.ini",
           "[User Prefs]\r\nOPERA DIRECTORY=" + b + "\\Profiles\\Home\r\nHome URL=http://example.org/home\r\n"
@@ -188,6 +189,7 @@ TEST_F(BackupWindow, ARestoreUnderAnotherNameFollowsInEveryPathAndFile) {
   EXPECT_EQ(Read(L"Profiles\\Work\\Work.adr"), bookmarks);  // byte for byte
   EXPECT_EQ(Read(L"Profiles\\Work\\Work.win"), Read(L"Profiles\\Home\\Home.win"));
   EXPECT_EQ(Read(L"Profiles\\Work\\Mail\\inbox.mbs"), "From: a\r\n");
+  EXPECT_TRUE(Exists(dir + L"Profiles\\Work\\Mail\\Drafts\\"));  // an empty folder too
   EXPECT_FALSE(Exists(dir + L"Profiles\\Work\\Home.adr"));
   EXPECT_EQ(Read(L"Buttons\\Work_buttons.ini"), Read(L"Buttons\\Home_buttons.ini"));
   EXPECT_TRUE(Has(Read(L"Profiles\\Work\\button.dat"), b + "\\Buttons\\Work_buttons.ini\r\n"));
