@@ -30,13 +30,6 @@ std::wstring Trimmed(std::wstring_view s) {
 
 bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
-std::wstring LeafOf(const std::wstring& path) {
-  std::wstring p = path;
-  while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
-  const size_t slash = p.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? p : p.substr(slash + 1);
-}
-
 // The archived name of a file named after the profile ("Home.adr") under the new name.
 std::optional<std::wstring> NamedAfter(const std::wstring& relative, const Restoring& r) {
   for (const wchar_t* ext : {L".adr", L".win"})
@@ -153,6 +146,13 @@ std::vector<Shared> SharedPaths(const ini::Document& settings, const std::wstrin
   return out;
 }
 
+std::wstring LastPart(const std::wstring& path) {
+  std::wstring p = path;
+  while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
+  const size_t slash = p.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? p : p.substr(slash + 1);
+}
+
 std::wstring DefaultArchiveName(const std::wstring& name, int year, int month, int day) {
   wchar_t date[16];
   std::swprintf(date, 16, L"%04d-%02d-%02d", year, month, day);
@@ -228,7 +228,6 @@ bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<s
   if (!sameBrowser && !registry::RenameSettings(doc, browser, longPath)) return false;
   // A shared thing that this install has at the same place is shared again; one that is missing
   // comes from the archive into the new folder, under its own name unless that is taken.
-  std::vector<std::wstring> taken;
   for (const SharedItem& item : r.from.shared) {
     std::wstring here = item.path;
     if (!sameBrowser)
@@ -237,17 +236,18 @@ bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<s
     if (exists(here)) continue;
     const std::vector<registry::Reference> refs = registry::ReferencesInto(doc, here, r.browserDir, longPath);
     if (refs.empty()) continue;  // named by none of this file's values
-    std::wstring leaf = LeafOf(item.path);
-    auto clashes = [&](const std::wstring& name) {
-      for (const std::wstring& t : taken)
-        if (fold::SameFileName(t, name)) return true;
-      return exists(r.newDir + L"\\" + name);
-    };
-    for (int n = 2; clashes(leaf); ++n) leaf = std::to_wstring(n) + L" " + LeafOf(item.path);
-    taken.push_back(leaf);
-    const std::wstring copy = r.newDir + L"\\" + leaf;
-    if (!registry::MoveReferences(doc, refs, copy, r.browserDir)) return false;
-    copies.push_back({&item, leaf});
+    auto made = std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == &item; });
+    if (made == copies.end()) {
+      auto clashes = [&](const std::wstring& name) {
+        for (const auto& c : copies)
+          if (fold::SameFileName(c.second, name)) return true;
+        return exists(r.newDir + L"\\" + name);
+      };
+      std::wstring leaf = LastPart(item.path);
+      for (int n = 2; clashes(leaf); ++n) leaf = std::to_wstring(n) + L" " + LastPart(item.path);
+      made = copies.insert(copies.end(), {&item, leaf});
+    }
+    if (!registry::MoveReferences(doc, refs, r.newDir + L"\\" + made->second, r.browserDir)) return false;
   }
   return true;
 }
@@ -266,6 +266,21 @@ bool RewriteButtonList(std::vector<std::wstring>& lines, const Restoring& r, con
       }
   }
   return changed;
+}
+
+
+files::Plan RestoreSteps(const RestoreRequest& q) {
+  files::Plan plan;
+  plan.onFailure = files::OnFailure::PutBack;
+  for (const auto& [path, bytes] : q.writes->settings) plan.Replace(q.shown(path), path, bytes);
+  if (q.writes->buttonList) plan.Replace(q.shown(q.writes->buttonList->first), q.writes->buttonList->first, q.writes->buttonList->second);
+  if (q.writes->buttonFile) {
+    if (q.makeButtonDir) plan.MakeFolder(q.shown(q.buttonDir), q.buttonDir);
+    plan.Replace(q.shown(*q.writes->buttonFile), *q.writes->buttonFile, q.buttonBytes);
+  }
+  plan.Replace(q.shown(q.registry.first), q.registry.first, q.registry.second);
+  if (q.shortcut) plan.Save(q.shown(q.shortcut->first), q.shortcut->first, q.shortcut->second);
+  return plan;
 }
 
 }  // namespace kestrune::backup

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ini/IniDocument.h"
+#include "platform/Plan.h"
+#include "platform/Shortcut.h"
 #include "platform/Zip.h"
 #include "registry/References.h"
 #include "registry/Rename.h"
@@ -70,6 +72,9 @@ std::vector<Shared> SharedPaths(const ini::Document& settings, const std::wstrin
                                 const std::function<PathKind(const std::wstring&)>& kind,
                                 const registry::LongPathOf& longPath);
 
+// The last part of a path ("C:\\Opera\\Mail\\" gives "Mail"), the name its copy takes.
+std::wstring LastPart(const std::wstring& path);
+
 // The default archive name: "<name> <date>.zip", the date as yyyy-mm-dd.
 std::wstring DefaultArchiveName(const std::wstring& name, int year, int month, int day);
 
@@ -108,13 +113,28 @@ bool OnlyOurEntries(const std::vector<zip::Entry>& entries, const Description& d
 // The settings file rewritten: the rename's rewriting from the archived folder and name to the
 // new ones, then from the archived browser folder to this one; each shared thing that is not
 // here (`exists` says) and that a value of this file names becomes a copy in the new folder, and
-// those values point at the copy.
-// False when a value cannot be written in the file's encoding.
+// those values point at the copy: the copy `copies` holds already (from the profile's other
+// settings file), else a new one added to it. False when a value cannot be written in the file's
+// encoding.
 bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<std::wstring>& renamedFiles,
                      const std::function<bool(const std::wstring&)>& exists, const registry::LongPathOf& longPath,
                      std::vector<std::pair<const SharedItem*, std::wstring>>& copies);
 
 // The button list's lines rewritten the same way; true when one changed.
 bool RewriteButtonList(std::vector<std::wstring>& lines, const Restoring& r, const registry::LongPathOf& longPath);
+
+// The writes after the archive's files are out, as one plan put back whole: the settings files,
+// the button list, the button file (its folder made when `makeButtonDir`), Profiles.ini, and
+// the desktop shortcut when there is one. The labels are the files' own paths as shown.
+struct RestoreRequest {
+  const RestoreWrites* writes = nullptr;
+  std::string buttonBytes;
+  bool makeButtonDir = false;
+  std::wstring buttonDir;
+  RestoreWrites::Write registry;
+  std::optional<std::pair<std::wstring, shell::Shortcut>> shortcut;  // the link and what it starts
+  std::function<std::wstring(const std::wstring&)> shown;            // a path as the user reads it
+};
+files::Plan RestoreSteps(const RestoreRequest& request);
 
 }  // namespace kestrune::backup

@@ -1,7 +1,5 @@
 // Backing up a profile into one zip archive, and restoring one as a new profile: a creation whose
 // files come from the archive, with the rename's rewriting from the archived place to the new one.
-#include <shlobj.h>
-
 #include <algorithm>
 
 #include "about/AboutBox.h"
@@ -31,8 +29,6 @@ namespace kestrune {
 
 namespace {
 
-bool Exists(const std::wstring& path) { return desktop::FolderExists(path) || desktop::FileExists(path); }
-
 // Every file below `folder` with its path relative to it, but the folders `skip` names; and the
 // folders that hold nothing, when asked for.
 void FilesBelow(const std::wstring& folder, const std::wstring& relative, const std::vector<std::wstring>& skip,
@@ -50,19 +46,10 @@ void FilesBelow(const std::wstring& folder, const std::wstring& relative, const 
   }
 }
 
-std::wstring ParentOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 // A small entry's bytes (the description, a settings file, the button list).
 std::string EntryBytes(const zip::Reader& reader, const zip::Entry& entry) {
   std::string bytes;
-  struct Into final : files::ByteSink {
-    std::string& s;
-    explicit Into(std::string& to) : s(to) {}
-    void Put(const char* data, size_t size) override { s.append(data, size); }
-  } sink(bytes);
+  files::StringSink sink(bytes);
   reader.Extract(entry, sink);
   return bytes;
 }
@@ -80,11 +67,6 @@ std::wstring LocalDateTime() {
   wsprintfW(text, L"%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
   return text;
 }
-
-// A refusal of the archive itself: nothing is written.
-struct NotOurs : Error {
-  explicit NotOurs(std::wstring why) : Error(std::move(why)) {}
-};
 
 }  // namespace
 
@@ -151,8 +133,11 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
 
   // What it shares with the default install and the other profiles, each below a number of its own.
   std::vector<std::wstring> others;
-  for (const std::wstring& other : ComboName().Items())
-    if (other != name && other != registry::kDefaultInstallName) others.push_back(PlaceOf(other).profileDir);
+  {
+    const IniFile registry(installDir + L"Profiles.ini");
+    for (const std::wstring& other : ComboName().Items())
+      if (other != name && other != registry::kDefaultInstallName) others.push_back(PlaceOf(other, registry).profileDir);
+  }
   auto kind = [](const std::wstring& path) {
     return desktop::FileExists(path)     ? backup::PathKind::File
            : desktop::FolderExists(path) ? backup::PathKind::Folder
@@ -160,10 +145,8 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
   };
   for (const backup::Shared& shared :
        backup::SharedPaths(settings, place.profileDir, place.browserDir, others, buttonDir, kind, desktop::LongPath)) {
-    std::wstring leaf = shared.path;
-    while (!leaf.empty() && leaf.back() == L'\\') leaf.pop_back();
-    leaf = leaf.substr(leaf.find_last_of(L"\\/") + 1);
-    const std::string entry = backup::EntryName(backup::kSharedFolder, std::to_wstring(description.shared.size() + 1) + L"\\" + leaf);
+    const std::string entry = backup::EntryName(
+        backup::kSharedFolder, std::to_wstring(description.shared.size() + 1) + L"\\" + backup::LastPart(shared.path));
     if (!shared.folder) {
       description.shared.push_back({entry, shared.path});
       items.push_back({shared.path, entry});
@@ -213,28 +196,29 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
   // damaged or would write outside the new folder is refused here.
   std::unique_ptr<zip::FileInput> input;
   std::unique_ptr<zip::Reader> reader;
-  backup::Description from;
+  backup::Restoring r;
+  const backup::Description& from = r.from;
   std::vector<std::pair<std::wstring, std::string>> archivedSettings;  // name in the folder, bytes
   std::optional<std::string> archivedList, archivedButtons;
   try {
     input = std::make_unique<zip::FileInput>(archive);
     reader = std::make_unique<zip::Reader>(*input);
     const zip::Entry* description = Find(*reader, backup::kDescriptionEntry);
-    if (!description) throw NotOurs(DisplayPath(archive));
+    if (!description) throw Error(DisplayPath(archive));
     std::optional<backup::Description> read = backup::ReadDescription(EntryBytes(*reader, *description));
-    if (!read || !backup::OnlyOurEntries(reader->entries(), *read)) throw NotOurs(DisplayPath(archive));
-    from = std::move(*read);
+    if (!read || !backup::OnlyOurEntries(reader->entries(), *read)) throw Error(DisplayPath(archive));
+    r.from = std::move(*read);
     for (const wchar_t* file : {L"Opera6.ini", L"Opera.ini"})
       if (const zip::Entry* e = Find(*reader, backup::EntryName(backup::kProfileFolder, file)))
         archivedSettings.push_back({file, EntryBytes(*reader, *e)});
     if (std::none_of(archivedSettings.begin(), archivedSettings.end(),
                      [&](const auto& s) { return fold::SameFileName(s.first, from.settingsFile); }))
-      throw NotOurs(DisplayPath(archive));
+      throw Error(DisplayPath(archive));
     if (const zip::Entry* e = Find(*reader, backup::EntryName(backup::kProfileFolder, L"button.dat")))
       archivedList = EntryBytes(*reader, *e);
     if (!from.buttonFile.empty()) {
       const zip::Entry* e = Find(*reader, from.buttonFile);
-      if (!e) throw NotOurs(DisplayPath(archive));
+      if (!e) throw Error(DisplayPath(archive));
       archivedButtons = EntryBytes(*reader, *e);
     }
   } catch (const Error& e) {
@@ -249,8 +233,6 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
     browserDir = creation::BrowserFolder(creation::IniSettings(*ini));
   }
   const std::wstring desktopDir = shell::DesktopFolder();
-  backup::Restoring r;
-  r.from = from;
   r.browserDir = browserDir;
   // The button folder as the restored settings file will name it.
   r.buttonDir = from.buttonDir;
@@ -264,10 +246,10 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
     if (shortcut) folders.desktopDir = desktopDir;
     if (!creation::PathsFit(newName, folders)) return Message(lang::Msg::PathTooLong);
     const std::wstring folder = registry::BelowBrowserFolder(browserDir, newName).folder;
-    if (Exists(folder)) return Compose(lang::Msg::FolderExistsLead, DisplayPath(folder), lang::Msg::FolderExistsTail);
-    if (!from.buttonFile.empty() && Exists(registry::OwnButtonFileIn(folders.buttonDir, newName)))
+    if (files::Exists(folder)) return Compose(lang::Msg::FolderExistsLead, DisplayPath(folder), lang::Msg::FolderExistsTail);
+    if (!from.buttonFile.empty() && files::Exists(registry::OwnButtonFileIn(folders.buttonDir, newName)))
       return Message(lang::Msg::NewNameTaken) + L" " + DisplayPath(registry::OwnButtonFileIn(folders.buttonDir, newName));
-    if (shortcut && Exists(desktopDir + L"\\" + newName + L".lnk"))
+    if (shortcut && files::Exists(desktopDir + L"\\" + newName + L".lnk"))
       return Message(lang::Msg::ShortcutOfNewName) + L" " + DisplayPath(desktopDir + L"\\" + newName + L".lnk");
     return {};
   };
@@ -292,14 +274,9 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
   try {
     for (const auto& [file, bytes] : archivedSettings) {
       ini::Document doc(bytes, AnsiCharset());
-      std::vector<std::pair<const backup::SharedItem*, std::wstring>> copies;
-      if (!backup::RewriteSettings(doc, r, renamedFiles, Exists, desktop::LongPath, copies))
+      if (!backup::RewriteSettings(doc, r, renamedFiles, files::Exists, desktop::LongPath, writes.sharedCopies))
         throw UnableToWrite(r.newDir + L"\\" + file);
       writes.settings.push_back({r.newDir + L"\\" + file, doc.bytes()});
-      for (const auto& copy : copies)
-        if (std::none_of(writes.sharedCopies.begin(), writes.sharedCopies.end(),
-                         [&](const auto& c) { return c.first == copy.first; }))
-          writes.sharedCopies.push_back(copy);
     }
     if (archivedList) {
       bool utf16 = false;
@@ -333,22 +310,18 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
     reason = e.text();
   }
   if (failedAt.empty()) {
-    files::Plan plan;
-    plan.onFailure = files::OnFailure::PutBack;
-    for (const auto& [path, bytes] : writes.settings) plan.Replace(DisplayPath(path), path, bytes);
-    if (writes.buttonList) plan.Replace(DisplayPath(writes.buttonList->first), writes.buttonList->first, writes.buttonList->second);
-    if (writes.buttonFile) {
-      if (!desktop::FolderExists(r.buttonDir)) plan.MakeFolder(DisplayPath(r.buttonDir), r.buttonDir);
-      plan.Replace(DisplayPath(*writes.buttonFile), *writes.buttonFile, *archivedButtons);
-    }
-    plan.Replace(DisplayPath(registryFile), registryFile, registryDoc.bytes());
-    if (shortcut) {
-      const std::wstring settingsFile = r.newDir + L"\\" + from.settingsFile;
-      plan.Save(DisplayPath(desktopDir + L"\\" + newName + L".lnk"), desktopDir + L"\\" + newName + L".lnk",
-                registry::ShortcutFor(browserDir, settingsFile));
-    }
+    backup::RestoreRequest request;
+    request.writes = &writes;
+    if (archivedButtons) request.buttonBytes = *archivedButtons;
+    request.buttonDir = r.buttonDir;
+    request.makeButtonDir = writes.buttonFile && !desktop::FolderExists(r.buttonDir);
+    request.registry = {registryFile, registryDoc.bytes()};
+    if (shortcut)
+      request.shortcut = {{desktopDir + L"\\" + newName + L".lnk",
+                           registry::ShortcutFor(browserDir, r.newDir + L"\\" + from.settingsFile)}};
+    request.shown = DisplayPath;
     Undo undo;
-    const files::Outcome outcome = files::Perform(plan, undo);
+    const files::Outcome outcome = files::Perform(backup::RestoreSteps(request), undo);
     if (!outcome.done) {
       failedAt = outcome.failedStep;
       reason = outcome.reason;

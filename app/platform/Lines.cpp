@@ -171,19 +171,6 @@ void LineSplitter::Split(std::string_view bytes) {
   if (whole < bytes.size()) oddByte_.assign(bytes.data() + whole, bytes.size() - whole);
 }
 
-namespace {
-
-class StringSink final : public ByteSink {
- public:
-  explicit StringSink(std::string& s) : s_(s) {}
-  void Put(const char* data, size_t size) override { s_.append(data, size); }
-
- private:
-  std::string& s_;
-};
-
-}  // namespace
-
 bool TextNormalizer::Feed(std::string_view bytes, std::string& out) {
   StringSink sink(out);
   return Feed(bytes, sink);

@@ -61,6 +61,16 @@ class ByteSink {
   virtual void Put(const char* data, size_t size) = 0;
 };
 
+// Appends what it is given to a string.
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& s) : s_(s) {}
+  void Put(const char* data, size_t size) override { s_.append(data, size); }
+
+ private:
+  std::string& s_;
+};
+
 // The text copy's rewrite of a byte stream, chunk by chunk and without splitting it into lines:
 // every line end (CR, LF or CR LF) becomes CR LF and a last line without one gets one, up to a
 // NUL; from a NUL on, every byte goes as it is (the line the NUL is on gets no line end), so that

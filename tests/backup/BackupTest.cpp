@@ -226,9 +226,39 @@ TEST(BackupSelection, WhatAProfileSharesAndItsCache) {
   EXPECT_EQ(OwnCacheFolder(sharedCache, own, browser, nullptr), std::nullopt);
 }
 
+TEST(BackupRestore, ThePlanWritesTheFilesThenTheEntryThenTheShortcutAndPutsBackWhole) {
+  RestoreWrites writes;
+  writes.settings = {{L"D:\\P\\Work\\Opera6.ini", "s"}};
+  writes.buttonList = RestoreWrites::Write{L"D:\\P\\Work\\button.dat", "l"};
+  writes.buttonFile = L"D:\\B\\Work_buttons.ini";
+  RestoreRequest q;
+  q.writes = &writes;
+  q.buttonBytes = "b";
+  q.buttonDir = L"D:\\B";
+  q.makeButtonDir = true;
+  q.registry = {L"D:\\P\\Profiles.ini", "r"};
+  q.shortcut = {{L"D:\\Desktop\\Work.lnk", shell::Shortcut{}}};
+  q.shown = [](const std::wstring& p) { return p; };
+  const files::Plan plan = RestoreSteps(q);
+  EXPECT_EQ(plan.onFailure, files::OnFailure::PutBack);
+  using K = files::Step::Kind;
+  const std::vector<std::pair<K, std::wstring>> expected = {
+      {K::Replace, L"D:\\P\\Work\\Opera6.ini"}, {K::Replace, L"D:\\P\\Work\\button.dat"}, {K::MakeFolder, L"D:\\B"},
+      {K::Replace, L"D:\\B\\Work_buttons.ini"},   {K::Replace, L"D:\\P\\Profiles.ini"},         {K::SaveShortcut, L"D:\\Desktop\\Work.lnk"}};
+  ASSERT_EQ(plan.steps.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(plan.steps[i].kind, expected[i].first) << i;
+    EXPECT_EQ(plan.steps[i].path, expected[i].second) << i;
+  }
+  EXPECT_EQ(plan.steps[3].bytes, "b");
+  EXPECT_EQ(plan.steps[4].bytes, "r");
+}
+
 TEST(BackupNames, TheDefaultArchiveNameAndEntryNames) {
   EXPECT_EQ(DefaultArchiveName(L"Home", 2027, 1, 2), L"Home 2027-01-02.zip");
   EXPECT_EQ(EntryName(kProfileFolder, L"Mail\\\u00e9t\u00e9.mbs"), "profile/Mail/\xC3\xA9t\xC3\xA9.mbs");
+  EXPECT_EQ(LastPart(L"C:\\Opera\\Mail\\"), L"Mail");
+  EXPECT_EQ(LastPart(L"opera6.adr"), L"opera6.adr");
 }
 
 }  // namespace
