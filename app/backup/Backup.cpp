@@ -194,6 +194,19 @@ bool OnlyOurEntries(const std::vector<zip::Entry>& entries, const Description& d
   return true;
 }
 
+std::vector<std::wstring> TopNames(const std::vector<zip::Entry>& entries, const Restoring& r) {
+  std::vector<std::wstring> names;
+  for (const zip::Entry& e : entries) {
+    if (!StartsWith(e.name, kProfileFolder) || e.name.size() == kProfileFolder.size()) continue;
+    std::wstring top = e.path.substr(kProfileFolder.size());
+    top = top.substr(0, top.find(L'\\'));
+    if (auto named = NamedAfter(top, r)) top = *named;
+    if (std::none_of(names.begin(), names.end(), [&](const std::wstring& n) { return fold::SameFileName(n, top); }))
+      names.push_back(top);
+  }
+  return names;
+}
+
 std::optional<std::wstring> RestoredPath(const zip::Entry& e, const Restoring& r, const RestoreWrites& writes) {
   if (StartsWith(e.name, kProfileFolder) && e.name.size() > kProfileFolder.size()) {
     // The entry's safe path less its "profile\".
@@ -220,8 +233,8 @@ std::optional<std::wstring> RestoredPath(const zip::Entry& e, const Restoring& r
 }
 
 bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<std::wstring>& renamedFiles,
-                     const std::function<bool(const std::wstring&)>& exists, const registry::LongPathOf& longPath,
-                     std::vector<std::pair<const SharedItem*, std::wstring>>& copies) {
+                     const std::function<bool(const std::wstring&)>& exists, const std::vector<std::wstring>& taken,
+                     const registry::LongPathOf& longPath, std::vector<std::pair<const SharedItem*, std::wstring>>& copies) {
   if (!registry::RenameSettings(doc, ProfileMove(r, renamedFiles), longPath)) return false;
   const registry::RenamePlan browser = BrowserMove(r);
   const bool sameBrowser = registry::SamePath(r.from.browserFolder, r.browserDir, r.browserDir);
@@ -241,7 +254,9 @@ bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<s
       auto clashes = [&](const std::wstring& name) {
         for (const auto& c : copies)
           if (fold::SameFileName(c.second, name)) return true;
-        return exists(r.newDir + L"\\" + name);
+        for (const std::wstring& t : taken)
+          if (fold::SameFileName(t, name)) return true;
+        return false;
       };
       std::wstring leaf = LastPart(item.path);
       for (int n = 2; clashes(leaf); ++n) leaf = std::to_wstring(n) + L" " + LastPart(item.path);

@@ -106,6 +106,10 @@ struct RestoreWrites {
 // written from RestoreWrites instead.
 std::optional<std::wstring> RestoredPath(const zip::Entry& entry, const Restoring& r, const RestoreWrites& writes);
 
+// The names the archive's profile entries take at the top of the new folder (the settings files
+// and button.dat, written rewritten, included), so that a shared copy takes another.
+std::vector<std::wstring> TopNames(const std::vector<zip::Entry>& entries, const Restoring& r);
+
 // Every entry of the archive is one of its layout; false for one that is not (an archive that
 // is not ours).
 bool OnlyOurEntries(const std::vector<zip::Entry>& entries, const Description& description);
@@ -114,11 +118,11 @@ bool OnlyOurEntries(const std::vector<zip::Entry>& entries, const Description& d
 // new ones, then from the archived browser folder to this one; each shared thing that is not
 // here (`exists` says) and that a value of this file names becomes a copy in the new folder, and
 // those values point at the copy: the copy `copies` holds already (from the profile's other
-// settings file), else a new one added to it. False when a value cannot be written in the file's
+// settings file), else a new one added to it, under a name none of `taken` (TopNames) has. False when a value cannot be written in the file's
 // encoding.
 bool RewriteSettings(ini::Document& doc, const Restoring& r, const std::vector<std::wstring>& renamedFiles,
-                     const std::function<bool(const std::wstring&)>& exists, const registry::LongPathOf& longPath,
-                     std::vector<std::pair<const SharedItem*, std::wstring>>& copies);
+                     const std::function<bool(const std::wstring&)>& exists, const std::vector<std::wstring>& taken,
+                     const registry::LongPathOf& longPath, std::vector<std::pair<const SharedItem*, std::wstring>>& copies);
 
 // The button list's lines rewritten the same way; true when one changed.
 bool RewriteButtonList(std::vector<std::wstring>& lines, const Restoring& r, const registry::LongPathOf& longPath);

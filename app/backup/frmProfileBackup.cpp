@@ -271,10 +271,11 @@ void TfrmProfile::RestoreProfile(const std::wstring& archive, const std::wstring
   for (const wchar_t* ext : {L".adr", L".win"})
     if (Find(*reader, backup::EntryName(backup::kProfileFolder, from.name + ext))) renamedFiles.push_back(ext);
   const std::wstring registryFile = installDir + L"Profiles.ini";
+  const std::vector<std::wstring> taken = backup::TopNames(reader->entries(), r);
   try {
     for (const auto& [file, bytes] : archivedSettings) {
       ini::Document doc(bytes, AnsiCharset());
-      if (!backup::RewriteSettings(doc, r, renamedFiles, files::Exists, desktop::LongPath, writes.sharedCopies))
+      if (!backup::RewriteSettings(doc, r, renamedFiles, files::Exists, taken, desktop::LongPath, writes.sharedCopies))
         throw UnableToWrite(r.newDir + L"\\" + file);
       writes.settings.push_back({r.newDir + L"\\" + file, doc.bytes()});
     }

@@ -144,7 +144,7 @@ TEST(BackupRestore, TheSettingsFileFollowsTheNewNameFolderAndBrowser) {
   // This install has the default bookmarks file but not the other profile's mail.
   const std::set<std::wstring> here = {L"D:\\Opera\\opera6.adr"};
   std::vector<std::pair<const SharedItem*, std::wstring>> copies;
-  ASSERT_TRUE(RewriteSettings(doc, r, {L".adr"}, [&](const std::wstring& p) { return here.count(p) > 0; }, nullptr, copies));
+  ASSERT_TRUE(RewriteSettings(doc, r, {L".adr"}, [&](const std::wstring& p) { return here.count(p) > 0; }, {}, nullptr, copies));
   EXPECT_EQ(doc.Get(L"User Prefs", L"Opera Directory", L""), L"D:\\Opera\\Profiles\\Work");
   EXPECT_EQ(doc.Get(L"User Prefs", L"Hot List File Ver2", L""), L"D:\\Opera\\Profiles\\Work\\Work.adr");
   EXPECT_EQ(doc.Get(L"User Prefs", L"Console", L""), L"D:\\Opera\\Profiles\\Work\\console");
@@ -172,10 +172,15 @@ TEST(BackupRestore, ASharedCopyTakesAFreeNameAndTheSameInstallStaysAsItIs) {
       "[Mail]\r\n"
       "Mail Root Directory=C:\\Program Files\\Opera\\Profiles\\Work\\Mail\r\n";
   ini::Document doc(text, ini::Latin1Charset());
-  // The new folder has its own "Mail" already (from the archive).
-  const std::set<std::wstring> here = {r.newDir + L"\\Mail", L"C:\\Program Files\\Opera\\opera6.adr"};
+  // The new folder gets its own "mail" from the archive (in the archive's letter case).
+  const std::set<std::wstring> here = {L"C:\\Program Files\\Opera\\opera6.adr"};
+  std::vector<zip::Entry> entries;
+  for (const char* name : {"profile/Opera6.ini", "profile/mail/inbox.mbs", "profile/Home.adr", "shared/2/Mail/x.mbs"})
+    entries.push_back(EntryOf(name));
+  const std::vector<std::wstring> taken = TopNames(entries, r);
+  EXPECT_EQ(taken, (std::vector<std::wstring>{L"Opera6.ini", L"mail", L"Copy.adr"}));
   std::vector<std::pair<const SharedItem*, std::wstring>> copies;
-  ASSERT_TRUE(RewriteSettings(doc, r, {}, [&](const std::wstring& p) { return here.count(p) > 0; }, nullptr, copies));
+  ASSERT_TRUE(RewriteSettings(doc, r, {}, [&](const std::wstring& p) { return here.count(p) > 0; }, taken, nullptr, copies));
   EXPECT_EQ(doc.Get(L"User Prefs", L"Console", L""), L"Profiles\\Copy\\console");
   EXPECT_EQ(doc.Get(L"User Prefs", L"Help Directory", L""), L"Help");
   ASSERT_EQ(copies.size(), 1u);

@@ -205,8 +205,16 @@ TEST_F(BackupWindow, ARestoreUnderAnotherNameFollowsInEveryPathAndFile) {
 }
 
 TEST_F(BackupWindow, ASharedFileThisInstallLacksBecomesTheRestoredProfilesOwn) {
+  // Also a shared folder of the name of one of its own ("Mail").
+  CreateDirectoryW((dir + L"Mail").c_str(), nullptr);
+  Write(L"Mail\\shared.mbs", "From: b\r\n");
+  std::string settings = Read(L"Profiles\\Home\\Opera6.ini");
+  settings += "[Other]\r\nShared Mail=" + b + "\\Mail\r\n";
+  Write(L"Profiles\\Home\\Opera6.ini", settings);
   BackUpHome(false);
   DeleteFileW((dir + L"opera6.adr").c_str());
+  DeleteFileW((dir + L"Mail\\shared.mbs").c_str());
+  RemoveDirectoryW((dir + L"Mail").c_str());
   services.shown.clear();
   win->RestoreProfile(archive, L"Work", false);
   ASSERT_EQ(services.shown.size(), 1u);
@@ -214,6 +222,11 @@ TEST_F(BackupWindow, ASharedFileThisInstallLacksBecomesTheRestoredProfilesOwn) {
   EXPECT_TRUE(Has(Read(L"Profiles\\Work\\Opera6.ini"), "AddressFile=" + b + "\\Profiles\\Work\\opera6.adr\r\n"));
   EXPECT_TRUE(Has(Read(L"Profiles\\Work\\opera6.adr"), "NAME=Ann"));
   EXPECT_FALSE(Exists(dir + L"opera6.adr"));
+  // The shared mail takes a name of its own beside the profile's own mail.
+  EXPECT_TRUE(Has(Read(L"Profiles\\Work\\Opera6.ini"), "Shared Mail=" + b + "\\Profiles\\Work\\2 Mail\r\n"));
+  EXPECT_EQ(Read(L"Profiles\\Work\\2 Mail\\shared.mbs"), "From: b\r\n");
+  EXPECT_FALSE(Exists(dir + L"Profiles\\Work\\Mail\\shared.mbs"));
+  EXPECT_EQ(Read(L"Profiles\\Work\\Mail\\inbox.mbs"), "From: a\r\n");
 }
 
 // Archives that are not ours, damaged, or that would write outside the new folder: refused with a
