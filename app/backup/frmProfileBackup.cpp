@@ -60,9 +60,7 @@ const zip::Entry* Find(const zip::Reader& reader, std::string_view name) {
   return nullptr;
 }
 
-std::wstring LocalDateTime() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
+std::wstring DateTimeText(const SYSTEMTIME& t) {
   wchar_t text[32];
   wsprintfW(text, L"%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
   return text;
@@ -106,7 +104,11 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
   description.browserFolder = place.browserDir;
   description.settingsFile = place.settingsFile.substr(place.profileDir.size() + 1);
   description.buttonDir = settings.Get(L"User Prefs", L"Button Directory", L"");
-  description.date = LocalDateTime();
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  description.date = DateTimeText(now);
+  // What the archive itself makes (the description, the empty folders) is dated now, not 1980.
+  const zip::DosTime made = zip::ToDosTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
   description.version = ProgramVersion();
 
   // The profile's folder, less its cache unless asked for.
@@ -166,8 +168,8 @@ void TfrmProfile::BackUpProfile(const std::wstring& name, const std::wstring& ar
     file.writer().SetProgress(total, [&](std::uint64_t done, std::uint64_t all) { return progress.Step(done, all); });
     file.AddFiles(items);
     for (const std::wstring& folder : emptyFolders)
-      file.writer().AddFolder(backup::EntryName(backup::kProfileFolder, folder) + "/");
-    file.writer().Add(backup::kDescriptionEntry, backup::DescriptionText(description));
+      file.writer().AddFolder(backup::EntryName(backup::kProfileFolder, folder) + "/", made);
+    file.writer().Add(backup::kDescriptionEntry, backup::DescriptionText(description), made);
     file.Finish();
   } catch (const zip::Cancelled&) {
     return;  // nothing was written: the archive is whole or not there
