@@ -46,20 +46,20 @@ std::string DescriptionText(const Description& d) {
   Line(text, L"Browser Folder", d.browserFolder);
   Line(text, L"Settings File", d.settingsFile);
   if (!d.buttonDir.empty()) Line(text, L"Button Directory", d.buttonDir);
-  if (!d.buttonFile.empty()) Line(text, L"Button File", *zip::FromUtf8(d.buttonFile));
+  if (!d.buttonFile.empty()) Line(text, L"Button File", *files::FromUtf8(d.buttonFile));
   Line(text, L"Date", d.date);
   Line(text, L"Version", d.version);
   if (!d.shared.empty()) {
     // Each entry with the place it is a copy of.
     text += L"\r\n[" + std::wstring(kSharedSection) + L"]\r\n";
-    for (const SharedItem& item : d.shared) Line(text, *zip::FromUtf8(item.entry), item.path);
+    for (const SharedItem& item : d.shared) Line(text, *files::FromUtf8(item.entry), item.path);
   }
-  return std::string(kBom) + zip::ToUtf8(text);
+  return std::string(kBom) + files::ToUtf8(text);
 }
 
 std::optional<Description> ReadDescription(std::string_view text) {
   if (StartsWith(text, kBom)) text.remove_prefix(kBom.size());
-  const std::optional<std::wstring> wide = zip::FromUtf8(text);
+  const std::optional<std::wstring> wide = files::FromUtf8(text);
   if (!wide) return std::nullopt;
   Description d;
   std::wstring section;
@@ -80,7 +80,7 @@ std::optional<Description> ReadDescription(std::string_view text) {
     if (eq == std::wstring::npos) continue;
     const std::wstring key = Trimmed(std::wstring_view(line).substr(0, eq)), value = Trimmed(std::wstring_view(line).substr(eq + 1));
     if (fold::SameFileName(section, kSharedSection)) {
-      std::string entry = zip::ToUtf8(key);
+      std::string entry = files::ToUtf8(key);
       if (!StartsWith(entry, kSharedFolder) || entry.size() == kSharedFolder.size() || value.empty()) return std::nullopt;
       d.shared.push_back({std::move(entry), value});
       continue;
@@ -92,7 +92,7 @@ std::optional<Description> ReadDescription(std::string_view text) {
     else if (is(L"Browser Folder")) d.browserFolder = value;
     else if (is(L"Settings File")) d.settingsFile = value;
     else if (is(L"Button Directory")) d.buttonDir = value;
-    else if (is(L"Button File")) d.buttonFile = zip::ToUtf8(value);
+    else if (is(L"Button File")) d.buttonFile = files::ToUtf8(value);
     else if (is(L"Date")) d.date = value;
     else if (is(L"Version")) d.version = value;
   }
@@ -108,7 +108,7 @@ std::string EntryName(std::string_view folder, const std::wstring& relative) {
   std::wstring name = relative;
   for (wchar_t& c : name)
     if (c == L'\\') c = L'/';
-  return std::string(folder) + zip::ToUtf8(name);
+  return std::string(folder) + files::ToUtf8(name);
 }
 
 std::optional<std::wstring> OwnCacheFolder(const ini::Document& settings, const std::wstring& profileDir,

@@ -56,7 +56,7 @@ std::string EntryBytes(const zip::Reader& reader, const zip::Entry& entry) {
 
 const zip::Entry* Find(const zip::Reader& reader, std::string_view name) {
   for (const zip::Entry& e : reader.entries())
-    if (!e.folder && fold::SameFileName(*zip::FromUtf8(e.name), *zip::FromUtf8(std::string(name)))) return &e;
+    if (!e.folder && fold::SameFileName(*files::FromUtf8(e.name), *files::FromUtf8(std::string(name)))) return &e;
   return nullptr;
 }
 

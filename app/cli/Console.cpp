@@ -1,5 +1,7 @@
 #include "cli/Console.h"
 
+#include "platform/Lines.h"
+
 namespace kestrune::cli {
 
 namespace {
@@ -46,9 +48,7 @@ void Console::Write(const Stream& stream, const std::wstring& line) {
     text += line[i];
   }
   text += L"\r\n";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+  const std::string bytes = files::ToUtf8(text);
   DWORD done = 0;
   WriteFile(stream.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }

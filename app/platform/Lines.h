@@ -7,6 +7,7 @@
 // Plain code without the Windows API, fed chunk by chunk: a file is never held whole.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,5 +135,10 @@ namespace testing {
 // default) or the narrow ones every processor has, so that tests cover both.
 void UseWideScan(bool wide);
 }  // namespace testing
+
+// UTF-8 to UTF-16, or nothing for bytes that are not UTF-8 (overlong forms and surrogates included).
+std::optional<std::wstring> FromUtf8(std::string_view s);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string ToUtf8(std::wstring_view s);
 
 }  // namespace kestrune::files

@@ -50,62 +50,6 @@ bool IsDevice(std::wstring part) {
 
 }  // namespace
 
-std::optional<std::wstring> FromUtf8(std::string_view s) {
-  std::wstring out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp;
-    std::size_t n;
-    if (c < 0x80) cp = c, n = 1;
-    else if (c >= 0xC2 && c < 0xE0) cp = c & 0x1F, n = 2;
-    else if (c >= 0xE0 && c < 0xF0) cp = c & 0x0F, n = 3;
-    else if (c >= 0xF0 && c < 0xF5) cp = c & 0x07, n = 4;
-    else return std::nullopt;
-    if (i + n > s.size()) return std::nullopt;
-    for (std::size_t k = 1; k < n; ++k) {
-      const unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
-      return std::nullopt;
-    if (cp >= 0x10000 && sizeof(wchar_t) == 2) {
-      out.push_back(static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(cp));
-    }
-    i += n;
-  }
-  return out;
-}
-
-std::string ToUtf8(std::wstring_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    std::uint32_t cp = static_cast<std::uint32_t>(s[i]);
-    if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(s[++i]) - 0xDC00);
-    else if (cp >= 0xD800 && cp < 0xE000)
-      cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 
 bool PathSet::Insert(const std::wstring& path, bool folder) {
@@ -142,7 +86,7 @@ std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes) {
 }
 
 std::optional<std::wstring> SafeEntryPath(std::string_view name) {
-  auto wide = FromUtf8(name);
+  auto wide = files::FromUtf8(name);
   if (!wide || wide->empty()) return std::nullopt;
   std::wstring s = *wide;
   std::replace(s.begin(), s.end(), L'\\', L'/');
@@ -483,7 +427,7 @@ Reader::Reader(Input& in, std::uint64_t sizeLimit) : in_(in) {
     entry.name = cd.substr(p + kCentralSize, nameLen);
     p += kCentralSize + nameLen + extraLen + commentLen;
 
-    const std::wstring shown = FromUtf8(entry.name).value_or(Wide("?"));
+    const std::wstring shown = files::FromUtf8(entry.name).value_or(Wide("?"));
     if (flags & (kFlagEncrypted | (1 << 6)) || entry.method == 99) throw Error(L"Encrypted entry in the archive: " + shown);
     if (entry.method != 0 && entry.method != 8) throw Error(L"Unsupported compression method in the archive: " + shown);
     if (entry.compressedSize == kMax32 || entry.size == kMax32 || local == kMax32)
@@ -524,7 +468,7 @@ Reader::Reader(Input& in, std::uint64_t sizeLimit) : in_(in) {
 }
 
 void Reader::Extract(const Entry& entry, files::ByteSink& out, const std::function<bool(std::size_t)>& step) const {
-  const std::wstring shown = FromUtf8(entry.name).value_or(Wide("?"));
+  const std::wstring shown = files::FromUtf8(entry.name).value_or(Wide("?"));
   std::string in, buffer;
   std::uint64_t read = 0, written = 0;
   std::uint32_t crc = 0;

@@ -158,10 +158,6 @@ std::optional<std::wstring> SafeEntryPath(std::string_view name);
 
 std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes);
 
-// UTF-8 to UTF-16, or nothing for bytes that are not UTF-8 (overlong forms and surrogates included).
-std::optional<std::wstring> FromUtf8(std::string_view s);
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string ToUtf8(std::wstring_view s);
 
 #ifdef _WIN32
 // The archive at `path`, written through files::Replacement: whole or not at all. The writer's
