@@ -96,10 +96,7 @@ int Form::ShowModal() {
       quit = true;
       break;
     }
-    if (!PreTranslate(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    Handle(msg);
   }
   if (owner_) EnableWindow(owner_, TRUE);
   if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
@@ -116,10 +113,14 @@ void Form::HandleWaitingMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    if (!PreTranslate(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    Handle(msg);
+  }
+}
+
+void Form::Handle(MSG& msg) {
+  if (!PreTranslate(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
 }
 

@@ -162,6 +162,8 @@ class Form {
 
   // Keyboard handling of the message loop for this window (tab navigation, page switching).
   bool PreTranslate(MSG& msg);
+  // One message of a loop of this form's: its keys first, then the window it is for.
+  void Handle(MSG& msg);
 
  protected:
   virtual void OnShow() {}
