@@ -37,9 +37,9 @@ std::optional<unsigned long long> FolderSize(const std::wstring& folder, const s
 std::wstring ByteSizeText(unsigned long long bytes) {
   wchar_t text[64] = L"";
   // The newer function rounds as Explorer does and takes sizes beyond 2^63; older systems and
-  // Wine may lack it.
+  // Wine may lack it. The library is loaded already, for the older one.
   using FormatEx = HRESULT(WINAPI*)(ULONGLONG, int, PWSTR, UINT);
-  if (HMODULE shlwapi = LoadLibraryW(L"shlwapi.dll")) {
+  if (HMODULE shlwapi = GetModuleHandleW(L"shlwapi.dll")) {
     if (auto formatEx = reinterpret_cast<FormatEx>(reinterpret_cast<void*>(GetProcAddress(shlwapi, "StrFormatByteSizeEx")));
         formatEx && SUCCEEDED(formatEx(bytes, 1 /* SFBS_FLAGS_ROUND_TO_NEAREST_DISPLAYED_DIGIT */, text, 64)))
       return text;
